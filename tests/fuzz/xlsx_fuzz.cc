@@ -1,4 +1,5 @@
-// The xlsx reader on arbitrary bytes: open, stream every sheet, then the load-shape reader.
+// The xlsx reader on arbitrary bytes: open, stream every sheet, then the load-shape and PV
+// module readers.
 // An exception is a correct refusal; a crash, a sanitizer report, a leak or a hang is a bug.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "io/xlsx_reader.h"
+#include "generation/pv_sim.h"
 #include "loads/load_shapes.h"
 #include "tests/fuzz/fuzz_file.h"
 
@@ -26,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     (void)corvatel::ReadLoadShapes(file, "All");
+  } catch (const std::exception&) {
+  }
+  try {
+    (void)corvatel::ReadSapmModule(file);
   } catch (const std::exception&) {
   }
   return 0;
