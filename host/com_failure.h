@@ -1,0 +1,28 @@
+// Texts for failed COM calls, as the Excel host puts them into its HostError messages: the
+// HRESULT in hexadecimal with its name and, for the ones an analyst meets (Excel busy with a
+// cell being edited, Excel closed, no Excel running), what it means.
+#ifndef CORVATEL_HOST_COM_FAILURE_H_
+#define CORVATEL_HOST_COM_FAILURE_H_
+
+#include <string>
+#include <string_view>
+
+#include "host/com_oleauto.h"
+
+namespace corvatel::host {
+
+// "0x80010001"
+std::string HexCode(HRESULT code);
+
+// "0x80010001 (RPC_E_CALL_REJECTED: Excel is busy ...)"; an HRESULT not in the table is
+// its hexadecimal code alone.
+std::string HresultText(HRESULT hr);
+
+// A failed IDispatch call: "HRESULT " and HresultText; for an error raised by Excel
+// (DISP_E_EXCEPTION) also Excel's own code, when there is one, and its description from the
+// EXCEPINFO.
+std::string ComFailureText(HRESULT hr, SCODE raised, std::string_view description);
+
+}  // namespace corvatel::host
+
+#endif  // CORVATEL_HOST_COM_FAILURE_H_
