@@ -1,13 +1,23 @@
 // corvatel: evaluates a customer-sited generator against the open model workbook. Started
-// with no arguments while the model is open in the spreadsheet host.
+// with no arguments while the model is open in the spreadsheet host. CORVATEL_HOST_TIMEOUT
+// (seconds) bounds a single call of the host; by default 600.
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
 #include "app/startup.h"
 #include "host/uno_host.h"
 
 int main() {
+  std::chrono::milliseconds host_timeout;
+  try {
+    host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "Error: " << e.what() << std::endl;
+    return 1;
+  }
   corvatel::Machine machine{
       std::cout,
       std::cerr,
@@ -18,6 +28,7 @@ int main() {
         return duration<double>(steady_clock::now().time_since_epoch()).count();
       },
       [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
+      host_timeout,
   };
   return corvatel::RunProgram(machine);
 }

@@ -1,10 +1,15 @@
 #include "app/startup.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <filesystem>
 #include <system_error>
 
+#include "host/watchdog_host.h"
 #include "loads/load_shapes.h"
 #include "run/batch_run.h"
 #include "run/cell_reading.h"
@@ -61,7 +66,10 @@ std::string DataFolderOf(const std::string& full_name) {
   return full_name.substr(0, separator);
 }
 
-std::string ProcessingTimeLine(double seconds) {
+namespace {
+
+// Seconds rounded to two decimals, shortest form, at least one digit after the point.
+std::string SecondsText(double seconds) {
   long long hundredths = std::llround(seconds * 100);
   if (hundredths < 0) hundredths = 0;
   std::string text = std::to_string(hundredths / 100) + ".";
@@ -70,7 +78,13 @@ std::string ProcessingTimeLine(double seconds) {
     text += std::to_string(fraction / 10);
   else
     text += (fraction < 10 ? "0" : "") + std::to_string(fraction);
-  return "Processing time: " + text + " seconds.";
+  return text;
+}
+
+}  // namespace
+
+std::string ProcessingTimeLine(double seconds) {
+  return "Processing time: " + SecondsText(seconds) + " seconds.";
 }
 
 std::string LocalDateStamp() {
@@ -113,14 +127,47 @@ void StartUp(RunContext& context, host::Application& application) {
   MakeOutputFolders(context);
 }
 
+std::chrono::milliseconds HostTimeoutSetting(const char* value) {
+  if (value == nullptr || *value == '\0') return kDefaultHostTimeout;
+  std::string text = value;
+  char* end = nullptr;
+  errno = 0;
+  double seconds = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || errno != 0 || !(seconds > 0) ||
+      seconds > 7 * 24 * 3600)
+    throw std::invalid_argument("CORVATEL_HOST_TIMEOUT holds \"" + text +
+                                "\"; expected the seconds a host call may take, a positive "
+                                "number up to a week");
+  return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
 int RunProgram(const Machine& machine) {
   machine.out << "Processing starts..." << std::endl;
+  RunContext context;
   try {
     double start = machine.seconds();
-    RunContext context;
     context.TimeOut = machine.local_date();
-    std::unique_ptr<host::Application> application = machine.attach();
-    StartUp(context, *application);
+    std::optional<host::Watchdog> watchdog;
+    if (machine.host_timeout)
+      watchdog.emplace(*machine.host_timeout,
+                       [&machine, &context](const std::string& call, std::chrono::milliseconds limit) {
+                         std::string saved = context.progress.salvage ? context.progress.salvage() : "";
+                         machine.out.flush();
+                         machine.err << "Error " << context.progress.Describe()
+                                     << ": the spreadsheet host has not answered " << call
+                                     << " within " << SecondsText(limit.count() / 1000.0)
+                                     << " seconds; the program ends" << saved << std::endl;
+                       });
+    std::unique_ptr<host::Application> attached;
+    auto attach = [&] { attached = machine.attach(); };
+    if (watchdog)
+      watchdog->Watch({"Attach"}, attach);
+    else
+      attach();
+    std::optional<host::WatchdogApplication> watched;
+    if (watchdog) watched.emplace(*attached, *watchdog);
+    host::Application& application = watched ? static_cast<host::Application&>(*watched) : *attached;
+    StartUp(context, application);
     if (context.BatchMode == "Y")
       RunBatch(context, machine.out);
     else
@@ -130,7 +177,7 @@ int RunProgram(const Machine& machine) {
     return 0;
   } catch (const std::exception& e) {
     machine.out.flush();
-    machine.err << "Error: " << e.what() << std::endl;
+    machine.err << "Error " << context.progress.Describe() << ": " << e.what() << std::endl;
     return 1;
   }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,10 +24,25 @@ struct Machine {
   std::function<std::string()> local_date;  // yyyymmdd
   std::function<double()> seconds;          // a monotonic clock
   std::function<void(std::chrono::seconds)> pause;
+  // The longest a single call of the spreadsheet host may take before the program gives up
+  // on the host and ends; none: wait for ever.
+  std::optional<std::chrono::milliseconds> host_timeout = std::nullopt;
 };
 
+// The host call limit unless the environment says otherwise: 10 minutes, beyond any
+// recalculation or save of a model workbook that still answers.
+inline constexpr std::chrono::seconds kDefaultHostTimeout{600};
+
+// The host call limit from the value of the environment variable CORVATEL_HOST_TIMEOUT
+// (seconds, a positive number; null or empty: the default). Throws std::invalid_argument
+// naming the variable and its value otherwise.
+std::chrono::milliseconds HostTimeoutSetting(const char* value);
+
 // Runs the program from its first console line to its last; returns the exit status:
-// 0 after a complete run, 1 after a failure, which is reported on `err`.
+// 0 after a complete run, 1 after a failure, which is reported on `err` with what the
+// program was doing ("Error during the Post pass, year 3, of the single case "A": ...").
+// A host call that outlasts `host_timeout` is reported the same way from the watchdog's
+// thread, with what the batch could save, and the process ends with status 1.
 int RunProgram(const Machine& machine);
 
 // Attaches to the model and its sheets and reads the settings and mode inputs into `context`,

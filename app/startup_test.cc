@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <thread>
 
+#include "host/decorated_host.h"
 #include "host/fake_workbook.h"
 #include "run/single_case_inputs.h"
 #include "tests/support/load_shape_fixture.h"
@@ -31,6 +34,22 @@ using ::testing::Not;
 const char* const kSheets[] = {"HourlyProfile", "Inputs",      "byMonthBills",
                                "byMonthCoS",    "ProFormaResults", "Rates_Hours",
                                "batchInputs",   "Lookups",     "AvoidCosts"};
+
+// A host that stops answering at one call, like an office that hangs.
+class HangingApplication : public host::DecoratedApplication {
+ public:
+  HangingApplication(host::Application& inner, std::string hang_at)
+      : DecoratedApplication(inner), hang_at_(std::move(hang_at)) {}
+
+ protected:
+  void Around(const host::HostCall& what, const std::function<void()>& call) override {
+    if (what.Describe() == hang_at_) std::this_thread::sleep_for(std::chrono::hours(1));
+    call();
+  }
+
+ private:
+  std::string hang_at_;
+};
 
 // The calls that attach to the model and its nine sheets.
 std::vector<std::string> AttachCalls() {
@@ -88,8 +107,12 @@ class StartUpTest : public ::testing::Test {
 
   // Runs the whole program against the fake host; returns its exit status.
   int Run() {
-    Machine machine{out_, err_,
+    Machine machine{out_, err_to_ ? *err_to_ : err_,
                     [this] {
+                      if (hang_at_ == "Attach") std::this_thread::sleep_for(std::chrono::hours(1));
+                      if (!hang_at_.empty())
+                        return std::unique_ptr<host::Application>(
+                            std::make_unique<HangingApplication>(app_, hang_at_));
                       return std::unique_ptr<host::Application>(
                           std::make_unique<host::ForwardingApplication>(app_));
                     },
@@ -99,7 +122,8 @@ class StartUpTest : public ::testing::Test {
                       clock_ += clock_step_;
                       return now;
                     },
-                    [this](std::chrono::seconds pause) { pauses_.push_back(pause.count()); }};
+                    [this](std::chrono::seconds pause) { pauses_.push_back(pause.count()); },
+                    host_timeout_};
     return RunProgram(machine);
   }
 
@@ -110,6 +134,9 @@ class StartUpTest : public ::testing::Test {
   double clock_ = 100;
   double clock_step_ = 0;
   std::vector<long> pauses_;
+  std::optional<std::chrono::milliseconds> host_timeout_;
+  std::string hang_at_;  // the call at which the host stops answering
+  std::ostream* err_to_ = nullptr;  // instead of err_
 };
 
 TEST_F(StartUpTest, SingleCaseReadsTheInputsCellsAndNoBatchBlock) {
@@ -268,6 +295,44 @@ TEST_F(StartUpTest, FailuresNameWhatIsAtFaultAndEndWithoutTheTimingLine) {
     EXPECT_THAT(err_.str(), HasSubstr(c.message));
     EXPECT_EQ(out_.str(), "Processing starts...\n");
     EXPECT_THAT(pauses_, IsEmpty());
+  }
+}
+
+TEST_F(StartUpTest, AFailureSaysWhatTheProgramWasDoing) {
+  fs::remove(folder_ / "_InputLoadShapes.xlsx");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_THAT(err_.str(), ::testing::StartsWith("Error during start-up: "));
+}
+
+using StartUpDeathTest = StartUpTest;
+
+TEST_F(StartUpDeathTest, AHostThatStopsAnsweringEndsTheProgramWithinTheLimit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  host_timeout_ = std::chrono::milliseconds(300);
+  err_to_ = &std::cerr;  // the message of a process that ends from the watchdog's thread
+  for (const char* call : {"Attach", "Read Lookups!Q2"}) {
+    SCOPED_TRACE(call);
+    hang_at_ = call;
+    EXPECT_EXIT(
+        {
+          Run();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "Error during start-up: the spreadsheet host has not answered " + std::string(call) +
+            " within 0.3 seconds; the program ends");
+  }
+}
+
+TEST(StartUpFormsTest, HostTimeoutSetting) {
+  using std::chrono::milliseconds;
+  EXPECT_EQ(HostTimeoutSetting(nullptr), kDefaultHostTimeout);
+  EXPECT_EQ(HostTimeoutSetting(""), kDefaultHostTimeout);
+  EXPECT_EQ(HostTimeoutSetting("2.5"), milliseconds(2500));
+  EXPECT_EQ(HostTimeoutSetting("0.0001"), milliseconds(1));
+  for (const char* bad : {"0", "-3", "ten", "5s", "nan", "inf", "1e9"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(HostTimeoutSetting(bad), std::invalid_argument);
   }
 }
 

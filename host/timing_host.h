@@ -3,48 +3,23 @@
 #ifndef CORVATEL_HOST_TIMING_HOST_H_
 #define CORVATEL_HOST_TIMING_HOST_H_
 
-#include <chrono>
-#include <map>
-#include <memory>
-
-#include "host/model_workbook.h"
+#include "host/decorated_host.h"
 
 namespace corvatel::host {
 
-class TimingApplication : public Application {
+class TimingApplication : public DecoratedApplication {
  public:
   // `inner` must outlive this object.
-  explicit TimingApplication(Application& inner) : inner_(inner) {}
-
-  Workbook& GetWorkbook(const std::string& file_name) override;
-  void Quit() override;
+  explicit TimingApplication(Application& inner) : DecoratedApplication(inner) {}
 
   // Seconds spent inside calls of the inner host so far.
   double host_seconds() const { return seconds_; }
 
+ protected:
+  void Around(const HostCall& what, const std::function<void()>& call) override;
+
  private:
-  class TimedWorkbook;
-  class TimedSheet;
-  friend class TimedWorkbook;
-  friend class TimedSheet;
-
-  template <class F>
-  auto Time(F&& call) -> decltype(call()) {
-    auto start = std::chrono::steady_clock::now();
-    struct Add {
-      TimingApplication* self;
-      std::chrono::steady_clock::time_point start;
-      ~Add() {
-        self->seconds_ +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      }
-    } add{this, start};
-    return call();
-  }
-
-  Application& inner_;
   double seconds_ = 0;
-  std::map<std::string, std::unique_ptr<Workbook>> workbooks_;
 };
 
 }  // namespace corvatel::host

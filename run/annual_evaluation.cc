@@ -35,6 +35,10 @@ std::optional<double> Times(const std::optional<double>& a, const std::optional<
 
 const char* PassName(Pass load) { return load == Pass::kPre ? "Pre" : "Post"; }
 
+void MarkYear(RunContext& context, Pass load, int Year) {
+  context.progress.step = std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
+}
+
 // The storage year step: the periods of the year's rate, the net load, the battery dispatch
 // from its starting state, the delivered energy and its value, the battery flow into the
 // profile's column I, then Calc.
@@ -89,6 +93,7 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
 }  // namespace
 
 void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::string& Rate, int Year) {
+  MarkYear(context, load, Year);
   context.wksCalc->Fill("E4", Rate);
   context.wksCalc->Fill("E6", Year);
   context.wbkCacl->RefreshAll();
@@ -204,6 +209,7 @@ void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
               const GenerationTable& generation, const std::vector<PassYear>& years,
               const YearHooks& hooks) {
   for (const PassYear& year : years) {
+    MarkYear(context, Pass::kPost, year.Y);
     if (hooks.before) hooks.before(year);
     std::string calendar_year = std::to_string(context.year + year.Y - 1);
     size_t column = 0;
@@ -242,6 +248,7 @@ double RoundToCentHalfEven(double value) {
 }
 
 void FinaliseAndTransfer(RunContext& context, ImpactsTables& impacts) {
+  context.progress.step = "writing the annual rows to ProFormaResults";
   auto finalise = [](std::array<std::optional<double>, 31>& values, bool round) {
     for (std::optional<double>& value : values)
       value = round ? RoundToCentHalfEven(value.value_or(0.0)) : value.value_or(0.0);

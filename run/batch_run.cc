@@ -109,11 +109,17 @@ class Batch {
 
   // Evaluates every case; on a host failure saves the finished rows before passing it on.
   void Run(const BatchPlan& plan) {
+    // A host that stops answering ends the program from another thread; this saves the rows.
+    context_.progress.salvage = [this] { return SaveIncomplete(); };
     try {
       for (const BatchCase& c : plan.cases) RunCase(plan, c);
     } catch (const host::HostError& e) {
+      context_.progress.salvage = nullptr;
       throw host::HostError(e.what() + SaveIncomplete());
     }
+    context_.progress.salvage = nullptr;
+    context_.progress.run.clear();
+    context_.progress.unit.clear();
     if (!without_results_.empty()) {
       std::string rows;
       for (int row : without_results_) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
@@ -128,6 +134,9 @@ class Batch {
   void RunCase(const BatchPlan& plan, const BatchCase& c) {
     bool any = std::any_of(c.runs.begin(), c.runs.end(),
                            [&](size_t r) { return plan.runs[r].problem.empty(); });
+    context_.progress.unit = "case " + c.LoadShapeID;
+    context_.progress.run.clear();
+    context_.progress.step = "writing the case's load";
     std::string case_problem;
     LoadFrame load;
     if (any) {
@@ -160,6 +169,8 @@ class Batch {
       BatchResultRow row;
       if (run.RunID) row[kRunIdField] = *run.RunID;
       std::string problem = run.problem.empty() ? case_problem : run.problem;
+      context_.progress.run = RunName(run);
+      context_.progress.step = "preparing the run";
       if (!problem.empty()) {
         out_ << RunName(run) << " not evaluated: " << problem << std::endl;
         without_results_.push_back(run.row->sheet_row);
@@ -207,6 +218,7 @@ class Batch {
                                                  if (year.Y == 1) PreCaptures(row);
                                                }});
 
+    context_.progress.step = "writing the Post profile";
     context_.wksLoad->Fill(ProfileHours(context_, kColumnF), 0);
     InputLoad(context_, PostProfileBlock(frame, load));
     out_ << *run.RunID << ". PostLoad: Case " << c.LoadShapeID << " & Tech " << run.Tech << " & "
@@ -241,6 +253,7 @@ class Batch {
   // The pro-forma transfer, one recalculation, and the 50 harvested cells.
   void SaveCalc(ImpactsTables& impacts, BatchResultRow& row) {
     FinaliseAndTransfer(context_, impacts);
+    context_.progress.step = "harvesting the results";
     context_.wbkCacl->RefreshAll();
     for (size_t field = 0; field < kBatchFieldCount; ++field)
       if (kBatchColumns[field].harvest)
@@ -286,6 +299,7 @@ void RunBatch(RunContext& context, std::ostream& out) {
 
   // A batch workbook that cannot take the results (on Windows: open in Excel) must not cost
   // the hours of runs behind them: they go to the first free numbered name beside it.
+  context.progress.step = "writing the batch workbook";
   fs::path folder = fs::path(context.data_folder_rev) / "_Output_Batch";
   fs::path path = folder / BatchReportName(context.TimeOut);
   try {
@@ -308,6 +322,7 @@ void RunBatch(RunContext& context, std::ostream& out) {
     out << "The batch workbook could not be written (" << failure << "); the results are in "
         << other.string() << std::endl;
   }
+  context.progress.step = "closing the model";
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
 }

@@ -5,6 +5,7 @@
 #ifndef CORVATEL_RUN_RUN_CONTEXT_H_
 #define CORVATEL_RUN_RUN_CONTEXT_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,27 @@ inline constexpr char kModelWorkbookName[] = "Corvatel_Model.xlsm";
 // The output folders, directly below the data folder, in the order they are made.
 inline constexpr const char* kOutputFolders[] = {"_Output_Model", "_Output_Brevant",
                                                  "_Output_COS", "_Output_Batch"};
+
+// What the program is doing, for the message of a failure: "during the Post pass, year 3, of
+// run 7 (batchInputs row 9) of case RES_01". Only the program's thread writes it; a failure
+// handler on another thread reads it while the program's thread is blocked in a host call.
+struct Progress {
+  std::string step = "start-up";  // "start-up", "the Pre pass, year 3", "saving the model copy"
+  std::string run;                // "run 7 (batchInputs row 9)", batch mode only
+  std::string unit;               // "case RES_01", "the single case \"Case A\""
+
+  std::string Describe() const {
+    std::string text = "during " + step;
+    if (!run.empty()) text += " of " + run;
+    if (!unit.empty()) text += " of " + unit;
+    return text;
+  }
+
+  // Saves what can be saved of the results so far when the run ends early, and says where
+  // they went ("; the result rows of the 4 runs before the failure are in ..."); empty while
+  // there is nothing to save.
+  std::function<std::string()> salvage;
+};
 
 struct RunContext {
   std::string TimeOut;  // local date at start, yyyymmdd
@@ -82,6 +104,8 @@ struct RunContext {
   // Size of the latest Pre frame, the size of every profile write until the next one.
   int nRow = 0;     // hour rows
   int nHeader = 0;  // columns
+
+  Progress progress;
 };
 
 }  // namespace corvatel

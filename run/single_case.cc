@@ -41,6 +41,8 @@ host::Block AdjustedCostOfService(const host::Block& captured, double Yr1_NEM_Co
 }
 
 void RunSingleCase(RunContext& context, std::ostream& out) {
+  context.progress.unit = "the single case \"" + context.CaseDesc + "\"";
+  context.progress.step = "preparing the Pre pass";
   RateSchedule schedule = ParseRateSchedule(context.rate_schedule_block, context.nYear);
   LoadFrame load = JoinLoadShape(context.BackBone, context.InputData, context.LoadID,
                                  context.load_shape_file);
@@ -75,6 +77,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
            }});
 
   // Generation and the Post pass.
+  context.progress.step = "preparing the Post pass";
   GenerationTable generation = BuildGenerationTable(context, prices);
   AssignSeasons(context.BackBone, context.Utility);
   PostFrame frame = AssemblePostFrame(context, load, context.LoadID, generation);
@@ -97,9 +100,12 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   // The model copy, then the model closed unsaved and the host ended.
   fs::path copy = fs::path(context.data_folder) / "_Output_Model" /
                   (context.CaseDesc + "_Model_output_" + context.TimeOut + ".xlsm");
+  context.progress.step = "saving the model copy";
   context.wbkCacl->SaveAs(copy.string());
+  context.progress.step = "closing the model";
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
+  context.progress.step = "writing the bill and cost-of-service reports";
 
   fs::path reports = context.data_folder_rev;
   ReportWorkbook bills(reports / "_Output_Brevant" / BillReportName(context.CaseDesc, context.TimeOut));
