@@ -1,8 +1,10 @@
 #include "host/uno_host.h"
 
 #include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -34,6 +36,8 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
+
+#include "io/replace_file.h"
 
 namespace corvatel::host {
 namespace {
@@ -249,14 +253,29 @@ class UnoWorkbook : public Workbook {
     return Guard("reading the path of " + label_, [&] { return SystemPath(model_->getURL()); });
   }
 
+  // The copy is stored under a temporary name beside its final one and renamed into place
+  // whole, so a reader never finds half a workbook under the final name and an earlier file
+  // of that name is replaced only by a complete copy. A missing folder is made.
   void SaveAs(const std::string& path) override {
+    std::unique_ptr<FileReplacement> file;
+    try {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      file = std::make_unique<FileReplacement>(path, "the model copy");
+    } catch (const std::exception& e) {
+      throw HostError("saving " + label_ + " as " + path + ": " + e.what());
+    }
     Guard("saving " + label_ + " as " + path, [&] {
       // storeToURL keeps the document bound to its own file, which stays as last saved.
       Reference<css::frame::XStorable>(model_, UNO_QUERY_THROW)
-          ->storeToURL(FileUrl(path),
+          ->storeToURL(FileUrl(file->temporary().string()),
                        Properties({{"FilterName", Any(OUString("Calc MS Excel 2007 VBA XML"))},
                                    {"Overwrite", Any(true)}}));
     });
+    try {
+      file->Commit();
+    } catch (const std::exception& e) {
+      throw HostError("saving " + label_ + " as " + path + ": " + e.what());
+    }
   }
 
   void Close() override {

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "host/office_process.h"
@@ -102,6 +104,35 @@ TEST_F(UnoHostTest, SaveAsLeavesAnOpenableCopyAndFindsWorkbooksByFileName) {
   EXPECT_EQ(reopened.GetSheet("Inputs").Read("A1:B1"), (Block{{"case é", 7.0}}));
   reopened.Close();
   EXPECT_FALSE(fs::exists(folder_ / ".~lock.my model (v2) é.xlsm#"));
+}
+
+TEST_F(UnoHostTest, SaveAsReplacesAnEarlierFileOnlyWithACompleteCopy) {
+  auto workbook = host_->NewWorkbook({"Inputs"});
+  workbook->GetSheet("Inputs").Write("A1", {{"second"}});
+  fs::path folder = folder_ / "copies";  // made by SaveAs
+  fs::path copy = folder / "m.xlsm";
+  workbook->SaveAs(copy.string());
+  std::ofstream(copy, std::ios::trunc) << "an earlier copy";
+  workbook->SaveAs(copy.string());
+  EXPECT_GT(fs::file_size(copy), 1000u);
+
+  fs::path blocked = folder / "blocked.xlsm";
+  fs::create_directory(blocked);
+  try {
+    workbook->SaveAs(blocked.string());
+    FAIL() << "no error";
+  } catch (const HostError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("a folder of that name stands in its place"));
+  }
+  workbook->Close();
+  EXPECT_TRUE(fs::is_directory(blocked));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("m.xlsm", "blocked.xlsm"));  // no temporary
+
+  Workbook& reopened = host_->OpenHidden(copy);
+  EXPECT_EQ(reopened.GetSheet("Inputs").ReadCell("A1"), CellValue("second"));
+  reopened.Close();
 }
 
 TEST_F(UnoHostTest, FailuresNameWhatIsMissing) {

@@ -1,7 +1,5 @@
 #include "reports/report_workbook.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cerrno>
@@ -9,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <span>
 #include <stdexcept>
 #include <system_error>
 
 #include "host/range_address.h"
+#include "io/replace_file.h"
 #include "io/safe_name.h"
 
 namespace corvatel {
@@ -110,60 +108,6 @@ size_t Utf8Chars(const std::string& text) {
   return chars;
 }
 
-// Why a file could not be made in `folder`, in the words an analyst needs.
-std::string Reason(int error, const fs::path& folder) {
-  std::string name = folder.empty() ? std::string(".") : folder.string();
-  switch (error) {
-    case ENOENT:
-      return "its folder " + name + " does not exist";
-    case ENOTDIR:
-      return "a file stands where its folder " + name + " should be";
-    case EACCES:
-    case EPERM:
-      return "no permission to write in its folder " + name;
-    case EROFS:
-      return "its folder " + name + " is on a read-only file system";
-    case ENOSPC:
-    case EDQUOT:
-      return "the disk is full";
-    default:
-      return std::generic_category().message(error);
-  }
-}
-
-std::runtime_error ReportError(const fs::path& path, const std::string& reason) {
-  return std::runtime_error("cannot write the report " + path.string() + ": " + reason);
-}
-
-// A new, empty file beside `path` that no one else writes: hidden, and named after the report
-// so that a leftover from a crashed run says what it was.
-fs::path CreateTemporary(const fs::path& path) {
-  std::random_device seed;
-  std::mt19937 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    fs::path candidate =
-        path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp");
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return candidate;
-    }
-    if (errno != EEXIST) throw ReportError(path, Reason(errno, path.parent_path()));
-  }
-  throw ReportError(path, "no free name for a temporary file in its folder");
-}
-
-// Flushes the written file to the disk, where a full disk shows at the latest.
-int SyncFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
 std::string ReportName(const std::string& CaseDesc, const char* kind, const std::string& TimeOut) {
   RequireSafeFileName(CaseDesc, "the case description");
   RequireSafeFileName(TimeOut, "the date stamp");
@@ -180,24 +124,16 @@ ReportTable toDF(const host::Block& captured) {
   return table;
 }
 
-ReportWorkbook::ReportWorkbook(std::filesystem::path path) : path_(std::move(path)) {
-  temporary_ = CreateTemporary(path_);
-  workbook_ = workbook_new(temporary_.c_str());
-  if (!workbook_) {
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
-    throw ReportError(path_, "out of memory");
-  }
+ReportWorkbook::ReportWorkbook(std::filesystem::path path)
+    : path_(std::move(path)), file_(path_, "the report") {
+  workbook_ = workbook_new(file_.temporary().c_str());
+  if (!workbook_) throw file_.Fail("out of memory");
   header_format_ = workbook_add_format(workbook_);
   format_set_bold(header_format_);
 }
 
 ReportWorkbook::~ReportWorkbook() {
   if (workbook_) lxw_workbook_free(workbook_);
-  if (!temporary_.empty()) {
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
-  }
 }
 
 void ReportWorkbook::OutSheet(const ReportTable& table, const std::string& sheet) {
@@ -308,16 +244,10 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
 void ReportWorkbook::Save() {
   if (!workbook_)
     throw std::logic_error("Save() was called already for the report " + path_.string());
-  auto fail = [&](const std::string& reason) {
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
-    temporary_.clear();
-    return ReportError(path_, reason);
-  };
   if (broken_) {
     lxw_workbook_free(workbook_);
     workbook_ = nullptr;
-    throw fail("one of its sheets could not be written whole");
+    throw file_.Fail("one of its sheets could not be written whole");
   }
 
   // workbook_close frees the workbook whatever happens. Its errors name the zip step that
@@ -328,17 +258,10 @@ void ReportWorkbook::Save() {
   workbook_ = nullptr;
   if (error != LXW_NO_ERROR) {
     std::string reason = lxw_strerror(error);
-    if (close_error != 0) reason += " (" + Reason(close_error, path_.parent_path()) + ")";
-    throw fail(reason);
+    if (close_error != 0) reason += " (" + FileSystemReason(close_error, path_.parent_path()) + ")";
+    throw file_.Fail(reason);
   }
-  if (int sync_error = SyncFile(temporary_)) throw fail(Reason(sync_error, path_.parent_path()));
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    int rename_error = errno;
-    if (rename_error == EISDIR || rename_error == ENOTEMPTY || rename_error == EEXIST)
-      throw fail("a folder of that name stands in its place");
-    throw fail(Reason(rename_error, path_.parent_path()));
-  }
-  temporary_.clear();
+  file_.Commit();
 }
 
 std::string BillReportName(const std::string& CaseDesc, const std::string& TimeOut) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/cell_value.h"
+#include "io/replace_file.h"
 
 struct lxw_workbook;
 struct lxw_format;
@@ -78,7 +79,7 @@ class ReportWorkbook {
   lxw_format* NumberFormat(const char* format);  // nullptr for the default format
 
   std::filesystem::path path_;
-  std::filesystem::path temporary_;   // empty once renamed into place or removed
+  FileReplacement file_;
   lxw_workbook* workbook_ = nullptr;  // nullptr once saved
   lxw_format* header_format_ = nullptr;
   std::map<std::string, lxw_format*> number_formats_;
