@@ -43,11 +43,11 @@ std::string Deflate(const std::string& input, int flush) {
 // The header fields local and central headers share, from "version needed" to the name length.
 std::string CommonFields(const RawZipEntry& entry) {
   std::string out;
-  Put16(out, 20);                          // version needed: 2.0
-  Put16(out, 0);                           // flags
-  Put16(out, entry.deflated ? 8 : 0);      // method
-  Put16(out, 0);                           // time 00:00
-  Put16(out, (0 << 9) | (1 << 5) | 1);     // date 1980-01-01
+  Put16(out, 20);                       // version needed: 2.0
+  Put16(out, 0);                        // flags
+  Put16(out, entry.deflated ? 8 : 0);   // method
+  Put16(out, 0);                        // time 00:00
+  Put16(out, (0 << 9) | (1 << 5) | 1);  // date 1980-01-01
   Put32(out, entry.crc);
   Put32(out, static_cast<std::uint32_t>(entry.stored.size()));
   Put32(out, entry.declared_size);
@@ -120,7 +120,7 @@ void WriteRawZip(const std::filesystem::path& file, const std::vector<RawZipEntr
 std::map<std::string, std::string> ReadZipParts(const std::filesystem::path& file) {
   int error = 0;
   std::unique_ptr<zip_t, void (*)(zip_t*)> archive(zip_open(file.c_str(), ZIP_RDONLY, &error),
-                                                    zip_discard);
+                                                   zip_discard);
   if (!archive) throw std::runtime_error("cannot open " + file.string() + " as a zip file");
   std::map<std::string, std::string> parts;
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -129,7 +129,7 @@ std::map<std::string, std::string> ReadZipParts(const std::filesystem::path& fil
     if (zip_stat_index(archive.get(), i, 0, &stat) != 0)
       throw std::runtime_error("cannot list " + file.string());
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> part(zip_fopen_index(archive.get(), i, 0),
-                                                            zip_fclose);
+                                                           zip_fclose);
     if (!part) throw std::runtime_error("cannot open a part of " + file.string());
     std::string& content = parts[stat.name];
     char chunk[1 << 14];

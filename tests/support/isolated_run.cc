@@ -67,10 +67,9 @@ IsolatedResult RunIsolated(const std::function<std::string()>& body,
   IsolatedResult result;
   if (WIFSIGNALED(status)) {
     int signal = WTERMSIG(status);
-    result.failure = "the child was killed by signal " + std::to_string(signal) + " (" +
-                     strsignal(signal) + ")" +
-                     (signal == SIGALRM ? ", still running after " + std::to_string(seconds) + " s"
-                                        : "");
+    result.failure =
+        "the child was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+        ")" + (signal == SIGALRM ? ", still running after " + std::to_string(seconds) + " s" : "");
   } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     result.failure = "the child exited with status " + std::to_string(WEXITSTATUS(status));
   } else if (received.empty()) {
@@ -82,6 +81,25 @@ IsolatedResult RunIsolated(const std::function<std::string()>& body,
     result.payload = received.substr(1);
   }
   return result;
+}
+
+std::string PackFields(const std::vector<std::string>& fields) {
+  std::string packed;
+  for (const std::string& field : fields) packed += std::to_string(field.size()) + ":" + field;
+  return packed;
+}
+
+std::vector<std::string> UnpackFields(const std::string& packed) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  while (at < packed.size()) {
+    size_t colon = packed.find(':', at);
+    if (colon == std::string::npos) throw std::runtime_error("a damaged payload");
+    size_t size = std::stoul(packed.substr(at, colon - at));
+    fields.push_back(packed.substr(colon + 1, size));
+    at = colon + 1 + size;
+  }
+  return fields;
 }
 
 }  // namespace corvatel::testing

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace corvatel::testing {
 
@@ -22,6 +23,10 @@ struct IsolatedResult {
 // REQUIRES: the calling process runs no other thread.
 IsolatedResult RunIsolated(const std::function<std::string()>& body,
                            std::size_t address_space_bytes, unsigned seconds);
+
+// A list of byte strings as one payload and back; any bytes, NULs included, survive.
+std::string PackFields(const std::vector<std::string>& fields);
+std::vector<std::string> UnpackFields(const std::string& packed);
 
 }  // namespace corvatel::testing
 
