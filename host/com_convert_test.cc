@@ -426,6 +426,25 @@ TEST(ComFailureTest, NamesTheHresultAndWhatExcelSaid) {
               c.text);
 }
 
+TEST(ComFailureTest, TellsAMissingItemFromOtherFailures) {
+  struct Case {
+    std::uint32_t hr;
+    std::uint32_t raised;
+    bool missing;
+  };
+  const Case cases[] = {
+      {0x8002000B, 0, true},            // DISP_E_BADINDEX returned
+      {0x80020009, 0x8002000B, true},   // ... or raised
+      {0x80020009, 0x800A0009, true},   // subscript out of range
+      {0x80020009, 0x800A03EC, false},  // another error Excel raised
+      {0x800706BA, 0, false},           // Excel gone
+      {0x80010001, 0, false},           // Excel busy
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsNoSuchItem(static_cast<HRESULT>(c.hr), static_cast<SCODE>(c.raised)), c.missing)
+        << HexCode(static_cast<HRESULT>(c.hr)) << " " << HexCode(static_cast<SCODE>(c.raised));
+}
+
 TEST(ComPathsTest, FormsWindowsPathsAndTemporaryNames) {
   EXPECT_EQ(WindowsPath("C:\\data/_Output_Model/A.xlsm"), "C:\\data\\_Output_Model\\A.xlsm");
   EXPECT_EQ(WindowsPath("\\\\server\\share\\x"), "\\\\server\\share\\x");

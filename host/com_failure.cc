@@ -13,6 +13,8 @@ struct KnownHresult {
 };
 
 constexpr std::uint32_t kDispException = 0x80020009;
+constexpr std::uint32_t kBadIndex = 0x8002000B;
+constexpr std::uint32_t kSubscriptOutOfRange = 0x800A0009;  // Visual Basic's error 9
 
 constexpr KnownHresult kKnownHresults[] = {
     {0x80010001, "RPC_E_CALL_REJECTED",
@@ -28,7 +30,8 @@ constexpr KnownHresult kKnownHresults[] = {
     {0x800401F0, "CO_E_NOTINITIALIZED", "COM is not initialised on this thread"},
     {kDispException, "DISP_E_EXCEPTION", "Excel raised an error"},
     {0x80020006, "DISP_E_UNKNOWNNAME", "Excel knows no member of that name"},
-    {0x8002000B, "DISP_E_BADINDEX", "no item of that name or number"},
+    {kBadIndex, "DISP_E_BADINDEX", "no item of that name or number"},
+    {kSubscriptOutOfRange, "subscript out of range", "no item of that name or number"},
     {0x80020005, "DISP_E_TYPEMISMATCH", "a value of the wrong type"},
     {0x8002000E, "DISP_E_BADPARAMCOUNT", "the wrong number of arguments"},
     {0x800A03EC, "Excel error", "Excel refused the call"},
@@ -62,6 +65,13 @@ std::string ComFailureText(HRESULT hr, SCODE raised, std::string_view descriptio
     text += ", error " + HresultText(raised);
   if (!description.empty()) text += ": " + std::string(description);
   return text;
+}
+
+bool IsNoSuchItem(HRESULT hr, SCODE raised) {
+  auto code = static_cast<std::uint32_t>(hr);
+  auto excel = static_cast<std::uint32_t>(raised);
+  return code == kBadIndex ||
+         (code == kDispException && (excel == kBadIndex || excel == kSubscriptOutOfRange));
 }
 
 }  // namespace corvatel::host

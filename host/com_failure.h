@@ -23,6 +23,11 @@ std::string HresultText(HRESULT hr);
 // EXCEPINFO.
 std::string ComFailureText(HRESULT hr, SCODE raised, std::string_view description);
 
+// True when a call failed because the collection has no item of that name (Item of
+// Workbooks or Worksheets), returned directly (DISP_E_BADINDEX) or raised by Excel as its
+// "subscript out of range".
+bool IsNoSuchItem(HRESULT hr, SCODE raised);
+
 }  // namespace corvatel::host
 
 #endif  // CORVATEL_HOST_COM_FAILURE_H_

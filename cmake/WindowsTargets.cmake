@@ -1,0 +1,31 @@
+# The Windows program, corvatel.exe on the Excel host, and what stays out of a Windows build.
+# Included by the root CMakeLists.txt on Windows after every subdirectory.
+
+# These need LibreOffice or POSIX calls (fork, getrusage, unistd.h). They remain defined, out
+# of the default build; the office tests among them carry the label "office" (ctest -LE office).
+set(CORVATEL_NOT_ON_WINDOWS
+  corvatel_uno_host uno_host_test host_bench
+  corvatel corvatel-run single_case_bench batch_bench
+  corvatel_model make_model model_bench proforma_test model_test xlsx_office_test
+  load_shapes_bench avoided_cost_bench)
+foreach(target IN LISTS CORVATEL_NOT_ON_WINDOWS)
+  if(TARGET ${target})
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endforeach()
+
+if(CORVATEL_HOST_ONLY)
+  # RunProgram lives in corvatel_app, which needs the third-party libraries the cross build
+  # lacks: the entry point is compiled, not linked, so that its errors still show.
+  add_library(corvatel_windows_main OBJECT ${CMAKE_SOURCE_DIR}/app/main_windows.cc)
+  target_link_libraries(corvatel_windows_main PRIVATE corvatel_com_host corvatel_date_headers)
+  return()
+endif()
+
+# The manifest makes the process's code page UTF-8 (Windows 10 1903 and later), so the
+# program's UTF-8 paths reach the file system as they are, through std::filesystem and the C
+# libraries alike.
+add_executable(corvatel_windows
+  ${CMAKE_SOURCE_DIR}/app/main_windows.cc ${CMAKE_SOURCE_DIR}/app/corvatel_windows.manifest)
+set_target_properties(corvatel_windows PROPERTIES OUTPUT_NAME corvatel)
+target_link_libraries(corvatel_windows PRIVATE corvatel_app corvatel_com_host)
