@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -507,52 +508,72 @@ TEST_F(CatalogueTest, DISABLED_UtilityAndZoneNamesNameTheirCells) {
               {"Inputs!C9 (baseline territory / climate zone)"}}});
 }
 
+// A workbook part of zero bytes that inflates to `mebibytes` MiB; when it `lies`, its headers
+// declare 4 KiB.
+struct Bomb {
+  const char* name;
+  const char* part;
+  std::uint32_t mebibytes;
+  bool lies;
+  const char* limit;  // the size ceiling the refusal names
+};
+
+// A workbook of one sheet `sheet` whose part `bomb.part` is the bomb, as the refused inputs of
+// `kind` at `stage`.
+struct BombTarget {
+  const char* kind;
+  std::function<fs::path()> file;
+  const char* sheet;
+  Stage stage;
+};
+
+std::vector<BadInput> BombCases(const BombTarget& target, const std::vector<Bomb>& bombs) {
+  std::vector<BadInput> cases;
+  for (const Bomb& bomb : bombs)
+    cases.push_back(
+        {bomb.name,
+         [target, bomb] {
+           std::vector<testing::RawZipEntry> entries;
+           for (const auto& [name, content] : testing::MinimalParts(
+                    target.sheet, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"))
+             if (name != bomb.part) entries.push_back(testing::StoredEntry(name, content));
+           testing::RawZipEntry huge = testing::ZerosEntry(bomb.part, bomb.mebibytes);
+           if (bomb.lies) huge.declared_size = 4096;
+           entries.push_back(std::move(huge));
+           testing::WriteRawZip(target.file(), entries);
+         },
+         {std::string("the part ") + bomb.part + " inflates to more than " + bomb.limit +
+          ", far more than any workbook this program reads; refused"}});
+  return cases;
+}
+
 // Workbooks whose parts inflate to far more than any real workbook: refused by the size
 // ceiling, whether the part declares its size or lies about it, within the child's 2 GiB of
 // address space.
 TEST_F(CatalogueTest, ZipBombsAreRefusedByTheirSizeNotByExhaustingMemory) {
-  struct Bomb {
-    const char* name;
-    const char* part;
-    std::uint32_t mebibytes;
-    bool lies;  // declares 4 KiB
-    const char* limit;
-  };
-  const Bomb bombs[] = {
+  const std::vector<Bomb> bombs = {
       {"a sheet declaring 2049 MiB", "xl/worksheets/sheet1.xml", 2049, false, "2048 MiB"},
       {"shared strings declaring 513 MiB", "xl/sharedStrings.xml", 513, false, "512 MiB"},
       {"shared strings declaring 4 KiB, inflating to 600 MiB", "xl/sharedStrings.xml", 600, true,
        "512 MiB"},
   };
-  struct Target {
-    const char* kind;
-    std::function<fs::path()> file;
-    const char* sheet;
-    Stage stage;
-  };
-  const Target targets[] = {
-      {"load shapes", [this] { return LoadShapeFile(); }, "IntervalData", Stage::kStartUp},
-      {"PV module", [this] { return ModuleFile(); }, "Modules", Stage::kDuringRun},
-  };
-  for (const Target& target : targets) {
-    std::vector<BadInput> cases;
-    for (const Bomb& bomb : bombs)
-      cases.push_back(
-          {bomb.name,
-           [&target, &bomb] {
-             std::vector<testing::RawZipEntry> entries;
-             for (const auto& [name, content] : testing::MinimalParts(
-                      target.sheet, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"))
-               if (name != bomb.part) entries.push_back(testing::StoredEntry(name, content));
-             testing::RawZipEntry huge = testing::ZerosEntry(bomb.part, bomb.mebibytes);
-             if (bomb.lies) huge.declared_size = 4096;
-             entries.push_back(std::move(huge));
-             testing::WriteRawZip(target.file(), entries);
-           },
-           {std::string("the part ") + bomb.part + " inflates to more than " + bomb.limit +
-            ", far more than any workbook this program reads; refused"}});
-    Catalogue(target.kind, target.file, target.stage, cases);
-  }
+  for (const BombTarget& target :
+       {BombTarget{"load shapes", [this] { return LoadShapeFile(); }, "IntervalData",
+                   Stage::kStartUp},
+        BombTarget{"PV module", [this] { return ModuleFile(); }, "Modules", Stage::kDuringRun}})
+    Catalogue(target.kind, target.file, target.stage, BombCases(target, bombs));
+}
+
+// A sheet part that lies about its size is inflated into a string that doubles as it grows, up
+// to the 2 GiB ceiling: refusing it takes about 2.3 GB and half a minute, and within 2 GiB of
+// address space the run ends in "std::bad_alloc", a message that names no file.
+TEST_F(CatalogueTest, DISABLED_ALyingSheetPartIsRefusedByItsSizeWithin2GiB) {
+  Catalogue(
+      "load shapes", [this] { return LoadShapeFile(); }, Stage::kStartUp,
+      BombCases(
+          {"load shapes", [this] { return LoadShapeFile(); }, "IntervalData", Stage::kStartUp},
+          {{"a sheet declaring 4 KiB, inflating to 2100 MiB", "xl/worksheets/sheet1.xml", 2100,
+            true, "2048 MiB"}}));
 }
 
 // Line ends and byte-order marks editors add change nothing in the results.
