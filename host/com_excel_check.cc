@@ -4,7 +4,8 @@
 //
 //   com_excel_check WORKBOOK SHEET [--close-and-quit]
 //
-// The checks write A1:D3 of SHEET and read E1:F1; E1 must hold =1/0, E2 =NA() and F1 =A1*2.
+// The checks write A1:D3 and G1 of SHEET and read E1:F1; E1 must hold =1/0, E2 =NA() and F1
+// =A1*2, and G1 must be formatted as Text.
 // A macro-enabled WORKBOOK (.xlsm) is also saved as a copy beside itself,
 // "<name>.check-copy.xlsm". --close-and-quit closes the workbook unsaved and ends Excel.
 #ifndef NOMINMAX
@@ -70,6 +71,11 @@ int Run(const std::string& workbook_name, const std::string& sheet_name, bool cl
     sheet.Write("A3:C3", {{"", CellValue(), 0.0}});
     return Expect(sheet.Read("A3:C3"), {{CellValue(), CellValue(), 0.0}});
   });
+  Check("a text written into a cell formatted as Text (G1) reads back without the apostrophe",
+        [&] {
+          sheet.Fill("G1", "0012");
+          return Expect(sheet.Read("G1"), {{"0012"}});
+        });
   Check("a filled range holds the value in every cell", [&] {
     sheet.Fill("D1:D3", 7);
     return Expect(sheet.Read("D1:D3"), {{7.0}, {7.0}, {7.0}});
