@@ -6,6 +6,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// after windows.h, which it needs
 #include <objbase.h>
 
 #include <chrono>

@@ -1,13 +1,13 @@
 // The Excel host's conversions. On Linux they run against the OLE Automation stand-in, on
 // Windows against oleaut32 itself, so the stand-in's behaviour is checked there too.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "host/com_failure.h"
 #include "host/com_paths.h"
@@ -79,12 +79,12 @@ TEST(ComTextTest, CarriesEveryLengthOfSequenceBothWays) {
   const Case cases[] = {
       {"", u""},
       {"Solar PV", u"Solar PV"},
-      {"Caf\xC3\xA9", u"Caf\u00E9"},                      // 2 bytes
-      {"\xE2\x82\xAC 5", u"\u20AC 5"},                    // 3 bytes
-      {"\xEF\xBF\xBF", u"\uFFFF"},                        // last of the basic plane
+      {"Caf\xC3\xA9", u"Caf\u00E9"},                         // 2 bytes
+      {"\xE2\x82\xAC 5", u"\u20AC 5"},                       // 3 bytes
+      {"\xEF\xBF\xBF", u"\uFFFF"},                           // last of the basic plane
       {"a\xF0\x9D\x84\x9E", Units({u'a', 0xD834, 0xDD1E})},  // U+1D11E as a surrogate pair
-      {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},      // U+10FFFF, the last code point
-      {std::string("a\0b", 3), Units({u'a', 0, u'b'})},   // a null inside the text
+      {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},         // U+10FFFF, the last code point
+      {std::string("a\0b", 3), Units({u'a', 0, u'b'})},      // a null inside the text
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
@@ -221,9 +221,9 @@ TEST(ComVariantTest, ReadsEveryExcelErrorAsTheTextExcelShows) {
     const char* shown;
   };
   const Case cases[] = {
-      {2000, "#NULL!"},  {2007, "#DIV/0!"},   {2015, "#VALUE!"},   {2023, "#REF!"},
-      {2029, "#NAME?"},  {2036, "#NUM!"},     {2042, "#N/A"},      {2043, "#GETTING_DATA"},
-      {2045, "#SPILL!"}, {2046, "#CONNECT!"}, {2047, "#BLOCKED!"}, {2048, "#UNKNOWN!"},
+      {2000, "#NULL!"},  {2007, "#DIV/0!"},   {2015, "#VALUE!"},     {2023, "#REF!"},
+      {2029, "#NAME?"},  {2036, "#NUM!"},     {2042, "#N/A"},        {2043, "#GETTING_DATA"},
+      {2045, "#SPILL!"}, {2046, "#CONNECT!"}, {2047, "#BLOCKED!"},   {2048, "#UNKNOWN!"},
       {2049, "#FIELD!"}, {2050, "#CALC!"},    {2051, "#ERROR 2051"},
   };
   for (const Case& c : cases)
@@ -237,8 +237,11 @@ TEST(ComVariantTest, RefusesWhatNoCellHolds) {
   V_DISPATCH(object.get()) = nullptr;
   EXPECT_THAT([&] { CellFromVariant(*object); },
               ::testing::ThrowsMessage<HostError>(HasSubstr("VARIANT type 9")));
-  EXPECT_THAT([&] { CellFromVariant(*TextVariant(Units({u'x', 0xD800}))); },
-              ::testing::ThrowsMessage<HostError>(HasSubstr("not UTF-16")));
+  EXPECT_THAT(
+      [&] {
+        CellFromVariant(*TextVariant(Units({u'x', 0xD800})));
+      },
+      ::testing::ThrowsMessage<HostError>(HasSubstr("not UTF-16")));
 }
 
 // ---- reading ranges ----
@@ -417,13 +420,14 @@ TEST(ComFailureTest, NamesTheHresultAndWhatExcelSaid) {
        "HRESULT 0x80020009 (DISP_E_EXCEPTION: Excel raised an error): Unable to get the Item "
        "property"},
       {0x80004005, 0x800A03EC, "", "HRESULT 0x80004005"},
-      {0x800706BA, 0, "", "HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE: Excel has closed or "
-                          "was ended)"},
+      {0x800706BA, 0, "",
+       "HRESULT 0x800706BA (RPC_S_SERVER_UNAVAILABLE: Excel has closed or "
+       "was ended)"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ComFailureText(static_cast<HRESULT>(c.hr), static_cast<SCODE>(c.raised),
-                             c.description),
-              c.text);
+    EXPECT_EQ(
+        ComFailureText(static_cast<HRESULT>(c.hr), static_cast<SCODE>(c.raised), c.description),
+        c.text);
 }
 
 TEST(ComFailureTest, TellsAMissingItemFromOtherFailures) {

@@ -52,8 +52,8 @@ Variant Dispatch::Invoke(const wchar_t* name, unsigned short flags,
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, kEnglish, &id);
   if (FAILED(hr))
-    throw ComError("Excel failed while " + what + ": no member \"" + NameOf(name) + "\": " +
-                       ComFailureText(hr, 0, ""),
+    throw ComError("Excel failed while " + what + ": no member \"" + NameOf(name) +
+                       "\": " + ComFailureText(hr, 0, ""),
                    hr, 0);
 
   // IDispatch takes the arguments last first. The copies are shallow: the callee only reads
@@ -86,8 +86,8 @@ Variant Dispatch::Invoke(const wchar_t* name, unsigned short flags,
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrHelpFile);
-  throw ComError("Excel failed while " + what + " (" + NameOf(name) + "): " +
-                     ComFailureText(hr, raised, description),
+  throw ComError("Excel failed while " + what + " (" + NameOf(name) +
+                     "): " + ComFailureText(hr, raised, description),
                  hr, raised);
 }
 

@@ -12,6 +12,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// after windows.h, which it needs
 #include <objbase.h>
 
 #include <cctype>
@@ -71,18 +72,16 @@ int Run(const std::string& workbook_name, const std::string& sheet_name, bool cl
     sheet.Write("A3:C3", {{"", CellValue(), 0.0}});
     return Expect(sheet.Read("A3:C3"), {{CellValue(), CellValue(), 0.0}});
   });
-  Check("a text written into a cell formatted as Text (G1) reads back without the apostrophe",
-        [&] {
-          sheet.Fill("G1", "0012");
-          return Expect(sheet.Read("G1"), {{"0012"}});
-        });
+  Check("a text written into a cell formatted as Text (G1) reads back without the apostrophe", [&] {
+    sheet.Fill("G1", "0012");
+    return Expect(sheet.Read("G1"), {{"0012"}});
+  });
   Check("a filled range holds the value in every cell", [&] {
     sheet.Fill("D1:D3", 7);
     return Expect(sheet.Read("D1:D3"), {{7.0}, {7.0}, {7.0}});
   });
-  Check("a single cell reads as a scalar", [&] {
-    return Expect({{sheet.ReadCell("D2")}}, {{7.0}});
-  });
+  Check("a single cell reads as a scalar",
+        [&] { return Expect({{sheet.ReadCell("D2")}}, {{7.0}}); });
   Check("error cells read as the text Excel shows (E1 =1/0, E2 =NA())", [&] {
     return Expect(sheet.Read("E1:E2"), {{"#DIV/0!"}, {"#N/A"}});
   });

@@ -10,8 +10,6 @@
 #include "host/com_text.h"
 #include "host/com_variant.h"
 
-#include <ole2.h>
-
 namespace corvatel::host {
 namespace {
 
@@ -126,9 +124,7 @@ class ExcelWorkbook : public Workbook {
   // returned. CalculateFull computes every formula of the open workbooks again before it
   // returns, whatever the calculation mode, as LibreOffice's calculateAll does, so no value
   // cached in the file survives it.
-  void RefreshAll() override {
-    application_.Call(L"CalculateFull", {}, "recalculating " + label_);
-  }
+  void RefreshAll() override { application_.Call(L"CalculateFull", {}, "recalculating " + label_); }
 
   std::string FullName() override {
     std::string what = "reading the path of " + label_;
@@ -169,8 +165,8 @@ class ExcelWorkbook : public Workbook {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
       DeleteFileW(wide_temporary.c_str());
-      throw HostError("cannot put the saved copy of " + label_ + " in place as " + target +
-                      ": " + HresultText(hr));
+      throw HostError("cannot put the saved copy of " + label_ + " in place as " + target + ": " +
+                      HresultText(hr));
     }
   }
 
@@ -212,15 +208,19 @@ std::unique_ptr<ExcelHost> ExcelHost::Attach() {
   CLSID excel;
   HRESULT hr = CLSIDFromProgID(L"Excel.Application", &excel);
   if (FAILED(hr))
-    throw HostError("Excel is not installed on this computer (nothing is registered as "
-                    "\"Excel.Application\"): " + HresultText(hr));
+    throw HostError(
+        "Excel is not installed on this computer (nothing is registered as "
+        "\"Excel.Application\"): " +
+        HresultText(hr));
   IUnknown* running = nullptr;
   hr = GetActiveObject(excel, nullptr, &running);
   if (FAILED(hr))
-    throw HostError("no running Excel to attach to: start the program from the model "
-                    "workbook's button while the model is open in Excel; an Excel run as "
-                    "administrator and a program that is not (or the other way round) cannot "
-                    "reach each other: " + HresultText(hr));
+    throw HostError(
+        "no running Excel to attach to: start the program from the model "
+        "workbook's button while the model is open in Excel; an Excel run as "
+        "administrator and a program that is not (or the other way round) cannot "
+        "reach each other: " +
+        HresultText(hr));
   IDispatch* application = nullptr;
   hr = running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&application));
   running->Release();

@@ -23,6 +23,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// after windows.h, which it needs
 #include <oleauto.h>
 
 #else  // the stand-in

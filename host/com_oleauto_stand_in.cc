@@ -53,9 +53,7 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   return result;
 }
 
-UINT SysStringLen(BSTR text) {
-  return text ? Header(text)->bytes / sizeof(OLECHAR) : 0;
-}
+UINT SysStringLen(BSTR text) { return text ? Header(text)->bytes / sizeof(OLECHAR) : 0; }
 
 void SysFreeString(BSTR text) {
   if (text) std::free(Header(text));

@@ -47,8 +47,7 @@ std::u16string Utf16FromUtf8(std::string_view text) {
       RefuseUtf8(i, IsContinuation(lead) ? "a continuation byte without a lead byte"
                                          : "a byte that never occurs in UTF-8");
     }
-    if (text.size() - i < static_cast<std::size_t>(length))
-      RefuseUtf8(i, "a sequence cut short");
+    if (text.size() - i < static_cast<std::size_t>(length)) RefuseUtf8(i, "a sequence cut short");
     for (int k = 1; k < length; ++k) {
       auto next = static_cast<unsigned char>(text[i + k]);
       if (!IsContinuation(next)) RefuseUtf8(i, "a sequence cut short");

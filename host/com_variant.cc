@@ -19,9 +19,9 @@ struct ExcelError {
   const char* text;
 };
 constexpr ExcelError kExcelErrors[] = {
-    {2000, "#NULL!"},  {2007, "#DIV/0!"},       {2015, "#VALUE!"},   {2023, "#REF!"},
-    {2029, "#NAME?"},  {2036, "#NUM!"},         {2042, "#N/A"},      {2043, "#GETTING_DATA"},
-    {2045, "#SPILL!"}, {2046, "#CONNECT!"},     {2047, "#BLOCKED!"}, {2048, "#UNKNOWN!"},
+    {2000, "#NULL!"},  {2007, "#DIV/0!"},   {2015, "#VALUE!"},   {2023, "#REF!"},
+    {2029, "#NAME?"},  {2036, "#NUM!"},     {2042, "#N/A"},      {2043, "#GETTING_DATA"},
+    {2045, "#SPILL!"}, {2046, "#CONNECT!"}, {2047, "#BLOCKED!"}, {2048, "#UNKNOWN!"},
     {2049, "#FIELD!"}, {2050, "#CALC!"},
 };
 
@@ -104,28 +104,45 @@ CellValue CellFromVariant(const VARIANT& value) {
     case VT_EMPTY:
     case VT_NULL:
       return {};
-    case VT_R8: return V_R8(&value);
-    case VT_R4: return static_cast<double>(V_R4(&value));
-    case VT_I1: return static_cast<double>(static_cast<signed char>(V_I1(&value)));
-    case VT_I2: return static_cast<double>(V_I2(&value));
-    case VT_I4: return static_cast<double>(V_I4(&value));
-    case VT_I8: return static_cast<double>(V_I8(&value));
-    case VT_INT: return static_cast<double>(V_INT(&value));
-    case VT_UI1: return static_cast<double>(V_UI1(&value));
-    case VT_UI2: return static_cast<double>(V_UI2(&value));
-    case VT_UI4: return static_cast<double>(V_UI4(&value));
-    case VT_UI8: return static_cast<double>(V_UI8(&value));
-    case VT_UINT: return static_cast<double>(V_UINT(&value));
-    case VT_CY: return static_cast<double>(V_CY(&value).int64) / 10000.0;
-    case VT_DECIMAL: return DecimalValue(V_DECIMAL(&value));
-    case VT_BOOL: return V_BOOL(&value) != VARIANT_FALSE ? 1.0 : 0.0;
-    case VT_DATE: return ExcelSerialFromDate(V_DATE(&value));
+    case VT_R8:
+      return V_R8(&value);
+    case VT_R4:
+      return static_cast<double>(V_R4(&value));
+    case VT_I1:
+      return static_cast<double>(static_cast<signed char>(V_I1(&value)));
+    case VT_I2:
+      return static_cast<double>(V_I2(&value));
+    case VT_I4:
+      return static_cast<double>(V_I4(&value));
+    case VT_I8:
+      return static_cast<double>(V_I8(&value));
+    case VT_INT:
+      return static_cast<double>(V_INT(&value));
+    case VT_UI1:
+      return static_cast<double>(V_UI1(&value));
+    case VT_UI2:
+      return static_cast<double>(V_UI2(&value));
+    case VT_UI4:
+      return static_cast<double>(V_UI4(&value));
+    case VT_UI8:
+      return static_cast<double>(V_UI8(&value));
+    case VT_UINT:
+      return static_cast<double>(V_UINT(&value));
+    case VT_CY:
+      return static_cast<double>(V_CY(&value).int64) / 10000.0;
+    case VT_DECIMAL:
+      return DecimalValue(V_DECIMAL(&value));
+    case VT_BOOL:
+      return V_BOOL(&value) != VARIANT_FALSE ? 1.0 : 0.0;
+    case VT_DATE:
+      return ExcelSerialFromDate(V_DATE(&value));
     case VT_BSTR: {
       std::string text = Utf8FromBstr(V_BSTR(&value));
       if (text.empty()) return {};
       return text;
     }
-    case VT_ERROR: return ExcelErrorText(V_ERROR(&value));
+    case VT_ERROR:
+      return ExcelErrorText(V_ERROR(&value));
     default:
       throw HostError("Excel returned something that is no cell value (VARIANT type " +
                       std::to_string(V_VT(&value)) + ")");
