@@ -123,26 +123,34 @@ bool OfficeProcess::WaitGone(milliseconds limit) {
 void OfficeProcess::Stop(std::chrono::seconds grace) {
   if (pid_ <= 0) return;
   Reap();
+  std::thread polite;
   if (Running() && grace.count() > 0) {
-    // A polite end first: documents closed unsaved leave no lock files beside them.
-    try {
-      if (LibreOfficeHost::Accepts(pipe_name_)) {
-        auto host = LibreOfficeHost::Attach(pipe_name_);
-        host->CloseAllDocuments();
-        host->Quit();
+    // A polite end first: documents closed unsaved leave no lock files beside them. An office
+    // that no longer answers would block it for ever; it runs on a thread of its own, which
+    // the kill below sets free, since a call into an office that is gone fails.
+    std::string pipe = pipe_name_;
+    polite = std::thread([pipe] {
+      try {
+        if (LibreOfficeHost::Accepts(pipe)) {
+          auto host = LibreOfficeHost::Attach(pipe);
+          host->CloseAllDocuments();
+          host->Quit();
+        }
+      } catch (...) {
       }
-    } catch (...) {
-    }
+    });
     WaitGone(grace);
   }
   if (Running()) {
     kill(-pid_, SIGTERM);
+    kill(-pid_, SIGCONT);  // a stopped office takes its SIGTERM only once it runs again
     if (!WaitGone(milliseconds(3000))) {
       kill(-pid_, SIGKILL);
       WaitGone(milliseconds(5000));
     }
   }
   Reap();
+  if (polite.joinable()) polite.join();
   std::error_code ignored;
   if (!profile_.empty()) std::filesystem::remove_all(profile_, ignored);
   pid_ = -1;
