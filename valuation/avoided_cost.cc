@@ -99,6 +99,7 @@ ACdata AvoidedCost(const std::string& data_folder_rev, const std::string& Utilit
   ACdata table;
   std::vector<size_t> kept;
   bool header_read = false;
+  size_t data_lines = 0;
   ReadCsv(path,
           [&](size_t line, const std::vector<std::string>& fields) {
             if (!header_read) {
@@ -106,6 +107,7 @@ ACdata AvoidedCost(const std::string& data_folder_rev, const std::string& Utilit
               kept = KeepYearColumns(path, line, fields, year, nYear, table);
               return;
             }
+            ++data_lines;
             for (size_t j = 0; j < kept.size(); ++j) {
               // A short line is missing its trailing cells: they count as empty.
               std::string_view text =
@@ -122,6 +124,11 @@ ACdata AvoidedCost(const std::string& data_folder_rev, const std::string& Utilit
           {.skip_lines = 1, .max_records = 1 + kHoursPerYear});
   if (!header_read)
     throw AvoidedCostError(path + ": no header line (line 2 should name the year columns)");
+  if (data_lines < kHoursPerYear)
+    throw AvoidedCostError(path + ": holds " + std::to_string(data_lines) + " hourly data " +
+                           (data_lines == 1 ? "line" : "lines") + " after its header; a year "
+                           "needs 8760, one per hour from 01/01 00:00 standard time, so that "
+                           "no hour is valued at nothing");
   return table;
 }
 

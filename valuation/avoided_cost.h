@@ -6,9 +6,9 @@
 // whatever it holds. Line 2 holds the column headers; a column whose header is exactly the
 // four-digit text of an evaluation year ("2021") holds that year's prices in $/MWh, in
 // accounting form or plain ("$50", "($250)", "1,234.5", "42"); every other column is ignored.
-// Line 3 on: data line k (k = 0, 1, ...) holds hour k, up to 8760 data lines; later lines are
-// not read. A file with fewer data lines gives a shorter table, and an empty cell an empty
-// price (never a zero).
+// Line 3 on: data line k (k = 0, 1, ...) holds hour k; the first 8760 data lines are read and
+// later lines are not. A file with fewer data lines is refused: the hours it lacks would be
+// valued at nothing without a word. An empty cell gives an empty price (never a zero).
 #ifndef CORVATEL_VALUATION_AVOIDED_COST_H_
 #define CORVATEL_VALUATION_AVOIDED_COST_H_
 
@@ -24,7 +24,7 @@
 namespace corvatel {
 
 // An avoided-cost file that cannot serve: a missing evaluation year, a year twice, a price
-// that is not a number. The message names the file (and the line and year where one is at
+// that is not a number, fewer than 8760 data lines. The message names the file (and the line and year where one is at
 // fault). Unreadable or malformed files throw CsvError instead.
 class AvoidedCostError : public std::runtime_error {
  public:

@@ -122,21 +122,31 @@ TEST_F(AvoidedCostTest, KeepsTheEvaluationYearsInFileOrder) {
 
 TEST_F(AvoidedCostTest, FirstLineIsIgnoredWhateverItHolds) {
   for (std::string title : {"", "2020,2021,2022", "\"an unclosed title", "a,b\"c", "x,y,z,w,v"}) {
-    WriteFile(title, {"Hour", "2021", "2020"}, 24);
+    WriteFile(title, {"Hour", "2021", "2020"}, 8760);
     ACdata table = Read(2020, 2);
     EXPECT_EQ(table.years, Years(2021, 2020)) << title;
-    ExpectPrices(table, 24);
+    ExpectPrices(table, 8760);
   }
 }
 
-TEST_F(AvoidedCostTest, ReadsAtMost8760HoursAndShortFilesGiveShortTables) {
+TEST_F(AvoidedCostTest, ReadsExactly8760HoursAndRefusesFewer) {
   // Past hour 8760 nothing is read, not even a broken price or quote.
   WriteFile("t", {"Hour", "2020"}, 8765, "8765,not a price\n8766,\"never closed\n");
   ExpectPrices(Read(2020, 1), 8760);
 
-  WriteFile("t", {"Hour", "2020", "2021"}, 100);
-  ACdata table = Read(2020, 2);
-  ExpectPrices(table, 100);
+  for (size_t hours : {size_t{0}, size_t{1}, size_t{8759}}) {
+    WriteFile("t", {"Hour", "2020", "2021"}, hours);
+    EXPECT_THAT(ErrorReading(2020, 2),
+                HasSubstr(Path() + ": holds " + std::to_string(hours) + " hourly data line"));
+  }
+}
+
+TEST(AttachByPositionTest, RowsPastTheTableGetEmptyPrices) {
+  ACdata table;
+  table.years = {"2020", "2021"};
+  table.prices.resize(2);
+  for (size_t j = 0; j < 2; ++j)
+    for (size_t k = 0; k < 100; ++k) table.prices[j].push_back(Price(2020 + j, k));
   std::vector<Column> attached = AttachByPosition(table, 8760);
   ASSERT_EQ(attached.size(), 2u);
   for (size_t j = 0; j < 2; ++j) {
@@ -155,8 +165,15 @@ TEST_F(AvoidedCostTest, EmptyAndMissingCellsStayEmpty) {
       "Hour,2020,Other,2021\n"
       "0,,x,\"($1,250)\"\n"
       "1,$7\n"
-      "2,\"  \",,4\n");
+      "2,\"  \",,4\n" +
+      [] {
+        std::string rest;
+        for (int k = 3; k < 8760; ++k) rest += std::to_string(k) + ",1,,1\n";
+        return rest;
+      }());
   ACdata table = Read(2020, 2);
+  ASSERT_EQ(table.rows(), 8760u);
+  for (Column& prices : table.prices) prices.resize(3);
   EXPECT_THAT(table.prices, ElementsAre(ElementsAre(std::nullopt, 0.007, std::nullopt),
                                         ElementsAre(-1.25, std::nullopt, 0.004)));
 }
@@ -219,6 +236,8 @@ TEST_F(AvoidedCostTest, ErrorsNameFileLineYearAndValue) {
        2,
        {"line 5", "column 3 (year 2021)", "\"$12x\""}},
       {"no header", "just a title\n", 2020, 1, {"no header line"}},
+      {"too few hours", "t\nHour,2020\n0,1\n1,2\n", 2020, 1,
+       {"holds 2 hourly data lines after its header; a year needs 8760"}},
       {"broken quoting", "t\nHour,2020\n0,1\n1,2\"\n", 2020, 1, {"line 4", "quote"}},
   };
   for (const Case& c : cases) {
