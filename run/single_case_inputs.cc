@@ -20,11 +20,12 @@ size_t LastCharacters(std::string_view text, int count) {
   return at;
 }
 
-// Names that become part of a file name must not lead out of their folder.
+// Names that become part of a file name must not lead out of their folder. `name` is the
+// cell's text or, as `name_what` says, the part of it that goes into the file name.
 void RequireSafeName(const std::string& name, const host::Sheet& sheet, const char* a1,
-                     const char* what) {
+                     const char* what, const char* name_what = nullptr) {
   try {
-    RequireSafeFileName(name, what);
+    RequireSafeFileName(name, name_what ? name_what : what);
   } catch (const std::invalid_argument& e) {
     throw InputError(CellLabel(sheet, a1, what) + ": " + e.what());
   }
@@ -44,6 +45,10 @@ void ReadSingleCaseInputs(RunContext& context) {
   context.Utility = ReadText(inputs, "C8", "utility");
   context.UtilityArea = ReadText(inputs, "C9", "baseline territory / climate zone");
   context.CZ = ClimateZone(context.UtilityArea);
+  // Both name the avoided-cost file.
+  RequireSafeName(context.Utility, inputs, "C8", "utility");
+  RequireSafeName(context.CZ, inputs, "C9", "baseline territory / climate zone",
+                  "the climate zone (its last two characters)");
   context.LoadID = ReadText(inputs, "C5", "Load ID");
 
   double life = ReadNumber(inputs, "C25", "useful life, years");

@@ -498,10 +498,10 @@ TEST_F(CatalogueTest, NamesThatWouldLeaveTheirFolder) {
   Catalogue("model cells", none, Stage::kBeforeWrites, zones);
 }
 
-// The utility and climate zone messages quote the value but not the cell it came from, unlike
-// every other name read from the model.
-TEST_F(CatalogueTest, DISABLED_UtilityAndZoneNamesNameTheirCells) {
-  Catalogue("model cells", [] { return fs::path(); }, Stage::kBeforeWrites,
+// The utility and the climate zone name the avoided-cost file; start-up refuses them, naming
+// their cells.
+TEST_F(CatalogueTest, UtilityAndZoneNamesNameTheirCells) {
+  Catalogue("model cells", [] { return fs::path(); }, Stage::kStartUp,
             {{"C8 ../x", [this] { Inputs().Set("C8", "../x"); }, {"Inputs!C8 (utility)"}},
              {"C9 CZ ..",
               [this] { Inputs().Set("C9", "CZ .."); },
