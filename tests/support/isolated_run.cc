@@ -34,8 +34,14 @@ IsolatedResult RunIsolated(const std::function<std::string()>& body,
   if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child == 0) {
     close(fds[0]);
+    // AddressSanitizer reserves terabytes of address space for its shadow memory: under it,
+    // only the time limit holds.
+#if !defined(__SANITIZE_ADDRESS__)
     rlimit limit{address_space_bytes, address_space_bytes};
     setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)address_space_bytes;
+#endif
     alarm(seconds);
     // The first byte tells the parent whether the body returned ('R') or threw ('X').
     std::string message;
