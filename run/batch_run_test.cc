@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <numeric>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "app/startup.h"
 #include "host/fake_workbook.h"
@@ -82,6 +85,7 @@ class BatchRunTest : public ::testing::Test {
       bool post = bills.Get("E4") == CellValue("POST");
       double year = bills.Get("E6").number();
       if (bills.Get("E4") == CellValue("BROKEN")) throw host::HostError("the office went away");
+      if (bills.Get("E4") == CellValue("HANG")) std::this_thread::sleep_for(std::chrono::hours(1));
       bills.Set("F126", 100 * year + (post ? 0.125 : 0.0));
       m.sheet("byMonthCoS")
           .Set("D69",
@@ -139,13 +143,16 @@ class BatchRunTest : public ::testing::Test {
     return testing::BatchRow(headers_, std::move(run_id), load, changes);
   }
 
-  int Run() {
+  // `host_timeout` and `err` as the program would get them from main().
+  int Run(std::optional<std::chrono::milliseconds> host_timeout = std::nullopt,
+          std::ostream* err = nullptr) {
     Machine machine{out_,
-                    err_,
+                    err ? *err : err_,
                     [this] { return std::make_unique<host::ForwardingApplication>(app_); },
                     [] { return std::string("20211231"); },
                     [] { return 0.0; },
-                    [](std::chrono::seconds) {}};
+                    [](std::chrono::seconds) {},
+                    host_timeout};
     return RunProgram(machine);
   }
 
@@ -461,6 +468,25 @@ TEST_F(BatchRunTest, AHostFailureEndsTheBatchAfterSavingTheFinishedRows) {
   EXPECT_FALSE(model_->closed());
   EXPECT_FALSE(app_.quit());
   EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("3. PreLoad")));
+}
+
+using BatchRunDeathTest = BatchRunTest;
+
+TEST_F(BatchRunDeathTest, AHostThatStopsAnsweringEndsTheProgramAfterSavingTheFinishedRows) {
+  // A plain fork, so that the dying program writes into this test's folder; the watchdog's
+  // thread starts only in the child.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Changes one_year = {{"NEM Generator Useful Life (Yrs)", 1}};
+  Changes hangs = {{"NEM Generator Useful Life (Yrs)", 2}, {"postRate_2", "HANG"}};
+  SetBatch({Row(1, "X", one_year), Row(2, "X", one_year), Row(3, "X", hangs), Row(4, "X", one_year)});
+  EXPECT_EXIT(Run(std::chrono::milliseconds(300), &std::cerr), ::testing::ExitedWithCode(1),
+              "^Error during the Post pass, year 2 of batchInputs row 4 \\(RunID 3\\) of case X: "
+              "the spreadsheet host has not answered RefreshAll within 0\\.3 seconds; the "
+              "program ends; the result rows of the 2 runs before the failure are in .*"
+              "Batch_output_20211231_incomplete\\.xlsx");
+  EXPECT_THAT(RunIDs(ReadBack(Workbook("Batch_output_20211231_incomplete.xlsx"))),
+              ElementsAre("1", "2"));
+  EXPECT_FALSE(fs::exists(Workbook()));
 }
 
 TEST_F(BatchRunTest, ABatchWorkbookThatCannotBeWrittenGoesToTheNextFreeName) {
