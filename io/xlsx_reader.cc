@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 
 #include "io/xml_parse.h"
@@ -15,14 +15,36 @@ namespace {
 constexpr size_t kMaxSheetBytes = size_t{2} << 30;
 constexpr size_t kMaxPartBytes = size_t{512} << 20;
 constexpr size_t kMaxCellBytes = size_t{1} << 20;
+// Date serials beyond this many days from 1900 lie past the years date arithmetic holds.
+constexpr double kMaxDateSerial = 1e7;
 
 std::string Where(const ZipArchive& zip, const std::string& part) {
   return zip.file().string() + ", part " + part;
 }
 
+// A part too large for the memory left is refused like a damaged one, naming the file.
 void ParsePart(const ZipArchive& zip, const std::string& part, size_t limit, XmlHandler& handler) {
-  PartContent content = zip.Read(part, limit);
-  ParseXml(content.view(), handler, Where(zip, part));
+  try {
+    PartContent content = zip.Read(part, limit);
+    ParseXml(content.view(), handler, Where(zip, part));
+  } catch (const std::bad_alloc&) {
+    throw FileFormatError(Where(zip, part) +
+                          ": there is not enough memory to read it; the workbook is too large "
+                          "for this computer, or damaged");
+  }
+}
+
+// "the text \"L\\xC3(\" is not UTF-8 text (at its byte 2, \\xC3)": invalid bytes escaped.
+std::string NotUtf8(std::string_view what, std::string_view text, size_t bad) {
+  return std::string(what) + " \"" + ShowText(text, bad) + "\" is not UTF-8 text (at its byte " +
+         std::to_string(bad + 1) + ", " + ShowText(text.substr(bad, 1)) + ")";
+}
+
+// Sheet and part names reach messages, and name parts of the zip.
+void RequireUtf8Name(const std::filesystem::path& file, std::string_view what,
+                     std::string_view name) {
+  if (size_t bad = FindInvalidUtf8(name); bad != std::string_view::npos)
+    throw FileFormatError(file.string() + ": the workbook is damaged: " + NotUtf8(what, name, bad));
 }
 
 // "xl/" + "worksheets/sheet1.xml", "/xl/x.xml" -> "xl/x.xml", "xl/" + "../a.xml" -> "a.xml".
@@ -164,6 +186,7 @@ class SharedStringsHandler : public XmlHandler {
  public:
   explicit SharedStringsHandler(std::string where) : where_(std::move(where)) {}
   std::vector<std::string> strings;
+  std::vector<bool> utf8;  // per string: whether it is UTF-8 text
   void Start(std::string_view name, const XmlAttributes&) override {
     if (name == "si") {
       in_si_ = true;
@@ -176,6 +199,7 @@ class SharedStringsHandler : public XmlHandler {
   }
   void End(std::string_view name) override {
     if (name == "si") {
+      utf8.push_back(FindInvalidUtf8(current_) == std::string_view::npos);
       strings.push_back(current_);
       in_si_ = false;
     } else if (name == "rPh") {
@@ -209,6 +233,48 @@ date::local_seconds FromSerial(double serial, bool date1904, bool time_only) {
   return date::local_days{date::year{1899} / 12 / 30} + seconds;
 }
 
+// Reads an ISO 8601 date, "2021-07-01", optionally with a time, "T13:00", "T13:00:00" or
+// "T13:00:00.250", and a "Z". False unless the day and the time of day exist. A fraction of a
+// second is rounded to the nearest second, as for serials.
+bool ParseIsoDateTime(std::string_view text, date::local_seconds& when) {
+  size_t at = 0;
+  auto digits = [&](size_t count, int& value) {
+    value = 0;
+    for (size_t end = at + count; at < end; ++at) {
+      if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+      value = value * 10 + (text[at] - '0');
+    }
+    return true;
+  };
+  auto literal = [&](char c) {
+    bool found = at < text.size() && text[at] == c;
+    if (found) ++at;
+    return found;
+  };
+  int year, month, day, hour = 0, minute = 0, second = 0;
+  bool round_up = false;
+  if (!digits(4, year) || !literal('-') || !digits(2, month) || !literal('-') || !digits(2, day))
+    return false;
+  if (literal('T')) {
+    if (!digits(2, hour) || !literal(':') || !digits(2, minute)) return false;
+    if (literal(':')) {
+      if (!digits(2, second)) return false;
+      if (literal('.')) {
+        if (at == text.size() || text[at] < '0' || text[at] > '9') return false;
+        round_up = text[at] >= '5';
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+      }
+    }
+    literal('Z');
+  }
+  date::year_month_day ymd{date::year{year}, date::month(static_cast<unsigned>(month)),
+                           date::day(static_cast<unsigned>(day))};
+  if (at != text.size() || !ymd.ok() || hour > 23 || minute > 59 || second > 59) return false;
+  when = date::local_days{ymd} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+         std::chrono::seconds{second + (round_up ? 1 : 0)};
+  return true;
+}
+
 std::string CellName(int row, int column) {
   std::string letters;
   for (int c = column; c > 0; c = (c - 1) / 26)
@@ -232,9 +298,11 @@ class SheetHandler : public XmlHandler {
  public:
   using RowSink = std::function<void(int, const std::vector<XlsxCell>&)>;
   SheetHandler(std::string where, const std::vector<std::string>& strings,
-               const std::vector<bool>& xf_is_date, bool date1904, const RowSink& sink)
+               const std::vector<bool>& strings_utf8, const std::vector<bool>& xf_is_date,
+               bool date1904, const RowSink& sink)
       : where_(std::move(where)),
         strings_(strings),
+        strings_utf8_(strings_utf8),
         xf_is_date_(xf_is_date),
         date1904_(date1904),
         sink_(sink) {}
@@ -251,7 +319,7 @@ class SheetHandler : public XmlHandler {
       auto r = attributes.Get("r");
       int column = r ? ColumnOf(*r) : column_ + 1;
       if (column < 1 || column > 16384)
-        Fail(r ? std::string(*r) : "?", "the cell reference is not valid");
+        Fail(r ? ShowText(*r) : "?", "the cell reference is not valid");
       column_ = column;
       cell_row_ = row_;
       if (r) {  // the reference's row, when it has one, names the cell in messages
@@ -309,6 +377,11 @@ class SheetHandler : public XmlHandler {
   [[noreturn]] void Fail(const std::string& cell, const std::string& why) const {
     throw FileFormatError(where_ + ", cell " + cell + ": " + why);
   }
+  [[noreturn]] void FailNotUtf8(std::string_view text) const {
+    Fail(CellName(cell_row_, column_),
+         NotUtf8("the text", text, FindInvalidUtf8(text)) +
+             "; the workbook is damaged or was written by a faulty program");
+  }
 
   double Number() const {
     double value = 0;
@@ -317,7 +390,7 @@ class SheetHandler : public XmlHandler {
     while (first < last && *first == ' ') ++first;
     auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || !std::isfinite(value))
-      Fail(CellName(cell_row_, column_), "\"" + text_ + "\" is not a number");
+      Fail(CellName(cell_row_, column_), "\"" + ShowText(text_) + "\" is not a number");
     return value;
   }
 
@@ -329,11 +402,13 @@ class SheetHandler : public XmlHandler {
       if (index < 0 || index >= static_cast<double>(strings_.size()) || index != std::floor(index))
         Fail(CellName(cell_row_, column_), "refers to a shared string that does not exist");
       const std::string& text = strings_[static_cast<size_t>(index)];
+      if (!strings_utf8_[static_cast<size_t>(index)]) FailNotUtf8(text);
       if (!text.empty()) {
         cell.kind = XlsxCell::Kind::kText;
         cell.text = text;
       }
     } else if (type_ == "str" || type_ == "inlineStr" || type_ == "e") {
+      if (FindInvalidUtf8(text_) != std::string_view::npos) FailNotUtf8(text_);
       if (!text_.empty()) {
         cell.kind = XlsxCell::Kind::kText;
         cell.text = text_;
@@ -342,17 +417,20 @@ class SheetHandler : public XmlHandler {
       cell.kind = XlsxCell::Kind::kNumber;
       cell.number = text_ == "1" || text_ == "true" ? 1 : 0;
     } else if (type_ == "d") {
-      int y, mo, d, h = 0, mi = 0, s = 0;
-      if (std::sscanf(text_.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3)
-        Fail(CellName(cell_row_, column_), "\"" + text_ + "\" is not a date");
+      if (!ParseIsoDateTime(text_, cell.when))
+        Fail(CellName(cell_row_, column_),
+             "\"" + ShowText(text_) +
+                 "\" is not a date: expected yyyy-mm-dd, optionally with a time Thh:mm:ss, of "
+                 "a day and a time of day that exist");
       cell.kind = XlsxCell::Kind::kDateTime;
-      cell.when = date::local_days{date::year{y} / mo / d} + std::chrono::hours{h} +
-                  std::chrono::minutes{mi} + std::chrono::seconds{s};
     } else if (!text_.empty()) {  // "n"
       double value = Number();
       bool is_date = style_ >= 0 && style_ < static_cast<int>(xf_is_date_.size()) &&
                      xf_is_date_[style_];
       if (is_date) {
+        if (std::abs(value) > kMaxDateSerial)
+          Fail(CellName(cell_row_, column_),
+               "the number " + text_ + " is formatted as a date but lies past any calendar year");
         cell.kind = XlsxCell::Kind::kDateTime;
         cell.time_only = value >= 0 && value < 1;
         cell.when = FromSerial(value, date1904_, cell.time_only);
@@ -366,6 +444,7 @@ class SheetHandler : public XmlHandler {
 
   std::string where_;
   const std::vector<std::string>& strings_;
+  const std::vector<bool>& strings_utf8_;
   const std::vector<bool>& xf_is_date_;
   bool date1904_;
   const RowSink& sink_;
@@ -403,6 +482,7 @@ struct XlsxWorkbook::Impl {
   bool date1904 = false;
   std::vector<bool> xf_is_date;
   std::vector<std::string> strings;
+  std::vector<bool> strings_utf8;
 };
 
 XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {
@@ -414,6 +494,7 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : impl_(std::make_
     for (const Relationship& r : root.relationships)
       if (EndsWith(r.type, "/officeDocument")) workbook_part = ResolvePart("", r.target);
   }
+  RequireUtf8Name(file, "the part name", workbook_part);
   if (!zip.Has(workbook_part))
     throw FileFormatError("cannot read " + file.string() +
                           " as an xlsx workbook: it has no workbook part (" + workbook_part + ")");
@@ -434,6 +515,12 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : impl_(std::make_
     if (EndsWith(r.type, "/styles")) styles_part = ResolvePart(folder, r.target);
   }
   impl_->sheets = std::move(workbook.sheets);
+  for (const SheetEntry& sheet : impl_->sheets) {
+    RequireUtf8Name(file, "the sheet name", sheet.name);
+    RequireUtf8Name(file, "the part name", sheet.part);
+  }
+  RequireUtf8Name(file, "the part name", strings_part);
+  RequireUtf8Name(file, "the part name", styles_part);
 
   if (zip.Has(styles_part)) {
     StylesHandler styles;
@@ -444,6 +531,7 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : impl_(std::make_
     SharedStringsHandler strings(Where(zip, strings_part));
     ParsePart(zip, strings_part, kMaxPartBytes, strings);
     impl_->strings = std::move(strings.strings);
+    impl_->strings_utf8 = std::move(strings.utf8);
   }
 }
 
@@ -471,7 +559,7 @@ void XlsxWorkbook::ReadSheet(
     if (sheet.part.empty() || !impl_->zip.Has(sheet.part))
       throw FileFormatError(file().string() + ": the sheet \"" + name + "\" has no content part");
     SheetHandler handler(file().string() + ", sheet \"" + name + "\"", impl_->strings,
-                         impl_->xf_is_date, impl_->date1904, on_row);
+                         impl_->strings_utf8, impl_->xf_is_date, impl_->date1904, on_row);
     ParsePart(impl_->zip, sheet.part, kMaxSheetBytes, handler);
     return;
   }

@@ -1,8 +1,9 @@
 // A read-only, values-only, streaming reader of xlsx workbooks (the load-shape workbook, the
 // PV module workbook). A formula cell yields the result stored with it, never its formula.
 // Dates and times are recognised from the cells' number formats, in the 1900 and the 1904
-// date systems. Shared and inline strings are both read; an error cell reads as its text
-// ("#N/A"), a boolean as 1 or 0, an empty string as empty.
+// date systems; a date or time that does not exist ("2021-13-45") is refused. Shared and inline
+// strings are both read, and must be UTF-8 text; an error cell reads as its text ("#N/A"), a
+// boolean as 1 or 0, an empty string as empty.
 #ifndef CORVATEL_IO_XLSX_READER_H_
 #define CORVATEL_IO_XLSX_READER_H_
 

@@ -142,5 +142,132 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
   }
 }
 
+// The one cell A1 of a sheet "Data" whose sheetData is `sheet_data`, or the message of the
+// FileFormatError reading it throws.
+std::string ReadA1(const fs::path& folder, const std::string& sheet_data,
+                   const std::string& shared_strings = "") {
+  auto parts = MinimalParts("Data", sheet_data);
+  if (!shared_strings.empty()) {
+    parts["xl/sharedStrings.xml"] =
+        "<?xml version=\"1.0\"?><sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+        shared_strings + "</sst>";
+    std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.insert(rels.find("</Relationships>"),
+                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+  }
+  fs::path file = folder / "cell.xlsx";
+  WriteZip(file, parts);
+  try {
+    auto rows = ReadAll(file, "Data");
+    return rows.empty() || rows[0].empty() ? "no cell" : rows[0][0];
+  } catch (const FileFormatError& e) {
+    return e.what();
+  }
+}
+
+TEST_F(XlsxReaderTest, IsoDateCellsMustNameADayAndTimeThatExist) {
+  struct Case {
+    const char* value;
+    const char* read;  // as Text() shows the cell; "" when refused
+  };
+  const Case cases[] = {
+      {"2021-07-01", "datetime 2021-07-01 00:00:00"},
+      {"2021-07-01T13:30", "datetime 2021-07-01 13:30:00"},
+      {"2020-02-29T23:59:59Z", "datetime 2020-02-29 23:59:59"},
+      {"2021-07-01T13:30:00.000", "datetime 2021-07-01 13:30:00"},
+      {"2021-07-01T13:30:00.5", "datetime 2021-07-01 13:30:01"},
+      {"2021-13-45T00:00:00", ""},
+      {"2021-00-10", ""},
+      {"2021-02-29", ""},
+      {"2021-04-31", ""},
+      {"2021-07-00", ""},
+      {"2021-07-01T24:00:00", ""},
+      {"2021-07-01T12:60:00", ""},
+      {"2021-07-01T12:00:60", ""},
+      {"2021-7-1", ""},
+      {"2021-07-01 garbage", ""},
+      {"2021-07-01T12", ""},
+      {"2021-07-01T12:00:00.", ""},
+      {"20210701", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string read = ReadA1(
+        folder_, "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>" + std::string(c.value) + "</v></c></row>");
+    if (*c.read) {
+      EXPECT_EQ(read, c.read);
+    } else {
+      EXPECT_THAT(read, HasSubstr("cell.xlsx, sheet \"Data\", cell A1: \"" + std::string(c.value) +
+                                  "\" is not a date: expected yyyy-mm-dd"));
+    }
+  }
+}
+
+TEST_F(XlsxReaderTest, DateSerialsPastAnyCalendarYearAreRefused) {
+  // Style 1 shows a date.
+  EXPECT_EQ(ReadA1(folder_, "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>2958465</v></c></row>"),
+            "datetime 9999-12-31 00:00:00");
+  EXPECT_THAT(ReadA1(folder_, "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1e20</v></c></row>"),
+              HasSubstr("cell A1: the number 1e20 is formatted as a date but lies past any "
+                        "calendar year"));
+  EXPECT_EQ(ReadA1(folder_, "<row r=\"1\"><c r=\"A1\"><v>1e20</v></c></row>"), "the number 1e+20");
+}
+
+// Text that is not UTF-8 is refused naming the cell, its bytes shown escaped, never raw.
+TEST_F(XlsxReaderTest, TextCellsMustBeUtf8) {
+  const std::string valid = "Z\xC3\xBCrich \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80";
+  const std::string invalid = "Load\xC3(\xFF";
+  const std::string strings = "<si><t>" + valid + "</t></si><si><t>" + invalid +
+                              "</t></si><si><r><t>ok</t></r><r><t>\xED\xA0\x80</t></r></si>";
+  struct Case {
+    const char* what;
+    std::string cell;  // in row 1 of the sheet
+    std::string read;  // the cell as read, or a fragment of the refusal
+  };
+  const std::string refused = "cell.xlsx, sheet \"Data\", cell A1: the text ";
+  const Case cases[] = {
+      {"a shared string", "<c r=\"A1\" t=\"s\"><v>0</v></c>", "the text \"" + valid + "\""},
+      {"an inline string", "<c r=\"A1\" t=\"inlineStr\"><is><t>" + valid + "</t></is></c>",
+       "the text \"" + valid + "\""},
+      {"a broken shared string", "<c r=\"A1\" t=\"s\"><v>1</v></c>",
+       refused + "\"Load\\xC3(\\xFF\" is not UTF-8 text (at its byte 5, \\xC3)"},
+      {"a shared string with a surrogate in its second run", "<c r=\"A1\" t=\"s\"><v>2</v></c>",
+       refused + "\"ok\\xED\\xA0\\x80\" is not UTF-8 text (at its byte 3, \\xED)"},
+      {"a broken inline string", "<c r=\"A1\" t=\"inlineStr\"><is><t>" + invalid + "</t></is></c>",
+       refused + "\"Load\\xC3(\\xFF\""},
+      {"a broken formula result", "<c r=\"A1\" t=\"str\"><f>A2</f><v>\xC0\xAF</v></c>",
+       refused + "\"\\xC0\\xAF\" is not UTF-8 text (at its byte 1, \\xC0)"},
+      {"a broken error value", "<c r=\"A1\" t=\"e\"><v>#N/A\xF5</v></c>",
+       refused + "\"#N/A\\xF5\""},
+      {"a broken number", "<c r=\"A1\"><v>1\xFF</v></c>", "cell A1: \"1\\xFF\" is not a number"},
+      {"a broken date", "<c r=\"A1\" t=\"d\"><v>2021-01-0\xE2\x82</v></c>",
+       "cell A1: \"2021-01-0\\xE2\\x82\" is not a date"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string read = ReadA1(folder_, "<row r=\"1\">" + c.cell + "</row>", strings);
+    EXPECT_THAT(read, HasSubstr(c.read));
+    if (c.read.find('\\') != std::string::npos) {
+      for (char raw : {'\xC3', '\xFF', '\xED', '\xC0', '\xF5', '\xE2'})
+        EXPECT_EQ(read.find(raw), std::string::npos) << read;
+    }
+  }
+}
+
+TEST_F(XlsxReaderTest, ASheetNameThatIsNotUtf8IsRefusedWhenOpening) {
+  WriteZip(folder_ / "book.xlsx",
+           MinimalParts("Data\xFF", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+  try {
+    XlsxWorkbook workbook(folder_ / "book.xlsx");
+    FAIL() << "opened";
+  } catch (const FileFormatError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("book.xlsx: the workbook is damaged: the sheet name "
+                                    "\"Data\\xFF\" is not UTF-8 text (at its byte 5, \\xFF)"));
+  }
+}
+
 }  // namespace
 }  // namespace corvatel

@@ -16,6 +16,13 @@ const char* const kColumns[] = {"Date", "Start Time", "LoadID", "Consumption_kW"
                                 "Consumption_kWh"};
 enum Column { kDate, kStartTime, kLoadID, kKW, kKWh };
 
+// The years the calendar is built for (HourlyInstants, timebase/time_basis.h): a record dated
+// outside them could make a load year no calendar exists for.
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
+constexpr date::local_days kFirstDay{date::year{kFirstYear} / 1 / 1};
+constexpr date::local_days kDayAfterLast{date::year{kLastYear + 1} / 1 / 1};
+
 std::string NumberText(double number) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
@@ -161,6 +168,10 @@ class Reader {
     if (date.kind != Kind::kDateTime || date.time_only)
       throw std::runtime_error(Cell(row, kDate) + " holds " + Describe(date) +
                                "; expected a date value");
+    if (date.when < kFirstDay || date.when >= kDayAfterLast)
+      throw std::runtime_error(Cell(row, kDate) + " holds " + Describe(date) +
+                               "; expected a date in the years " + std::to_string(kFirstYear) +
+                               " to " + std::to_string(kLastYear));
     std::chrono::seconds clock{0};
     bool whole_second = true;
     if (start.kind == Kind::kDateTime && start.time_only) {  // the common case, without text

@@ -38,7 +38,8 @@ struct LoadShapeFile {
 
 // Reads the workbook and keeps the records of `load_id` ("All" keeps every record). Throws
 // (FileFormatError or std::runtime_error) naming the file, sheet, row, column and value at
-// fault; and when no kept record has a date, since there is then no load year.
+// fault, a date outside the years 1 to 9999 (those the calendar is built for) included; and
+// when no kept record has a date, since there is then no load year.
 LoadShapeFile ReadLoadShapes(const std::filesystem::path& file, const std::string& load_id);
 
 // The text a start-time cell stands for, by the start-time rule: a time value becomes

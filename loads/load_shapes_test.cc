@@ -161,6 +161,43 @@ TEST_F(LoadShapesTest, ErrorsNameTheFileRowColumnAndValue) {
   EXPECT_THAT(Error("L"), HasSubstr("has no column \"Consumption_kWh\""));
 }
 
+// The calendar is built for the years 1 to 9999; a record dated outside them is refused here,
+// where its row is known. Style 1 of the minimal workbook shows a date.
+TEST_F(LoadShapesTest, DatesOutsideTheCalendarYearsAreRefusedNamingTheRow) {
+  struct Case {
+    const char* date_cell;  // A2
+    const char* refusal;    // "" when read
+  };
+  const Case cases[] = {
+      {"<c r=\"A2\" s=\"1\"><v>-693593</v></c>", ""},  // 0001-01-01
+      {"<c r=\"A2\" s=\"1\"><v>2958465</v></c>", ""},  // 9999-12-31
+      {"<c r=\"A2\" t=\"d\"><v>9999-12-31T00:00:00</v></c>", ""},
+      {"<c r=\"A2\" s=\"1\"><v>-693594</v></c>",
+       "holds the date and time 0000-12-31 00:00:00; expected a date in the years 1 to 9999"},
+      {"<c r=\"A2\" s=\"1\"><v>2958466</v></c>",
+       "holds the date and time 10000-01-01 00:00:00; expected a date in the years 1 to 9999"},
+      {"<c r=\"A2\" s=\"1\"><v>3000000</v></c>", "holds the date and time 10113-"},
+      {"<c r=\"A2\" t=\"d\"><v>0000-06-01</v></c>", "holds the date and time 0000-06-01"},
+  };
+  std::string header;
+  for (const char* name : {"Date", "Start Time", "LoadID", "Consumption_kW", "Consumption_kWh"})
+    header += std::string("<c t=\"inlineStr\"><is><t>") + name + "</t></is></c>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date_cell);
+    WriteZip(file_, MinimalParts("IntervalData",
+                                 "<row r=\"1\">" + header + "</row><row r=\"2\">" + c.date_cell +
+                                     "<c r=\"C2\" t=\"inlineStr\"><is><t>L</t></is></c>"
+                                     "<c r=\"D2\"><v>1</v></c><c r=\"E2\"><v>1</v></c></row>"));
+    if (*c.refusal) {
+      EXPECT_THAT(Error("L"),
+                  HasSubstr(file_.string() + ", sheet \"IntervalData\", row 2, column \"Date\" " +
+                            c.refusal));
+    } else {
+      EXPECT_EQ(ReadLoadShapes(file_, "L").InputData.size(), 1u);
+    }
+  }
+}
+
 TEST_F(LoadShapesTest, ARepeatedStampIsRefusedNamingBothRows) {
   Write({{Date{2020, 7, 1}, Time{13, 0, 0}, std::string("L"), 1.0, 1.0},
          {Date{2020, 7, 1}, std::string("13:00"), std::string("L"), 2.0, 2.0},

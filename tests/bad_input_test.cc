@@ -174,12 +174,10 @@ TEST_F(CatalogueTest, LoadShapeWorkbook) {
   Catalogue("load shapes", file, Stage::kStartUp, cases);
 }
 
-// Dates no load year can come from. A cell of the ISO date type ("d") is taken apart by its
-// numbers alone: "2021-13-45" becomes 14 February 2022, which makes 2022 the load year, so the
-// run goes on with a calendar that meets none of the 2021 records and ends with status 0. A date
-// serial in the year 10113 is refused only when the calendar is built, by a message that names
-// neither the file nor the row.
-TEST_F(CatalogueTest, DISABLED_LoadShapeDatesOutsideAnyLoadYear) {
+// Dates no load year can come from: a day that does not exist, refused by the xlsx reader with
+// its cell, and a day past the years the calendar is built for, refused by the load-shape
+// reader with its row, before start-up has made anything.
+TEST_F(CatalogueTest, LoadShapeDatesOutsideAnyLoadYear) {
   const std::string where = "sheet \"IntervalData\"";
   Catalogue("load shapes", [this] { return LoadShapeFile(); }, Stage::kStartUp,
             {{"an ISO date cell with month 13",
@@ -196,7 +194,8 @@ TEST_F(CatalogueTest, DISABLED_LoadShapeDatesOutsideAnyLoadYear) {
                   testing::ReplaceValue(Part(parts, "xl/worksheets/sheet1.xml"), "A3", "3000000");
                 });
               },
-              {where + ", row 3, column \"Date\""}}});
+              {where + ", row 3, column \"Date\" holds the date and time 10113-",
+               "expected a date in the years 1 to 9999"}}});
 }
 
 TEST_F(CatalogueTest, LoadShapeRecordsThatMeetOneHourTwice) {
