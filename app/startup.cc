@@ -90,7 +90,11 @@ std::string ProcessingTimeLine(double seconds) {
 std::string LocalDateStamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   char stamp[16];
   std::strftime(stamp, sizeof stamp, "%Y%m%d", &local);
   return stamp;

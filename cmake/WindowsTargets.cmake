@@ -19,6 +19,10 @@ if(CORVATEL_HOST_ONLY)
   # lacks: the entry point is compiled, not linked, so that its errors still show.
   add_library(corvatel_windows_main OBJECT ${CMAKE_SOURCE_DIR}/app/main_windows.cc)
   target_link_libraries(corvatel_windows_main PRIVATE corvatel_com_host corvatel_date_headers)
+  # Sources of the program with Windows branches of their own and no third-party library:
+  # compiled, so that those branches are checked.
+  add_library(corvatel_windows_sources OBJECT ${CMAKE_SOURCE_DIR}/io/replace_file.cc)
+  target_include_directories(corvatel_windows_sources PRIVATE ${CMAKE_SOURCE_DIR})
   return()
 endif()
 

@@ -1,7 +1,14 @@
 #include "io/replace_file.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -14,14 +21,83 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Flushes the written file to the disk, where a full disk shows at the latest.
-int SyncFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+// Each returns "" on success, else the reason in an analyst's words.
+#ifdef _WIN32
+
+std::string WindowsReason(DWORD error, const fs::path& folder) {
+  switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return FileSystemReason(ENOENT, folder);
+    case ERROR_ACCESS_DENIED:
+      return "no permission to write there, or a folder of that name stands in its place";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "another program (Excel?) has the file open";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "the disk is full";
+    case ERROR_WRITE_PROTECT:
+      return FileSystemReason(EROFS, folder);
+    default:
+      return std::system_category().message(static_cast<int>(error));
+  }
+}
+
+// Makes the file, failing with EEXIST when it exists; returns 0 or errno.
+int CreateNew(const fs::path& file) {
+  int fd = _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
   if (fd < 0) return errno;
+  _close(fd);
+  return 0;
+}
+
+std::string SyncFile(const fs::path& file) {
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return WindowsReason(GetLastError(), file.parent_path());
+  std::string reason;
+  if (!FlushFileBuffers(handle)) reason = WindowsReason(GetLastError(), file.parent_path());
+  CloseHandle(handle);
+  return reason;
+}
+
+// Replaces `to` in one step; a plain rename cannot replace an existing file on Windows.
+std::string Rename(const fs::path& from, const fs::path& to) {
+  if (fs::is_directory(to)) return "a folder of that name stands in its place";
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return "";
+  return WindowsReason(GetLastError(), to.parent_path());
+}
+
+#else
+
+int CreateNew(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+// Flushes the written file to the disk, where a full disk shows at the latest.
+std::string SyncFile(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileSystemReason(errno, file.parent_path());
   int error = ::fsync(fd) == 0 ? 0 : errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
+  return error ? FileSystemReason(error, file.parent_path()) : "";
 }
+
+std::string Rename(const fs::path& from, const fs::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return "";
+  int error = errno;
+  if (error == EISDIR || error == ENOTEMPTY || error == EEXIST)
+    return "a folder of that name stands in its place";
+  return FileSystemReason(error, to.parent_path());
+}
+
+#endif
 
 }  // namespace
 
@@ -38,7 +114,9 @@ std::string FileSystemReason(int error, const fs::path& folder) {
     case EROFS:
       return "its folder " + name + " is on a read-only file system";
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       return "the disk is full";
     default:
       return std::generic_category().message(error);
@@ -54,15 +132,15 @@ FileReplacement::FileReplacement(fs::path path, std::string what)
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    fs::path candidate =
-        path_.parent_path() / ("." + path_.filename().string() + "." + suffix + ".tmp");
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
+    fs::path name = fs::path(".") += path_.filename();
+    name += "." + std::string(suffix) + ".tmp";
+    fs::path candidate = path_.parent_path() / name;
+    int error = CreateNew(candidate);
+    if (error == 0) {
       temporary_ = candidate;
       return;
     }
-    if (errno != EEXIST) throw Fail(FileSystemReason(errno, path_.parent_path()));
+    if (error != EEXIST) throw Fail(FileSystemReason(error, path_.parent_path()));
   }
   throw Fail("no free name for a temporary file in its folder");
 }
@@ -84,14 +162,9 @@ std::runtime_error FileReplacement::Fail(const std::string& reason) {
 }
 
 void FileReplacement::Commit() {
-  if (int sync_error = SyncFile(temporary_))
-    throw Fail(FileSystemReason(sync_error, path_.parent_path()));
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    int rename_error = errno;
-    if (rename_error == EISDIR || rename_error == ENOTEMPTY || rename_error == EEXIST)
-      throw Fail("a folder of that name stands in its place");
-    throw Fail(FileSystemReason(rename_error, path_.parent_path()));
-  }
+  std::string reason = SyncFile(temporary_);
+  if (reason.empty()) reason = Rename(temporary_, path_);
+  if (!reason.empty()) throw Fail(reason);
   temporary_.clear();
 }
 

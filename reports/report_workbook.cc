@@ -126,7 +126,8 @@ ReportTable toDF(const host::Block& captured) {
 
 ReportWorkbook::ReportWorkbook(std::filesystem::path path)
     : path_(std::move(path)), file_(path_, "the report") {
-  workbook_ = workbook_new(file_.temporary().c_str());
+  // The narrow form of the path: on Windows the program's code page is UTF-8 (its manifest).
+  workbook_ = workbook_new(file_.temporary().string().c_str());
   if (!workbook_) throw file_.Fail("out of memory");
   header_format_ = workbook_add_format(workbook_);
   format_set_bold(header_format_);
