@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 
+#include "io/xml_parse.h"
+
 namespace corvatel {
 namespace {
 
@@ -112,6 +114,9 @@ class Reader {
   void Field(const char* data, size_t length) {
     if (failure_ || done_) return;
     if (length > kMaxFieldBytes) return Record(FailLongFieldError());
+    std::string_view field(data, length);
+    if (size_t bad = FindInvalidUtf8(field); bad != std::string_view::npos)
+      return Record(NotUtf8Error(field, bad));
     if (used_ == kMaxFields)
       return Record(
           Error(line_, "a record with more than " + std::to_string(kMaxFields) + " fields"));
@@ -142,6 +147,15 @@ class Reader {
   }
   CsvError FailLongFieldError() const {
     return Error(line_, "a field longer than 1 MiB (" + std::to_string(kMaxFieldBytes) + " bytes)");
+  }
+  // The field ends on the line being fed; the byte at fault lies as many lines earlier as line
+  // breaks (inside quotes) follow it.
+  CsvError NotUtf8Error(std::string_view field, size_t bad) const {
+    size_t line = line_ - std::count(field.begin() + bad, field.end(), '\n');
+    return CsvError(file_.string() + ", line " + std::to_string(line) + ", column " +
+                    std::to_string(used_ + 1) + ": the field \"" + ShowText(field, bad) +
+                    "\" is not UTF-8 text (at its byte " + std::to_string(bad + 1) + ", " +
+                    ShowText(field.substr(bad, 1)) + "); save the file with UTF-8 encoding");
   }
   void Record(const CsvError& error) {
     if (!failure_) failure_ = std::make_exception_ptr(error);

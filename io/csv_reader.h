@@ -4,7 +4,8 @@
 //
 // What callers may rely on: double-quote quoting (commas, doubled quotes and line breaks inside
 // quotes), LF or CRLF line ends, a UTF-8 byte-order mark at the very start dropped, blank lines
-// skipped, spaces and tabs around unquoted fields trimmed (inside quotes they stay). The file is
+// skipped, spaces and tabs around unquoted fields trimmed (inside quotes they stay). Every field
+// is UTF-8 text: a field that is not is refused naming its line and column. The file is
 // streamed in chunks, and a hostile file cannot exhaust memory: a field over 1 MiB or a record
 // of more than 10,000 fields is refused.
 #ifndef CORVATEL_IO_CSV_READER_H_
@@ -42,8 +43,9 @@ struct CsvOptions {
 //
 // Throws CsvError naming the file (and the line where known) when the file is missing,
 // unreadable or malformed: "cannot open <file>: No such file or directory",
-// "<file>, line 12: a quote inside an unquoted field or after a closing quote". An exception
-// thrown by on_record ends the reading and reaches the caller unchanged.
+// "<file>, line 12: a quote inside an unquoted field or after a closing quote",
+// "<file>, line 7, column 3: the field \"2\\xC3(\" is not UTF-8 text (at its byte 2, \\xC3);
+// ...". An exception thrown by on_record ends the reading and reaches the caller unchanged.
 void ReadCsv(
     const std::filesystem::path& file,
     const std::function<void(size_t line, const std::vector<std::string>& fields)>& on_record,

@@ -108,6 +108,83 @@ TEST_F(CsvReaderTest, RefusesMalformedFilesNamingFileAndLine) {
   }
 }
 
+// Every field is checked, the header's too; a byte-order mark at the start is no field's.
+TEST_F(CsvReaderTest, AcceptsEveryWellFormedUtf8Sequence) {
+  const std::string characters[] = {
+      "\xC2\x80",          // U+0080, the first of two bytes
+      "\xDF\xBF",          // U+07FF
+      "\xE0\xA0\x80",      // U+0800, the first of three bytes
+      "\xED\x9F\xBF",      // U+D7FF, below the surrogates
+      "\xEE\x80\x80",      // U+E000, above them
+      "\xEF\xBB\xBF",      // U+FEFF, a byte-order mark inside a field is a character
+      "\xEF\xBF\xBF",      // U+FFFF
+      "\xF0\x90\x80\x80",  // U+10000, the first of four bytes
+      "\xF4\x8F\xBF\xBF",  // U+10FFFF, the last code point
+  };
+  for (const std::string& c : characters) {
+    // Before, inside and after runs of ASCII longer than eight bytes.
+    std::string field = c + "abcdefghijklmnopq" + c + "rstuvwxyz0123456789" + c;
+    EXPECT_EQ(Read(Write("\xEF\xBB\xBF" + c + ",h\r\n" + field + ",\"" + field + "\"\r\n")),
+              (std::vector<Record>{{1, {c, "h"}}, {2, {field, field}}}));
+  }
+}
+
+TEST_F(CsvReaderTest, RefusesFieldsThatAreNotUtf8NamingLineAndColumn) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // in the field "x<bytes>", column 2 of line 2
+    std::string shown;  // the field as the message shows it
+  };
+  const Case cases[] = {
+      {"a lead byte without its continuation", "\xC3(", "x\\xC3("},
+      {"a two-byte sequence cut short by the field's end", "\xC3", "x\\xC3"},
+      {"a three-byte sequence cut short", "\xE2\x82", "x\\xE2\\x82"},
+      {"a four-byte sequence cut short", "\xF0\x9F\x98", "x\\xF0\\x9F\\x98"},
+      {"a stray continuation byte", "\x80y", "x\\x80y"},
+      {"an overlong two-byte '/'", "\xC0\xAF", "x\\xC0\\xAF"},
+      {"an overlong C1 form", "\xC1\xBF", "x\\xC1\\xBF"},
+      {"an overlong three-byte '/'", "\xE0\x80\xAF", "x\\xE0\\x80\\xAF"},
+      {"an overlong four-byte euro sign", "\xF0\x82\x82\xAC", "x\\xF0\\x82\\x82\\xAC"},
+      {"the surrogate U+D800", "\xED\xA0\x80", "x\\xED\\xA0\\x80"},
+      {"the surrogate U+DFFF", "\xED\xBF\xBF", "x\\xED\\xBF\\xBF"},
+      {"a code point past U+10FFFF", "\xF4\x90\x80\x80", "x\\xF4\\x90\\x80\\x80"},
+      {"the byte F5", "\xF5\x80\x80\x80", "x\\xF5\\x80\\x80\\x80"},
+      {"the byte FF", "\xFF", "x\\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string message = ErrorReading("a,b\n1,x" + c.bytes + "\n");
+    EXPECT_THAT(message,
+                HasSubstr("table.csv, line 2, column 2: the field \"" + c.shown +
+                          "\" is not UTF-8 text (at its byte 2, " + c.shown.substr(1, 4) + ")"));
+    EXPECT_EQ(message.find(c.bytes[0]), std::string::npos) << "a raw byte in: " << message;
+  }
+}
+
+TEST_F(CsvReaderTest, NotUtf8MessagesPointAtTheByteAtFault) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string in_message;
+  };
+  const Case cases[] = {
+      {"on the second line of a quoted field", "a,b\n1,\"one\ntw\xFFo\"\n",
+       "line 3, column 2: the field \"one\\x0Atw\\xFFo\" is not UTF-8 text (at its byte 7, \\xFF)"},
+      {"in a header after a byte-order mark", "\xEF\xBB\xBFname,\xE9t\xE9\r\n1,2\r\n",
+       "line 1, column 2: the field \"\\xE9t\\xE9\" is not UTF-8 text (at its byte 1, \\xE9)"},
+      {"in the last field of a file without a final line end", "a\nb\nc\xFF",
+       "line 3, column 1: the field \"c\\xFF\""},
+      {"deep inside a long field, shown around it",
+       "a\n" + std::string(300, 'x') + "\xFF" + std::string(300, 'y') + "\n",
+       "line 2, column 1: the field \"..." + std::string(40, 'x') + "\\xFF" + std::string(59, 'y') +
+           "...\" is not UTF-8 text (at its byte 301, \\xFF)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THAT(ErrorReading(c.bytes), HasSubstr(c.in_message));
+  }
+}
+
 TEST_F(CsvReaderTest, TenThousandFieldsAreAccepted) {
   std::vector<Record> records = Read(Write(std::string(9999, ',') + "\n"));
   ASSERT_EQ(records.size(), 1u);

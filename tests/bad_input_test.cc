@@ -1,11 +1,12 @@
 // A catalogue of bad inputs, each run through the whole program against the recording fake
 // host: for the load-shape workbook, the PV module workbook, the weather file, the avoided-cost
 // file, the model's own cells and the batch table. A bad input ends the run with status 1 and a
-// message that names the file and the place at fault, and leaves nothing behind that a failed
-// run must not leave: no model copy, no report, and for a failure during start-up no output
-// folder and no write to the model. A byte-order mark and CRLF line ends, which editors add, are
-// accepted. Each run happens in a child process under a ceiling on memory and time, so a crash,
-// a runaway allocation or a hang fails its own case and the catalogue goes on.
+// message that names the file and the place at fault (bytes that are not UTF-8 shown escaped,
+// never raw), and leaves nothing behind that a failed run must not leave: no model copy, no
+// report, and for a failure during start-up no output folder and no write to the model. A
+// byte-order mark and CRLF line ends, which editors add, are accepted. Each run happens in a child
+// process under a ceiling on memory and time, so a crash, a runaway allocation or a hang fails its
+// own case and the catalogue goes on.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,13 @@ using testing::XlsxParts;
 
 const std::string kOverOneMiB(size_t{1} << 20 | 1, 'x');
 const std::string kInvalidUtf8 = "\xC3\x28\xFF";  // a broken two-byte sequence and a stray 0xFF
+// kInvalidUtf8 as messages show it.
+const std::string kShownInvalidUtf8 = "\\xC3(\\xFF";
+
+// The end of the refusal of a text that is not UTF-8, `text` shown as in messages.
+std::string NotUtf8(const std::string& text, int byte) {
+  return "\"" + text + "\" is not UTF-8 text (at its byte " + std::to_string(byte) + ", \\xC3)";
+}
 
 // Cases every xlsx input shares, for the workbook `file()` a fresh folder holds.
 std::vector<BadInput> WorkbookContainerCases(const std::function<fs::path()>& file) {
@@ -168,7 +176,7 @@ TEST_F(CatalogueTest, LoadShapeWorkbook) {
                                 ">Load" + kInvalidUtf8 + "<");
          });
        },
-       {where, "has no column \"LoadID\""}},
+       {where + ", cell C1: the text " + NotUtf8("Load" + kShownInvalidUtf8, 5)}},
   };
   cases.insert(cases.end(), content.begin(), content.end());
   Catalogue("load shapes", file, Stage::kStartUp, cases);
@@ -297,7 +305,7 @@ TEST_F(CatalogueTest, PvModuleWorkbook) {
                                 ">F" + kInvalidUtf8 + "<");
          });
        },
-       {where, "no row \"FD\" in column \"Index\""}},
+       {where + ", cell A13: the text " + NotUtf8("F" + kShownInvalidUtf8, 2)}},
   };
   cases.insert(cases.end(), content.begin(), content.end());
   Catalogue("PV module", file, Stage::kDuringRun, cases);
@@ -342,10 +350,10 @@ TEST_F(CatalogueTest, WeatherFile) {
            {"line 50: a field longer than 1 MiB"}},
           {"a value that is not UTF-8",
            spoil(7, 2, "2" + kInvalidUtf8),
-           {"line 7, column \"Dry Bulb Temperature {C}\""}},
+           {"line 7, column 3: the field " + NotUtf8("2" + kShownInvalidUtf8, 2)}},
           {"a header that is not UTF-8",
            spoil(1, 6, "Wind Speed {m/s}" + kInvalidUtf8),
-           {": no column \"Wind Speed {m/s}\""}},
+           {"line 1, column 7: the field " + NotUtf8("Wind Speed {m/s}" + kShownInvalidUtf8, 17)}},
           {"an unterminated quote", spoil(300, 4, "\"500"), {"line 300"}},
       });
 }
@@ -385,7 +393,7 @@ TEST_F(CatalogueTest, AvoidedCostFile) {
            {"line 10, column 2 (year 2021): the price \"n/a\" is not a number"}},
           {"a price that is not UTF-8",
            spoil(11, 1, "$1" + kInvalidUtf8),
-           {"line 11, column 2 (year 2021)", "is not a number"}},
+           {"line 11, column 2: the field " + NotUtf8("$1" + kShownInvalidUtf8, 3)}},
           {"a field of more than 1 MiB",
            spoil(8, 0, kOverOneMiB),
            {"line 8: a field longer than 1 MiB"}},

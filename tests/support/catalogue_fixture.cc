@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "io/xml_parse.h"
 #include "reports/report_workbook.h"
 #include "run/run_context.h"
 #include "tests/support/isolated_run.h"
@@ -181,6 +182,8 @@ void CatalogueTest::ExpectRefused(const Outcome& outcome, const fs::path& file,
     EXPECT_THAT(outcome.err, HasSubstr(file.string()));
   }
   for (const std::string& fragment : message) EXPECT_THAT(outcome.err, HasSubstr(fragment));
+  // Bytes that are not UTF-8 are shown escaped, never raw.
+  EXPECT_EQ(FindInvalidUtf8(outcome.err), std::string_view::npos) << outcome.err;
   EXPECT_THAT(outcome.out, Not(HasSubstr("Processing time")));
   EXPECT_THAT(outcome.calls, Not(Contains(StartsWith("SaveAs"))));
   for (const char* name : kOutputFolders) {

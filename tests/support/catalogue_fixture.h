@@ -73,8 +73,9 @@ class CatalogueTest : public ::testing::Test {
   // fails the test and gives status -1.
   Outcome Run();
 
-  // Status 1; an error naming `file` (unless empty) and holding every fragment; no timing
-  // line, no model copy, and the output folders and the model as `stage` leaves them.
+  // Status 1; an error naming `file` (unless empty), holding every fragment and all of it
+  // UTF-8; no timing line, no model copy, and the output folders and the model as `stage`
+  // leaves them.
   void ExpectRefused(const Outcome& outcome, const std::filesystem::path& file,
                      const std::vector<std::string>& message, Stage stage);
 
