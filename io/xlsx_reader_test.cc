@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "tests/support/xlsx_fixture.h"
@@ -266,6 +267,78 @@ TEST_F(XlsxReaderTest, ASheetNameThatIsNotUtf8IsRefusedWhenOpening) {
   } catch (const FileFormatError& e) {
     EXPECT_THAT(e.what(), HasSubstr("book.xlsx: the workbook is damaged: the sheet name "
                                     "\"Data\\xFF\" is not UTF-8 text (at its byte 5, \\xFF)"));
+  }
+}
+
+// Rewrites the inflated size both zip headers of `entry` state, as a broken or hostile writer
+// would leave it.
+void DeclareSize(const fs::path& file, const std::string& entry, std::uint32_t size) {
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Header {
+    const char* signature;
+    size_t size_at, name_length_at, name_at;
+  };
+  int patched = 0;
+  for (const Header& h : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}}) {
+    for (size_t at = bytes.find(h.signature); at != std::string::npos;
+         at = bytes.find(h.signature, at + 4)) {
+      size_t name_length = static_cast<unsigned char>(bytes[at + h.name_length_at]) |
+                           static_cast<unsigned char>(bytes[at + h.name_length_at + 1]) << 8;
+      if (bytes.compare(at + h.name_at, name_length, entry) != 0) continue;
+      for (int k = 0; k < 4; ++k) bytes[at + h.size_at + k] = static_cast<char>(size >> (8 * k));
+      ++patched;
+    }
+  }
+  ASSERT_EQ(patched, 2) << entry;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The declared size only sizes the first buffer: a part that declares less than it holds is
+// read whole through every growth of that buffer, one that declares more is read as it is.
+TEST_F(XlsxReaderTest, PartsThatMisstateTheirSizeAreReadWhole) {
+  const int kRows = 40000;  // about 2 MB of sheet
+  std::string sheet_data;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string row = std::to_string(r);
+    sheet_data += "<row r=\"" + row + "\"><c r=\"A" + row + "\"><v>" + row + "</v></c><c r=\"B" +
+                  row + "\" t=\"s\"><v>" + (r == kRows ? "1" : "0") + "</v></c></row>";
+  }
+  struct Case {
+    const char* part;
+    std::uint32_t declared;
+  };
+  for (const Case& c :
+       {Case{"xl/worksheets/sheet1.xml", 4096}, Case{"xl/worksheets/sheet1.xml", 0},
+        Case{"xl/worksheets/sheet1.xml", 64u << 20}, Case{"xl/sharedStrings.xml", 1}}) {
+    SCOPED_TRACE(std::string(c.part) + " declaring " + std::to_string(c.declared));
+    auto parts = MinimalParts("Data", sheet_data);
+    parts["xl/sharedStrings.xml"] =
+        "<?xml version=\"1.0\"?><sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>x</t></"
+        "si><si><t>" +
+        std::string(100000, 's') + "</t></si></sst>";
+    std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.insert(rels.find("</Relationships>"),
+                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    fs::path file = folder_ / "misstated.xlsx";
+    WriteZip(file, parts);
+    DeclareSize(file, c.part, c.declared);
+    int rows = 0;
+    double sum = 0;
+    XlsxWorkbook(file).ReadSheet("Data", [&](int row, const std::vector<XlsxCell>& cells) {
+      ASSERT_EQ(cells.size(), 2u);
+      EXPECT_EQ(cells[0].number, row);
+      EXPECT_EQ(cells[1].text.size(), row == kRows ? 100000u : 1u);
+      ++rows;
+      sum += cells[0].number;
+    });
+    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(sum, kRows * (kRows + 1.0) / 2);
   }
 }
 

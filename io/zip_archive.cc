@@ -5,13 +5,16 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <vector>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace corvatel {
 namespace {
+
+// The first mapping of an entry streamed without a size to go by.
+constexpr size_t kFirstMapping = size_t{1} << 16;
 
 std::string ZipErrorText(int code) {
   zip_error_t error;
@@ -53,13 +56,24 @@ PartContent& PartContent::operator=(PartContent&& other) noexcept {
     map_ = std::exchange(other.map_, nullptr);
     mapped_ = std::exchange(other.mapped_, 0);
     size_ = std::exchange(other.size_, 0);
-    text_ = std::move(other.text_);
   }
   return *this;
 }
 
 PartContent::~PartContent() {
   if (map_) munmap(map_, mapped_);
+}
+
+bool PartContent::Reserve(size_t capacity) {
+  capacity = std::max<size_t>(capacity, 1);
+  void* map =
+      map_ ? mremap(map_, mapped_, capacity, MREMAP_MAYMOVE)
+           : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return false;
+  madvise(map, capacity, MADV_HUGEPAGE);
+  map_ = map;
+  mapped_ = capacity;
+  return true;
 }
 
 // libdeflate inflates a whole entry several times faster than zlib's streaming, which matters
@@ -113,21 +127,33 @@ PartContent ZipArchive::Read(const std::string& entry, size_t limit) const {
   size_t declared = 0;
   if (zip_stat_index(archive_, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
     declared = static_cast<size_t>(std::min<zip_uint64_t>(stat.size, limit));
-  if (declared == limit && stat.size > limit)
-    throw FileFormatError(file_.string() + ": the part " + entry + " inflates to more than " +
-                          std::to_string(limit >> 20) +
-                          " MiB, far more than any workbook this program reads; refused");
-  PartContent result;
-  if (InflateWhole(index, stat, result)) return result;
+  if (declared == limit && stat.size > limit) throw TooLarge(entry, limit);
+  try {
+    PartContent result;
+    if (InflateWhole(index, stat, result)) return result;
+    return Stream(index, entry, declared, limit);
+  } catch (const std::bad_alloc&) {
+    throw FileFormatError(file_.string() + ": there is not enough memory to read the part " +
+                          entry + "; the workbook is too large for this computer, or damaged");
+  }
+}
 
+FileFormatError ZipArchive::TooLarge(const std::string& entry, size_t limit) const {
+  return FileFormatError(file_.string() + ": the part " + entry + " inflates to more than " +
+                         std::to_string(limit >> 20) +
+                         " MiB, far more than any workbook this program reads; refused");
+}
+
+// The entry declares no size, or one libdeflate found false. The mapping starts at the declared
+// size and doubles as the bytes come; when the system grants no more, the rest is inflated
+// only to count it, to tell a part over the limit from one too large for the memory left.
+PartContent ZipArchive::Stream(zip_int64_t index, const std::string& entry, size_t declared,
+                               size_t limit) const {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> part(zip_fopen_index(archive_, index, 0),
                                                           zip_fclose);
   if (!part)
     throw FileFormatError(file_.string() + ": cannot read the part " + entry + " (" +
                           zip_strerror(archive_) + ")");
-  std::string& content = result.text_;
-  content.assign(declared, '\0');
-  size_t total = 0;
   auto read = [&](char* into, size_t room) {
     zip_int64_t got = zip_fread(part.get(), into, room);
     if (got < 0)
@@ -135,23 +161,38 @@ PartContent ZipArchive::Read(const std::string& entry, size_t limit) const {
                             zip_file_strerror(part.get()) + ")");
     return static_cast<size_t>(got);
   };
-  while (total < content.size()) {
-    size_t got = read(content.data() + total, content.size() - total);
-    if (got == 0) break;
-    total += got;
+  PartContent content;
+  size_t total = 0;
+  size_t capacity = std::min(std::max(declared, kFirstMapping), limit);
+  while (content.Reserve(capacity)) {
+    while (total < capacity) {
+      size_t got = read(content.data() + total, capacity - total);
+      if (got == 0) {
+        content.size_ = total;
+        return content;
+      }
+      total += got;
+    }
+    if (capacity == limit) {  // full: one byte more is one too many
+      char probe;
+      if (read(&probe, 1) == 0) {
+        content.size_ = total;
+        return content;
+      }
+      throw TooLarge(entry, limit);
+    }
+    capacity = std::min(capacity * 2, limit);
   }
-  content.resize(total);
-  // More than declared: go on in chunks, within the limit.
-  std::vector<char> chunk(1 << 16);
+  content = PartContent();
+  std::vector<char> chunk(kFirstMapping);
   while (size_t got = read(chunk.data(), chunk.size())) {
-    if (total + got > limit)
-      throw FileFormatError(file_.string() + ": the part " + entry + " inflates to more than " +
-                            std::to_string(limit >> 20) +
-                            " MiB, far more than any workbook this program reads; refused");
-    content.append(chunk.data(), got);
     total += got;
+    if (total > limit) throw TooLarge(entry, limit);
   }
-  return result;
+  throw FileFormatError(file_.string() + ": the part " + entry + " inflates to " +
+                        std::to_string(total >> 20) +
+                        " MiB, more than the memory left can hold; the workbook is too large "
+                        "for this computer");
 }
 
 }  // namespace corvatel

@@ -21,9 +21,9 @@ class FileFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The inflated bytes of one entry. Large entries live in a private anonymous mapping backed
-// by huge pages where the kernel allows: a sheet of a few hundred megabytes otherwise costs
-// more in page faults than in inflating.
+// The inflated bytes of one entry, in a private anonymous mapping backed by huge pages where
+// the kernel allows: a sheet of a few hundred megabytes otherwise costs more in page faults
+// than in inflating.
 class PartContent {
  public:
   PartContent() = default;
@@ -32,15 +32,19 @@ class PartContent {
   ~PartContent();
 
   std::string_view view() const {
-    return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(text_);
+    return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view();
   }
 
  private:
   friend class ZipArchive;
+  // Makes room for `capacity` bytes, keeping those held; a larger mapping is moved rather than
+  // copied, so holding n bytes never takes more than n. False when the system refuses.
+  bool Reserve(size_t capacity);
+  char* data() const { return static_cast<char*>(map_); }
+
   void* map_ = nullptr;
   size_t mapped_ = 0;
   size_t size_ = 0;
-  std::string text_;
 };
 
 class ZipArchive {
@@ -54,14 +58,18 @@ class ZipArchive {
   // Entry names are compared without regard to case, as producers differ.
   bool Has(const std::string& entry) const;
 
-  // The entry's inflated bytes. Throws FileFormatError when the entry is missing, damaged,
-  // or inflates to more than `limit` bytes.
+  // The entry's inflated bytes. Throws FileFormatError naming the file and the entry when the
+  // entry is missing, damaged, inflates to more than `limit` bytes (whatever size it declares),
+  // or does not fit in the memory left.
   PartContent Read(const std::string& entry, size_t limit) const;
 
   const std::filesystem::path& file() const { return file_; }
 
  private:
   bool InflateWhole(std::int64_t index, const zip_stat& stat, PartContent& content) const;
+  PartContent Stream(std::int64_t index, const std::string& entry, size_t declared,
+                     size_t limit) const;
+  FileFormatError TooLarge(const std::string& entry, size_t limit) const;
 
   std::filesystem::path file_;
   zip* archive_ = nullptr;

@@ -571,10 +571,9 @@ TEST_F(CatalogueTest, ZipBombsAreRefusedByTheirSizeNotByExhaustingMemory) {
     Catalogue(target.kind, target.file, target.stage, BombCases(target, bombs));
 }
 
-// A sheet part that lies about its size is inflated into a string that doubles as it grows, up
-// to the 2 GiB ceiling: refusing it takes about 2.3 GB and half a minute, and within 2 GiB of
-// address space the run ends in "std::bad_alloc", a message that names no file.
-TEST_F(CatalogueTest, DISABLED_ALyingSheetPartIsRefusedByItsSizeWithin2GiB) {
+// A sheet part that lies about its size grows its buffer without copies: within 2 GiB of
+// address space it still ends in the size ceiling's refusal, naming the file and the part.
+TEST_F(CatalogueTest, ALyingSheetPartIsRefusedByItsSizeWithin2GiB) {
   Catalogue(
       "load shapes", [this] { return LoadShapeFile(); }, Stage::kStartUp,
       BombCases(
