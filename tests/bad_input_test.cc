@@ -451,9 +451,9 @@ TEST_F(CatalogueTest, ModelCells) {
             });
 }
 
-// Names that become part of a file name: the weather file and the case description, checked
-// at start-up with their cells; the utility and climate zone, which name the avoided-cost file,
-// checked when that file is looked up.
+// Names that become part of a file name, all checked at start-up with their cells: the weather
+// file, the case description, and the utility and climate zone, which name the avoided-cost
+// file.
 const std::vector<std::pair<std::string, std::string>> kNamesOutOfTheFolder = {
     {"../x", "it holds a path separator"},
     {"a/b", "it holds a path separator"},
@@ -479,7 +479,7 @@ TEST_F(CatalogueTest, NamesThatWouldLeaveTheirFolder) {
   for (const Cell& cell :
        {Cell{"L5", "Inputs!L5 (case description): case description", Stage::kStartUp},
         Cell{"O5", "Inputs!O5 (weather file name): weather file name", Stage::kStartUp},
-        Cell{"C8", "the utility", Stage::kBeforeWrites}}) {
+        Cell{"C8", "Inputs!C8 (utility): utility", Stage::kStartUp}}) {
     std::vector<BadInput> cases;
     for (const auto& [name, fault] : kNamesOutOfTheFolder)
       cases.push_back({std::string(cell.a1) + " " + Shown(name),
@@ -501,8 +501,10 @@ TEST_F(CatalogueTest, NamesThatWouldLeaveTheirFolder) {
     zones.push_back(
         {"C9 " + Shown(area),
          [this, area = area] { Inputs().Set("C9", area); },
-         {"the climate zone \"" + Shown(zone) + "\" cannot be part of a file name: " + fault}});
-  Catalogue("model cells", none, Stage::kBeforeWrites, zones);
+         {"Inputs!C9 (baseline territory / climate zone): the climate zone (its last two "
+          "characters) \"" +
+          Shown(zone) + "\" cannot be part of a file name: " + fault}});
+  Catalogue("model cells", none, Stage::kStartUp, zones);
 }
 
 // The utility and the climate zone name the avoided-cost file; start-up refuses them, naming
