@@ -1,6 +1,6 @@
 # The third-party libraries of the Windows build come from vcpkg (vcpkg.json at the root), found
-# through vcpkg's CMake toolchain: date, GoogleTest and benchmark by their CMake packages, libzip,
-# libdeflate, orcus and libxlsxwriter by pkg-config as on Linux, with the pkgconf vcpkg builds
+# through vcpkg's CMake toolchain: date, expat, GoogleTest and benchmark by their CMake packages,
+# libzip, libdeflate and libxlsxwriter by pkg-config as on Linux, with the pkgconf vcpkg builds
 # for the host; libcsv, which installs neither, by its header and library under the name `csv`
 # that io/ links. docs/windows.md lists what vcpkg lacks.
 find_program(PKG_CONFIG_EXECUTABLE NAMES pkgconf pkg-config

@@ -7,7 +7,11 @@ set(CORVATEL_NOT_ON_WINDOWS
   corvatel_uno_host uno_host_test host_bench
   corvatel corvatel-run single_case_bench batch_bench
   corvatel_model make_model model_bench proforma_test model_test xlsx_office_test
-  load_shapes_bench avoided_cost_bench)
+  load_shapes_bench avoided_cost_bench
+  # Tests that make their scratch folders and child processes the POSIX way (mkdtemp, fork,
+  # getpid, setenv) or read reports back with Python's openpyxl.
+  app_test pv_chain_test weather_test csv_test xlsx_test loads_test batch_test run_test
+  valuation_test report_workbook_test example_data_test)
 foreach(target IN LISTS CORVATEL_NOT_ON_WINDOWS)
   if(TARGET ${target})
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)

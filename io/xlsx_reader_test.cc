@@ -217,6 +217,14 @@ TEST_F(XlsxReaderTest, DateSerialsPastAnyCalendarYearAreRefused) {
   EXPECT_EQ(ReadA1(folder_, "<row r=\"1\"><c r=\"A1\"><v>1e20</v></c></row>"), "the number 1e+20");
 }
 
+// The expat build's parser refuses a part with bytes that are not UTF-8 as not well-formed XML,
+// naming the part and the byte, before the reader sees the text.
+#ifdef CORVATEL_XML_EXPAT
+constexpr bool kParserChecksUtf8 = true;
+#else
+constexpr bool kParserChecksUtf8 = false;
+#endif
+
 // Text that is not UTF-8 is refused naming the cell, its bytes shown escaped, never raw.
 TEST_F(XlsxReaderTest, TextCellsMustBeUtf8) {
   const std::string valid = "Z\xC3\xBCrich \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80";
@@ -249,9 +257,16 @@ TEST_F(XlsxReaderTest, TextCellsMustBeUtf8) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string read = ReadA1(folder_, "<row r=\"1\">" + c.cell + "</row>", strings);
-    EXPECT_THAT(read, HasSubstr(c.read));
-    if (c.read.find('\\') != std::string::npos) {
+    bool refused_text = c.read.find('\\') != std::string::npos;
+    std::string read =
+        ReadA1(folder_, "<row r=\"1\">" + c.cell + "</row>",
+               kParserChecksUtf8 && !refused_text ? "<si><t>" + valid + "</t></si>" : strings);
+    if (kParserChecksUtf8 && refused_text)
+      EXPECT_THAT(read, ::testing::ContainsRegex("cell.xlsx, part xl/[a-zA-Z/]+.xml is not "
+                                                 "well-formed XML \\(at byte [0-9]+: "));
+    else
+      EXPECT_THAT(read, HasSubstr(c.read));
+    if (refused_text) {
       for (char raw : {'\xC3', '\xFF', '\xED', '\xC0', '\xF5', '\xE2'})
         EXPECT_EQ(read.find(raw), std::string::npos) << read;
     }
@@ -265,8 +280,11 @@ TEST_F(XlsxReaderTest, ASheetNameThatIsNotUtf8IsRefusedWhenOpening) {
     XlsxWorkbook workbook(folder_ / "book.xlsx");
     FAIL() << "opened";
   } catch (const FileFormatError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("book.xlsx: the workbook is damaged: the sheet name "
-                                    "\"Data\\xFF\" is not UTF-8 text (at its byte 5, \\xFF)"));
+    if (kParserChecksUtf8)
+      EXPECT_THAT(e.what(), HasSubstr("book.xlsx, part xl/workbook.xml is not well-formed XML"));
+    else
+      EXPECT_THAT(e.what(), HasSubstr("book.xlsx: the workbook is damaged: the sheet name "
+                                      "\"Data\\xFF\" is not UTF-8 text (at its byte 5, \\xFF)"));
   }
 }
 
