@@ -147,6 +147,7 @@ class HostFailureTest : public ::testing::Test {
       std::this_thread::sleep_for(50ms);
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - blown).count();
+    std::printf("corvatel-run ended %.1f s after the blow\n", outcome.seconds);
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     outcome.out = Slurp(out);
     outcome.err = Slurp(err);
