@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -53,7 +54,12 @@ class CatalogueCount : public ::testing::Environment {
 
 }  // namespace
 
-void CountTried(const std::string& kind) { ++Tried()[kind]; }
+void CountTried(const std::string& kind) {
+  // A kind the count line does not show would drop its inputs from the count unseen.
+  if (std::find(std::begin(kInputKinds), std::end(kInputKinds), kind) == std::end(kInputKinds))
+    ADD_FAILURE() << "\"" << kind << "\" is not one of the catalogue's input kinds";
+  ++Tried()[kind];
+}
 
 fs::path CatalogueTest::root_;
 

@@ -26,6 +26,7 @@ inline constexpr const char* kInputKinds[] = {"load shapes",   "PV module",   "w
                                               "avoided costs", "model cells", "batch rows"};
 
 // Adds one to the inputs tried of `kind`.
+// REQUIRES: `kind` is one of kInputKinds (checked: a failure of the current test).
 void CountTried(const std::string& kind);
 
 // One run of the program, as it ended.
