@@ -327,7 +327,7 @@ class SheetHandler : public XmlHandler {
         if (digits != std::string_view::npos)
           std::from_chars(r->data() + digits, r->data() + r->size(), cell_row_);
       }
-      type_ = attributes.Get("t").value_or("n");
+      type_ = TypeOf(attributes.Get("t").value_or("n"));
       style_ = attributes.GetInt("s", 0);
       text_.clear();
       has_value_ = false;
@@ -374,6 +374,16 @@ class SheetHandler : public XmlHandler {
   }
 
  private:
+  // A cell's t attribute: "s", "str", "inlineStr", "e", "b", "d"; anything else reads as "n".
+  enum class Type { kNumber, kShared, kText, kBoolean, kIsoDate };
+  static Type TypeOf(std::string_view t) {
+    if (t == "s") return Type::kShared;
+    if (t == "str" || t == "inlineStr" || t == "e") return Type::kText;
+    if (t == "b") return Type::kBoolean;
+    if (t == "d") return Type::kIsoDate;
+    return Type::kNumber;
+  }
+
   [[noreturn]] void Fail(const std::string& cell, const std::string& why) const {
     throw FileFormatError(where_ + ", cell " + cell + ": " + why);
   }
@@ -397,7 +407,7 @@ class SheetHandler : public XmlHandler {
   XlsxCell MakeCell() const {
     XlsxCell cell;
     if (!has_value_) return cell;
-    if (type_ == "s") {
+    if (type_ == Type::kShared) {
       double index = Number();
       if (index < 0 || index >= static_cast<double>(strings_.size()) || index != std::floor(index))
         Fail(CellName(cell_row_, column_), "refers to a shared string that does not exist");
@@ -407,23 +417,23 @@ class SheetHandler : public XmlHandler {
         cell.kind = XlsxCell::Kind::kText;
         cell.text = text;
       }
-    } else if (type_ == "str" || type_ == "inlineStr" || type_ == "e") {
+    } else if (type_ == Type::kText) {
       if (FindInvalidUtf8(text_) != std::string_view::npos) FailNotUtf8(text_);
       if (!text_.empty()) {
         cell.kind = XlsxCell::Kind::kText;
         cell.text = text_;
       }
-    } else if (type_ == "b") {
+    } else if (type_ == Type::kBoolean) {
       cell.kind = XlsxCell::Kind::kNumber;
       cell.number = text_ == "1" || text_ == "true" ? 1 : 0;
-    } else if (type_ == "d") {
+    } else if (type_ == Type::kIsoDate) {
       if (!ParseIsoDateTime(text_, cell.when))
         Fail(CellName(cell_row_, column_),
              "\"" + ShowText(text_) +
                  "\" is not a date: expected yyyy-mm-dd, optionally with a time Thh:mm:ss, of "
                  "a day and a time of day that exist");
       cell.kind = XlsxCell::Kind::kDateTime;
-    } else if (!text_.empty()) {  // "n"
+    } else if (!text_.empty()) {  // Type::kNumber
       double value = Number();
       bool is_date = style_ >= 0 && style_ < static_cast<int>(xf_is_date_.size()) &&
                      xf_is_date_[style_];
@@ -450,7 +460,7 @@ class SheetHandler : public XmlHandler {
   const RowSink& sink_;
 
   int row_ = 0, column_ = 0, cell_row_ = 0, emitted_through_ = 0, style_ = 0;
-  std::string type_ = "n";
+  Type type_ = Type::kNumber;
   std::string text_;
   bool has_value_ = false, in_value_ = false, in_inline_ = false, in_phonetic_ = false;
   bool row_has_value_ = false;
