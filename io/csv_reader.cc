@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "io/xml_parse.h"
+#include "io/utf8.h"
 
 namespace corvatel {
 namespace {

@@ -6,6 +6,7 @@
 #include <new>
 #include <set>
 
+#include "io/utf8.h"
 #include "io/xml_parse.h"
 
 namespace corvatel {

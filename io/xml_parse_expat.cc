@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "io/utf8.h"
 #include "io/xml_parse.h"
 #include "io/zip_archive.h"
 

@@ -5,6 +5,7 @@
 
 #include <orcus/sax_parser.hpp>
 
+#include "io/utf8.h"
 #include "io/xml_parse.h"
 #include "io/zip_archive.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/startup.h"
-#include "io/xml_parse.h"
+#include "io/utf8.h"
 #include "reports/report_workbook.h"
 #include "run/run_context.h"
 #include "tests/support/isolated_run.h"
