@@ -25,8 +25,19 @@ if(CORVATEL_HOST_ONLY)
   target_link_libraries(corvatel_windows_main PRIVATE corvatel_com_host corvatel_date_headers)
   # Sources of the program with Windows branches of their own and no third-party library:
   # compiled, so that those branches are checked.
-  add_library(corvatel_windows_sources OBJECT ${CMAKE_SOURCE_DIR}/io/replace_file.cc)
+  # The zip reader needs only libzip's and libdeflate's headers to compile, which are the same
+  # C declarations on every platform: linked one by one into a folder of their own.
+  set(header_folder ${CMAKE_BINARY_DIR}/zip-headers)
+  file(MAKE_DIRECTORY ${header_folder})
+  foreach(header zip.h zipconf.h libdeflate.h)
+    if(NOT EXISTS ${header_folder}/${header})
+      file(CREATE_LINK /usr/include/${header} ${header_folder}/${header} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(corvatel_windows_sources OBJECT
+    ${CMAKE_SOURCE_DIR}/io/replace_file.cc ${CMAKE_SOURCE_DIR}/io/zip_archive.cc)
   target_include_directories(corvatel_windows_sources PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(corvatel_windows_sources SYSTEM PRIVATE ${header_folder})
   return()
 endif()
 

@@ -1,10 +1,15 @@
 #include "io/zip_archive.h"
 
 #include <libdeflate.h>
-#include <sys/mman.h>
 #include <zip.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -15,6 +20,37 @@ namespace {
 
 // The first mapping of an entry streamed without a size to go by.
 constexpr size_t kFirstMapping = size_t{1} << 16;
+
+// Anonymous memory for inflated parts. On Linux a private mapping, backed by huge pages where
+// the kernel allows and grown in place by mremap; on Windows committed pages, grown by a copy.
+// Each returns nullptr when the memory cannot be had.
+#ifdef _WIN32
+void* MapMemory(size_t bytes) {
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+void UnmapMemory(void* map, size_t) { VirtualFree(map, 0, MEM_RELEASE); }
+void* RemapMemory(void* map, size_t old_bytes, size_t new_bytes) {
+  void* grown = MapMemory(new_bytes);
+  if (!grown) return nullptr;
+  std::memcpy(grown, map, std::min(old_bytes, new_bytes));
+  UnmapMemory(map, old_bytes);
+  return grown;
+}
+#else
+void* MapMemory(size_t bytes) {
+  void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return nullptr;
+  madvise(map, bytes, MADV_HUGEPAGE);
+  return map;
+}
+void UnmapMemory(void* map, size_t bytes) { munmap(map, bytes); }
+void* RemapMemory(void* map, size_t old_bytes, size_t new_bytes) {
+  void* grown = mremap(map, old_bytes, new_bytes, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED) return nullptr;
+  madvise(grown, new_bytes, MADV_HUGEPAGE);
+  return grown;
+}
+#endif
 
 std::string ZipErrorText(int code) {
   zip_error_t error;
@@ -33,7 +69,9 @@ ZipArchive::ZipArchive(const std::filesystem::path& file) : file_(file) {
   if (std::filesystem::is_directory(file, ignored))
     throw FileFormatError("cannot open " + file.string() + ": it is a folder, not a workbook");
   int code = 0;
-  archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // libzip takes file names as UTF-8 on Windows too.
+  std::u8string name = file.u8string();
+  archive_ = zip_open(reinterpret_cast<const char*>(name.c_str()), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive_)
     throw FileFormatError("cannot open " + file.string() +
                           " as an xlsx workbook (it is not a valid zip file: " +
@@ -52,7 +90,7 @@ PartContent::PartContent(PartContent&& other) noexcept { *this = std::move(other
 
 PartContent& PartContent::operator=(PartContent&& other) noexcept {
   if (this != &other) {
-    if (map_) munmap(map_, mapped_);
+    if (map_) UnmapMemory(map_, mapped_);
     map_ = std::exchange(other.map_, nullptr);
     mapped_ = std::exchange(other.mapped_, 0);
     size_ = std::exchange(other.size_, 0);
@@ -61,16 +99,13 @@ PartContent& PartContent::operator=(PartContent&& other) noexcept {
 }
 
 PartContent::~PartContent() {
-  if (map_) munmap(map_, mapped_);
+  if (map_) UnmapMemory(map_, mapped_);
 }
 
 bool PartContent::Reserve(size_t capacity) {
   capacity = std::max<size_t>(capacity, 1);
-  void* map =
-      map_ ? mremap(map_, mapped_, capacity, MREMAP_MAYMOVE)
-           : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) return false;
-  madvise(map, capacity, MADV_HUGEPAGE);
+  void* map = map_ ? RemapMemory(map_, mapped_, capacity) : MapMemory(capacity);
+  if (!map) return false;
   map_ = map;
   mapped_ = capacity;
   return true;
@@ -95,9 +130,8 @@ bool ZipArchive::InflateWhole(zip_int64_t index, const zip_stat_t& stat,
   }
   size_t size = static_cast<size_t>(stat.size);
   size_t mapped = std::max<size_t>(size, 1);
-  void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) return false;
-  madvise(map, mapped, MADV_HUGEPAGE);
+  void* map = MapMemory(mapped);
+  if (!map) return false;
   PartContent inflated;
   inflated.map_ = map;
   inflated.mapped_ = mapped;
