@@ -398,6 +398,13 @@ TEST_F(CatalogueTest, AvoidedCostFile) {
            spoil(8, 0, kOverOneMiB),
            {"line 8: a field longer than 1 MiB"}},
           {"an unterminated quote", spoil(20, 1, "\"$10"), {"line 20"}},
+          {"an hour short",
+           [=] {
+             CsvTable table = AvoidedCostTable();
+             table.pop_back();
+             write(table);
+           },
+           {"holds 8759 hourly data lines after its header; a year needs 8760"}},
       });
 }
 
