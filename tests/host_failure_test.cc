@@ -20,31 +20,17 @@
 #include <thread>
 
 #include "io/xlsx_reader.h"
+#include "tests/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using corvatel::testing::LocalStamp;
+using corvatel::testing::Quote;
+using corvatel::testing::Slurp;
 using namespace std::chrono_literals;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-std::string LocalStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d", &local);
-  return stamp;
-}
 
 int Shell(const std::string& command) {
   int raw = std::system((command + " >/dev/null 2>&1 </dev/null").c_str());

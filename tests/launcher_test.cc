@@ -17,10 +17,14 @@
 #include <sstream>
 
 #include "io/xlsx_reader.h"
+#include "tests/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using corvatel::testing::LocalStamp;
+using corvatel::testing::Quote;
+using corvatel::testing::Slurp;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -29,25 +33,6 @@ struct Result {
   std::string out;
   std::string err;
 };
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-// Today's date as the program stamps its files (a run across midnight keeps the start date).
-std::string LocalStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d", &local);
-  return stamp;
-}
 
 // Runs a shell command line, capturing its standard output and error.
 Result Shell(const std::string& command, const fs::path& scratch) {

@@ -1,0 +1,36 @@
+// Small helpers of the end-to-end tests, which run the programs as an analyst does.
+#ifndef CORVATEL_TESTS_E2E_SUPPORT_H_
+#define CORVATEL_TESTS_E2E_SUPPORT_H_
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace corvatel::testing {
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// `text` quoted for a shell command line (it must hold no single quote).
+inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// Today's date as the program stamps its files (a run across midnight keeps the start date).
+inline std::string LocalStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[16];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d", &local);
+  return stamp;
+}
+
+}  // namespace corvatel::testing
+
+#endif  // CORVATEL_TESTS_E2E_SUPPORT_H_
