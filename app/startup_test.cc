@@ -15,6 +15,7 @@
 #include "host/fake_workbook.h"
 #include "run/single_case_inputs.h"
 #include "tests/support/load_shape_fixture.h"
+#include "tests/support/fake_model.h"
 
 namespace corvatel {
 namespace {
@@ -31,9 +32,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const char* const kSheets[] = {"HourlyProfile", "Inputs",      "byMonthBills",
-                               "byMonthCoS",    "ProFormaResults", "Rates_Hours",
-                               "batchInputs",   "Lookups",     "AvoidCosts"};
+constexpr auto& kSheets = testing::kModelSheets;
 
 // A host that stops answering at one call, like an office that hangs.
 class HangingApplication : public host::DecoratedApplication {
@@ -67,16 +66,7 @@ class StartUpTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    model_ = &app_.AddWorkbook((folder_ / "Corvatel_Model.xlsm").string());
-    for (const char* sheet : kSheets) model_->AddSheet(sheet);
-    model_->sheet("Lookups").Set("Q2", "N");
-    model_->sheet("byMonthBills").Set("D5", 60);
-    {
-      Block grid(1, {"RateName", "Season", "WeekEndHoliday"});
-      for (int hour = 0; hour < 24; ++hour)
-        grid[0].push_back("H" + std::string(hour < 10 ? "0" : "") + std::to_string(hour));
-      model_->sheet("Rates_Hours").SetBlock("D2", grid);
-    }
+    model_ = &testing::AddFakeModel(app_, (folder_ / "Corvatel_Model.xlsm").string(), "N");
     model_->sheet("batchInputs").Set("A1", "RunID");
     SetFuelCellCase();
     FixtureRows shapes = {testing::LoadShapeHeader()};

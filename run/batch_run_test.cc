@@ -23,6 +23,7 @@
 #include "run/batch_test_rows.h"
 #include "run/inputs_tab.h"
 #include "tests/support/load_shape_fixture.h"
+#include "tests/support/fake_model.h"
 
 namespace corvatel {
 namespace {
@@ -63,17 +64,7 @@ class BatchRunTest : public ::testing::Test {
     }
     prices.close();
 
-    model_ = &app_.AddWorkbook((folder_ / "Corvatel_Model.xlsm").string());
-    for (const char* sheet :
-         {"HourlyProfile", "Inputs", "byMonthBills", "byMonthCoS", "ProFormaResults", "Rates_Hours",
-          "batchInputs", "Lookups", "AvoidCosts"})
-      model_->AddSheet(sheet);
-    model_->sheet("Lookups").Set("Q2", "Y");
-    model_->sheet("byMonthBills").Set("D5", 60);
-    Block grid(1, {"RateName", "Season", "WeekEndHoliday"});
-    for (int hour = 0; hour < 24; ++hour)
-      grid[0].push_back((hour < 10 ? "H0" : "H") + std::to_string(hour));
-    model_->sheet("Rates_Hours").SetBlock("D2", grid);
+    model_ = &testing::AddFakeModel(app_, (folder_ / "Corvatel_Model.xlsm").string(), "Y");
 
     // The model's stand-in: the bill is 100 per year number plus 0.125 on the Post rate; the
     // cost of service 5000 (5001 after the Post pass) with NEM costs of 1200; the pro-forma

@@ -17,6 +17,7 @@
 #include "io/xlsx_reader.h"
 #include "run/annual_evaluation.h"
 #include "tests/support/load_shape_fixture.h"
+#include "tests/support/fake_model.h"
 
 namespace corvatel {
 namespace {
@@ -52,19 +53,7 @@ class SingleCaseTest : public ::testing::Test {
     }
     prices.close();
 
-    model_ = &app_.AddWorkbook((folder_ / "Corvatel_Model.xlsm").string());
-    for (const char* sheet : {"HourlyProfile", "Inputs", "byMonthBills", "byMonthCoS",
-                              "ProFormaResults", "Rates_Hours", "batchInputs", "Lookups",
-                              "AvoidCosts"})
-      model_->AddSheet(sheet);
-    model_->sheet("Lookups").Set("Q2", "N");
-    model_->sheet("byMonthBills").Set("D5", 60);
-    {
-      Block grid(1, {"RateName", "Season", "WeekEndHoliday"});
-      for (int hour = 0; hour < 24; ++hour)
-        grid[0].push_back("H" + std::string(hour < 10 ? "0" : "") + std::to_string(hour));
-      model_->sheet("Rates_Hours").SetBlock("D2", grid);
-    }
+    model_ = &testing::AddFakeModel(app_, (folder_ / "Corvatel_Model.xlsm").string(), "N");
     host::FakeSheet& inputs = model_->sheet("Inputs");
     inputs.Set("C8", "PG&E");
     inputs.Set("C9", "Territory X, CZ 04");

@@ -14,6 +14,7 @@
 #include "run/run_context.h"
 #include "tests/support/isolated_run.h"
 #include "tests/support/pv_case_inputs.h"
+#include "tests/support/fake_model.h"
 
 namespace corvatel::testing {
 namespace {
@@ -89,17 +90,7 @@ void CatalogueTest::Fresh() {
   fs::remove_all(folder_);
   fs::copy(root_ / "template", folder_, fs::copy_options::recursive);
   app_ = std::make_unique<host::FakeApplication>();
-  model_ = &app_->AddWorkbook((folder_ / "Corvatel_Model.xlsm").string());
-  for (const char* sheet :
-       {"HourlyProfile", "Inputs", "byMonthBills", "byMonthCoS", "ProFormaResults", "Rates_Hours",
-        "batchInputs", "Lookups", "AvoidCosts"})
-    model_->AddSheet(sheet);
-  model_->sheet("Lookups").Set("Q2", "N");
-  model_->sheet("byMonthBills").Set("D5", 60);
-  host::Block grid(1, {"RateName", "Season", "WeekEndHoliday"});
-  for (int hour = 0; hour < 24; ++hour)
-    grid[0].push_back((hour < 10 ? "H0" : "H") + std::to_string(hour));
-  model_->sheet("Rates_Hours").SetBlock("D2", grid);
+  model_ = &AddFakeModel(*app_, (folder_ / "Corvatel_Model.xlsm").string(), "N");
   model_->sheet("batchInputs").Set("A1", "RunID");
   host::FakeSheet& inputs = model_->sheet("Inputs");
   for (const auto& [cell, value] :
