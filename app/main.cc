@@ -1,6 +1,7 @@
 // corvatel: evaluates a customer-sited generator against the open model workbook. Started
 // with no arguments while the model is open in the spreadsheet host. CORVATEL_HOST_TIMEOUT
-// (seconds) bounds a single call of the host; by default 600.
+// (seconds) bounds a single call of the host; by default 600. CORVATEL_RECALC=full makes every
+// refresh a hard recalculation of the model (see run/recalculation.h).
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -9,11 +10,14 @@
 
 #include "app/startup.h"
 #include "host/uno_host.h"
+#include "run/recalculation.h"
 
 int main() {
   std::chrono::milliseconds host_timeout;
+  corvatel::Recalc recalc;
   try {
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
+    recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
   } catch (const std::invalid_argument& e) {
     std::cerr << "Error: " << e.what() << std::endl;
     return 1;
@@ -29,6 +33,7 @@ int main() {
       },
       [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
       host_timeout,
+      recalc,
   };
   return corvatel::RunProgram(machine);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "run/recalculation.h"
 #include "host/com_excel_host.h"
 
 namespace {
@@ -52,8 +53,10 @@ int main() {
   SetConsoleOutputCP(CP_UTF8);
 
   std::chrono::milliseconds host_timeout;
+  corvatel::Recalc recalc;
   try {
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
+    recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
   } catch (const std::invalid_argument& e) {
     std::cerr << "Error: " << e.what() << std::endl;
     return Finish(1);
@@ -79,6 +82,7 @@ int main() {
       },
       [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
       host_timeout,
+      recalc,
   };
   return Finish(corvatel::RunProgram(machine));
 }

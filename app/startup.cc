@@ -13,6 +13,7 @@
 #include "loads/load_shapes.h"
 #include "run/batch_run.h"
 #include "run/cell_reading.h"
+#include "run/recalculation.h"
 #include "run/single_case.h"
 #include "run/single_case_inputs.h"
 
@@ -171,11 +172,22 @@ int RunProgram(const Machine& machine) {
     std::optional<host::WatchdogApplication> watched;
     if (watchdog) watched.emplace(*attached, *watchdog);
     host::Application& application = watched ? static_cast<host::Application&>(*watched) : *attached;
+    context.recalc = machine.recalc;
     StartUp(context, application);
-    if (context.BatchMode == "Y")
-      RunBatch(context, machine.out);
-    else
-      RunSingleCase(context, machine.out);
+    try {
+      if (context.BatchMode == "Y")
+        RunBatch(context, machine.out);
+      else
+        RunSingleCase(context, machine.out);
+    } catch (...) {
+      // The model stays open in the user's spreadsheet application: it must not be left in
+      // manual calculation. A host that has gone away fails this call at once.
+      try {
+        RestoreCalculation(context);
+      } catch (...) {
+      }
+      throw;
+    }
     machine.out << ProcessingTimeLine(machine.seconds() - start) << std::endl;
     machine.pause(std::chrono::seconds(3));
     return 0;

@@ -27,6 +27,8 @@ struct Machine {
   // The longest a single call of the spreadsheet host may take before the program gives up
   // on the host and ends; none: wait for ever.
   std::optional<std::chrono::milliseconds> host_timeout = std::nullopt;
+  // How each refresh recalculates the model (CORVATEL_RECALC).
+  Recalc recalc = Recalc::kChanged;
 };
 
 // The host call limit unless the environment says otherwise: 10 minutes, beyond any

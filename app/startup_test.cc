@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "run/recalculation.h"
 
 #include <unistd.h>
 
@@ -323,6 +324,17 @@ TEST(StartUpFormsTest, HostTimeoutSetting) {
   for (const char* bad : {"0", "-3", "ten", "5s", "nan", "inf", "1e9"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(HostTimeoutSetting(bad), std::invalid_argument);
+  }
+}
+
+TEST(StartUpFormsTest, RecalcSetting) {
+  EXPECT_EQ(RecalcSetting(nullptr), Recalc::kChanged);
+  EXPECT_EQ(RecalcSetting(""), Recalc::kChanged);
+  EXPECT_EQ(RecalcSetting("changed"), Recalc::kChanged);
+  EXPECT_EQ(RecalcSetting("full"), Recalc::kFull);
+  for (const char* bad : {"FULL", "all", " full", "1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(RecalcSetting(bad), std::invalid_argument);
   }
 }
 

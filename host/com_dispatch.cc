@@ -119,6 +119,13 @@ Variant TextArgument(std::string_view utf8) {
   return value;
 }
 
+Variant NumberArgument(int value) {
+  Variant result;
+  V_VT(result.get()) = VT_I4;
+  V_I4(result.get()) = value;
+  return result;
+}
+
 Variant BoolArgument(bool value) {
   Variant result;
   V_VT(result.get()) = VT_BOOL;

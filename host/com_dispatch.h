@@ -58,8 +58,9 @@ class Dispatch {
   IDispatch* object_ = nullptr;
 };
 
-// Arguments: a text (as it is, no apostrophe) and a Boolean.
+// Arguments: a text (as it is, no apostrophe), a whole number and a Boolean.
 Variant TextArgument(std::string_view utf8);
+Variant NumberArgument(int value);
 Variant BoolArgument(bool value);
 
 // The text a call returned; throws HostError naming `what` when it returned no text.

@@ -90,6 +90,16 @@ int Run(const std::string& workbook_name, const std::string& sheet_name, bool cl
     workbook.RefreshAll();
     return Expect(sheet.Read("F1"), {{8.0}});
   });
+  Check("with calculation held, Calculate brings F1 up to date after a write into A1", [&] {
+    workbook.HoldCalculation();
+    sheet.Fill("A1", 5);
+    workbook.Calculate();
+    std::string calculated = Expect(sheet.Read("F1"), {{10.0}});
+    sheet.Fill("A1", 4);
+    workbook.RefreshAll();
+    workbook.RestoreCalculation();
+    return calculated.empty() ? Expect(sheet.Read("F1"), {{8.0}}) : calculated;
+  });
   Check("a value Excel would not keep is refused before anything is written", [&] {
     try {
       sheet.Write("A1:B1", {{5.0, std::numeric_limits<double>::quiet_NaN()}});

@@ -14,6 +14,7 @@ namespace corvatel::host {
 namespace {
 
 constexpr double kMacroEnabledFormat = 52;  // xlOpenXMLWorkbookMacroEnabled
+constexpr int kCalculationManual = -4135;   // xlCalculationManual
 
 std::wstring Wide(const std::string& utf8) {
   std::u16string units = Utf16FromUtf8(utf8);
@@ -126,6 +127,34 @@ class ExcelWorkbook : public Workbook {
   // cached in the file survives it.
   void RefreshAll() override { application_.Call(L"CalculateFull", {}, "recalculating " + label_); }
 
+  // Application.Calculate computes the formulas Excel marked dirty, in every open workbook,
+  // whatever the calculation mode.
+  void Calculate() override { application_.Call(L"Calculate", {}, "recalculating " + label_); }
+
+  // Calculation, ScreenUpdating and EnableEvents belong to the application; the values found
+  // are put back as they were read, whatever their type.
+  void HoldCalculation() override {
+    const std::string what = "turning automatic calculation off in " + label_;
+    found_calculation_ = application_.Call(L"Calculation", {}, what);
+    found_screen_updating_ = application_.Call(L"ScreenUpdating", {}, what);
+    found_events_ = application_.Call(L"EnableEvents", {}, what);
+    held_ = true;
+    Variant manual = NumberArgument(kCalculationManual);
+    Variant off = BoolArgument(false);
+    application_.Put(L"Calculation", *manual.get(), what);
+    application_.Put(L"ScreenUpdating", *off.get(), what);
+    application_.Put(L"EnableEvents", *off.get(), what);
+  }
+
+  void RestoreCalculation() override {
+    if (!held_) return;
+    const std::string what = "restoring the calculation settings of " + label_;
+    application_.Put(L"Calculation", *found_calculation_.get(), what);
+    application_.Put(L"ScreenUpdating", *found_screen_updating_.get(), what);
+    application_.Put(L"EnableEvents", *found_events_.get(), what);
+    held_ = false;
+  }
+
   std::string FullName() override {
     std::string what = "reading the path of " + label_;
     std::string path = TextResult(workbook_.Call(L"FullName", {}, what), what);
@@ -181,6 +210,8 @@ class ExcelWorkbook : public Workbook {
   const Dispatch& application_;
   Dispatch workbook_;
   std::map<std::string, std::unique_ptr<ExcelSheet>> sheets_;
+  bool held_ = false;
+  Variant found_calculation_, found_screen_updating_, found_events_;
 };
 
 }  // namespace

@@ -49,6 +49,13 @@ class DecoratedApplication::DecoratedWorkbook : public Workbook {
     return *slot;
   }
   void RefreshAll() override { host_.Wrap({"RefreshAll"}, [&] { inner_.RefreshAll(); }); }
+  void Calculate() override { host_.Wrap({"Calculate"}, [&] { inner_.Calculate(); }); }
+  void HoldCalculation() override {
+    host_.Wrap({"HoldCalculation"}, [&] { inner_.HoldCalculation(); });
+  }
+  void RestoreCalculation() override {
+    host_.Wrap({"RestoreCalculation"}, [&] { inner_.RestoreCalculation(); });
+  }
   std::string FullName() override {
     return host_.Wrap({"FullName"}, [&] { return inner_.FullName(); });
   }

@@ -89,6 +89,22 @@ void FakeWorkbook::RefreshAll() {
   if (on_refresh) on_refresh(*this);
 }
 
+void FakeWorkbook::Calculate() {
+  log_->push_back("Calculate");
+  ++refresh_count_;
+  if (on_refresh) on_refresh(*this);
+}
+
+void FakeWorkbook::HoldCalculation() {
+  log_->push_back("HoldCalculation");
+  automatic_ = false;
+}
+
+void FakeWorkbook::RestoreCalculation() {
+  log_->push_back("RestoreCalculation");
+  automatic_ = true;
+}
+
 std::string FakeWorkbook::FullName() {
   log_->push_back("FullName");
   return full_name_;

@@ -52,14 +52,20 @@ class FakeWorkbook : public Workbook {
   // Unrecorded access for arranging and inspecting; throws if the sheet is missing.
   FakeSheet& sheet(const std::string& name);
 
-  // Runs on every RefreshAll: a stand-in for the workbook's formulas.
+  // Runs on every RefreshAll and Calculate: a stand-in for the workbook's formulas.
   std::function<void(FakeWorkbook&)> on_refresh;
+  // RefreshAll and Calculate calls so far.
   int refresh_count() const { return refresh_count_; }
+  // False between HoldCalculation and RestoreCalculation.
+  bool automatic_calculation() const { return automatic_; }
   bool closed() const { return closed_; }
   const std::vector<std::string>& saved_as() const { return saved_as_; }
 
   Sheet& GetSheet(const std::string& name) override;
   void RefreshAll() override;
+  void Calculate() override;
+  void HoldCalculation() override;
+  void RestoreCalculation() override;
   std::string FullName() override;
   void SaveAs(const std::string& path) override;
   void Close() override;
@@ -69,6 +75,7 @@ class FakeWorkbook : public Workbook {
   CallLog* log_;
   std::map<std::string, std::unique_ptr<FakeSheet>> sheets_;
   int refresh_count_ = 0;
+  bool automatic_ = true;
   bool closed_ = false;
   std::vector<std::string> saved_as_;
 };

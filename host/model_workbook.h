@@ -58,8 +58,19 @@ class Workbook {
   // The sheet of that exact name; throws HostError when the workbook has none. The sheet
   // lives as long as the workbook.
   virtual Sheet& GetSheet(const std::string& name) = 0;
-  // On return every result cell reflects every value written before.
+  // On return every result cell reflects every value written before: a hard recalculation
+  // of every formula, whatever the host believes dirty.
   virtual void RefreshAll() = 0;
+  // On return every result cell reflects every value written before, as far as the host
+  // tracks which formulas depend on the cells written: only those are computed again. Much
+  // cheaper than RefreshAll when few inputs changed; a model whose dependencies the host
+  // cannot follow needs RefreshAll.
+  virtual void Calculate() = 0;
+  // Turns the host's automatic calculation off for the program's run (Excel: also screen
+  // updating and events), so that writes do not recalculate; RestoreCalculation puts back
+  // the settings found. REQUIRES: RestoreCalculation only after HoldCalculation.
+  virtual void HoldCalculation() = 0;
+  virtual void RestoreCalculation() = 0;
   // Folder and file name of the workbook file, with the host's own separators.
   virtual std::string FullName() = 0;
   // Saves the current contents as a new macro-enabled workbook at `path`; the workbook's own

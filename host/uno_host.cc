@@ -249,6 +249,29 @@ class UnoWorkbook : public Workbook {
     });
   }
 
+  void Calculate() override {
+    // Only the formulas LibreOffice marked dirty since the last calculation, which with
+    // automatic calculation off are those depending on the cells written since.
+    Guard("recalculating " + label_, [&] {
+      Reference<css::sheet::XCalculatable>(model_, UNO_QUERY_THROW)->calculate();
+    });
+  }
+
+  void HoldCalculation() override {
+    Guard("turning automatic calculation off in " + label_, [&] {
+      Reference<css::sheet::XCalculatable> calculatable(model_, UNO_QUERY_THROW);
+      automatic_found_ = calculatable->isAutomaticCalculationEnabled();
+      calculatable->enableAutomaticCalculation(false);
+    });
+  }
+
+  void RestoreCalculation() override {
+    Guard("restoring automatic calculation in " + label_, [&] {
+      Reference<css::sheet::XCalculatable>(model_, UNO_QUERY_THROW)
+          ->enableAutomaticCalculation(automatic_found_);
+    });
+  }
+
   std::string FullName() override {
     return Guard("reading the path of " + label_, [&] { return SystemPath(model_->getURL()); });
   }
@@ -289,6 +312,7 @@ class UnoWorkbook : public Workbook {
   std::string label_;
   Reference<css::frame::XModel> model_;
   std::map<std::string, std::unique_ptr<UnoSheet>> sheets_;
+  bool automatic_found_ = true;
 };
 
 }  // namespace

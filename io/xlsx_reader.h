@@ -31,6 +31,7 @@ struct XlsxCell {
   bool time_only = false;
 
   bool empty() const { return kind == Kind::kEmpty; }
+  bool operator==(const XlsxCell&) const = default;
 };
 
 // "empty", "the number 1.5", "the text \"x\"", "the date and time 2020-07-01 13:00:00".

@@ -12,6 +12,7 @@
 #include "generation/wind.h"
 #include "loads/profile_sheet.h"
 #include "run/cell_reading.h"
+#include "run/recalculation.h"
 #include "storage/dispatch.h"
 #include "timebase/tou_hours.h"
 
@@ -96,7 +97,7 @@ void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::str
   MarkYear(context, load, Year);
   context.wksCalc->Fill("E4", Rate);
   context.wksCalc->Fill("E6", Year);
-  context.wbkCacl->RefreshAll();
+  Recalculate(context);
   host::CellValue bill = context.wksCalc->ReadCell("F126");
   if (!bill.is_number())
     throw InputError("byMonthBills!F126 (the annual bill) holds " + host::Describe(bill) +

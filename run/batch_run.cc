@@ -14,6 +14,7 @@
 #include "run/batch_table.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
+#include "run/recalculation.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -149,6 +150,8 @@ class Batch {
       }
     }
     if (any && case_problem.empty()) {
+      HoldCalculation(context_);
+      context_.progress.step = "writing the case's load";
       host::Sheet& inputs = *context_.wksInputs;
       inputs.Fill("C8", c.Utility);
       inputs.Fill("C9", c.UtilityArea);
@@ -254,7 +257,7 @@ class Batch {
   void SaveCalc(ImpactsTables& impacts, BatchResultRow& row) {
     FinaliseAndTransfer(context_, impacts);
     context_.progress.step = "harvesting the results";
-    context_.wbkCacl->RefreshAll();
+    Recalculate(context_);
     for (size_t field = 0; field < kBatchFieldCount; ++field)
       if (kBatchColumns[field].harvest)
         row[field] = context_.wksResults->ReadCell(kBatchColumns[field].harvest);
@@ -323,6 +326,7 @@ void RunBatch(RunContext& context, std::ostream& out) {
         << other.string() << std::endl;
   }
   context.progress.step = "closing the model";
+  RestoreCalculation(context);
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
 }

@@ -136,14 +136,15 @@ class BatchRunTest : public ::testing::Test {
 
   // `host_timeout` and `err` as the program would get them from main().
   int Run(std::optional<std::chrono::milliseconds> host_timeout = std::nullopt,
-          std::ostream* err = nullptr) {
+          std::ostream* err = nullptr, Recalc recalc = Recalc::kChanged) {
     Machine machine{out_,
                     err ? *err : err_,
                     [this] { return std::make_unique<host::ForwardingApplication>(app_); },
                     [] { return std::string("20211231"); },
                     [] { return 0.0; },
                     [](std::chrono::seconds) {},
-                    host_timeout};
+                    host_timeout,
+                    recalc};
     return RunProgram(machine);
   }
 
@@ -189,7 +190,7 @@ class BatchRunTest : public ::testing::Test {
 
 // A year's calls: E4, E6, the refresh, F126, and the year-1 captures of the pass.
 std::vector<std::string> YearCalls(bool pre, bool first) {
-  std::vector<std::string> calls = {"Fill byMonthBills!E4", "Fill byMonthBills!E6", "RefreshAll",
+  std::vector<std::string> calls = {"Fill byMonthBills!E4", "Fill byMonthBills!E6", "Calculate",
                                     "Read byMonthBills!F126"};
   if (first && pre)
     calls.insert(calls.end(),
@@ -201,6 +202,8 @@ std::vector<std::string> YearCalls(bool pre, bool first) {
 // The calls of a batch of one run of `life` years, from the case's keys to Quit.
 std::vector<std::string> OneRunCalls(int life) {
   std::vector<std::string> expected = {
+      "HoldCalculation",
+      "RefreshAll",
       "Fill Inputs!C8",
       "Fill Inputs!C9",
       "Fill Inputs!C10",
@@ -220,11 +223,12 @@ std::vector<std::string> OneRunCalls(int life) {
        {"Fill ProFormaResults!D35:AH35", "Fill ProFormaResults!D40:AH40",
         "Fill ProFormaResults!D46:AH46", "Fill ProFormaResults!D47:AH47",
         "Write ProFormaResults!D35:AH35", "Write ProFormaResults!D40:AH40",
-        "Write ProFormaResults!D46:AH46", "Write ProFormaResults!D47:AH47", "RefreshAll"})
+        "Write ProFormaResults!D46:AH46", "Write ProFormaResults!D47:AH47", "Calculate"})
     expected.push_back(call);
   for (const BatchField& field : kBatchColumns)
     if (field.harvest) expected.push_back(std::string("Read ProFormaResults!") + field.harvest);
-  expected.insert(expected.end(), {"Fill HourlyProfile!H6:I8765", "Close", "Quit"});
+  expected.insert(expected.end(),
+                  {"Fill HourlyProfile!H6:I8765", "RestoreCalculation", "Close", "Quit"});
   return expected;
 }
 
@@ -237,7 +241,9 @@ TEST_F(BatchRunTest, ARunsTrafficInOrderWithTwoNPlusOneRefreshes) {
     int refreshes = model_->refresh_count();
     ASSERT_EQ(Run(), 0) << err_.str();
     EXPECT_THAT(BatchCalls(), ElementsAreArray(OneRunCalls(life)));
-    EXPECT_EQ(model_->refresh_count() - refreshes, 2 * life + 1);
+    // 2N + 1 for the run, and the hard recalculation before the batch's first write.
+    EXPECT_EQ(model_->refresh_count() - refreshes, 2 * life + 1 + 1);
+    EXPECT_TRUE(model_->automatic_calculation());
   }
   EXPECT_EQ(out_.str(),
             "Processing starts...\n"
@@ -306,7 +312,7 @@ TEST_F(BatchRunTest, CasesInOrderOfFirstAppearanceAndEmptyRowsSkipped) {
             "7. PreLoad:  Case Y & 1 projected years\n"
             "7. PostLoad: Case Y & Tech Fuel Cell & 1 projected years\n"
             "Processing time: 0.0 seconds.\n");
-  EXPECT_EQ(model_->refresh_count(), 3 * (2 * 1 + 1));
+  EXPECT_EQ(model_->refresh_count(), 1 + 3 * (2 * 1 + 1));
   std::vector<std::string> calls = BatchCalls();
   // The keys and the Pre frame once per case; the profile block once more per run.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Fill Inputs!C10"), 2);
@@ -330,7 +336,7 @@ TEST_F(BatchRunTest, ALoadShapeIdWithTwoCombinationsStopsTheBatchBeforeTheFirstR
 TEST_F(BatchRunTest, ALifeOf20Point7Evaluates20YearsWhileC25Receives20Point7) {
   SetBatch({Row(1, "X", {{"NEM Generator Useful Life (Yrs)", 20.7}})});
   ASSERT_EQ(Run(), 0) << err_.str();
-  EXPECT_EQ(model_->refresh_count(), 2 * 20 + 1);
+  EXPECT_EQ(model_->refresh_count(), 1 + 2 * 20 + 1);
   EXPECT_EQ(model_->sheet("Inputs").Get("C25"), CellValue(20.7));
   EXPECT_EQ(model_->sheet("byMonthBills").Get("E6"), CellValue(20));
   host::FakeSheet& results = model_->sheet("ProFormaResults");
@@ -399,7 +405,7 @@ TEST_F(BatchRunTest, RunsThatCannotBeEvaluatedOrFailKeepTheirRunIdAndTheBatchGoe
           "Processing time: 0.0 seconds.\n");
   // The missing weather file is found before the run touches the model; the broken model cell
   // after its first Calc.
-  EXPECT_EQ(model_->refresh_count(), 3 + 1 + 3);
+  EXPECT_EQ(model_->refresh_count(), 1 + 3 + 1 + 3);
 
   std::vector<std::vector<XlsxCell>> rows = ReadBack(Workbook());
   ASSERT_EQ(rows.size(), 7u);
@@ -415,9 +421,10 @@ TEST_F(BatchRunTest, RunsThatCannotBeEvaluatedOrFailKeepTheirRunIdAndTheBatchGoe
 
 TEST_F(BatchRunTest, AnAvoidedCostFileIsReadOncePerUtilityZoneAndLife) {
   // The file goes away during the first run: the second run of the same life still gets its
-  // prices, a run of another life has to read the file and fails.
+  // prices, a run of another life has to read the file and fails. (The first refresh is the
+  // hard recalculation before the batch's first write, before any run has read the file.)
   model_->on_refresh = [this, refresh = model_->on_refresh](host::FakeWorkbook& m) {
-    fs::remove(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv");
+    if (m.refresh_count() > 1) fs::remove(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv");
     refresh(m);
   };
   SetBatch({Row(1, "X"), Row(2, "X"), Row(3, "X", {{"NEM Generator Useful Life (Yrs)", 3}})});
@@ -429,6 +436,34 @@ TEST_F(BatchRunTest, AnAvoidedCostFileIsReadOncePerUtilityZoneAndLife) {
   EXPECT_EQ(rows[3].size(), 1u);  // its RunID alone
   std::vector<std::string> calls = BatchCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AvoidCosts!B1:C8761"), 2);
+}
+
+TEST_F(BatchRunTest, WithFullRecalculationEveryRefreshIsHardAndTheResultsAreTheSame) {
+  SetBatch({Row(12, "X", {{"NEM Generator Useful Life (Yrs)", 2}})});
+  ASSERT_EQ(Run(), 0) << err_.str();
+  std::vector<std::vector<XlsxCell>> changed = ReadBack(Workbook());
+  std::vector<std::string> calls = BatchCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2 * 2 + 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RefreshAll"), 1);
+
+  app_.ClearCalls();
+  ASSERT_EQ(Run(std::nullopt, nullptr, Recalc::kFull), 0) << err_.str();
+  calls = BatchCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RefreshAll"), 1 + 2 * 2 + 1);
+  EXPECT_TRUE(model_->automatic_calculation());
+  EXPECT_EQ(ReadBack(Workbook()), changed);
+}
+
+TEST_F(BatchRunTest, ABatchEndedByAFailureStillRestoresTheCalculation) {
+  // The model stays open in the user's spreadsheet application after a failure: it must not
+  // be left in manual calculation.
+  SetBatch({Row(1, "X", {{"NEM Generator Useful Life (Yrs)", 1}}),
+            Row(2, "X", {{"NEM Generator Useful Life (Yrs)", 1}, {"postRate_1", "BROKEN"}})});
+  EXPECT_EQ(Run(), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("the office went away"));
+  EXPECT_TRUE(model_->automatic_calculation());
+  EXPECT_EQ(app_.calls().back(), "RestoreCalculation");
 }
 
 TEST_F(BatchRunTest, AHarvestedFieldThatIsNoNumberIsLeftEmptyAndReported) {
@@ -472,7 +507,7 @@ TEST_F(BatchRunDeathTest, AHostThatStopsAnsweringEndsTheProgramAfterSavingTheFin
   SetBatch({Row(1, "X", one_year), Row(2, "X", one_year), Row(3, "X", hangs), Row(4, "X", one_year)});
   EXPECT_EXIT(Run(std::chrono::milliseconds(300), &std::cerr), ::testing::ExitedWithCode(1),
               "^Error during the Post pass, year 2 of batchInputs row 4 \\(RunID 3\\) of case X: "
-              "the spreadsheet host has not answered RefreshAll within 0\\.3 seconds; the "
+              "the spreadsheet host has not answered Calculate within 0\\.3 seconds; the "
               "program ends; the result rows of the 2 runs before the failure are in .*"
               "Batch_output_20211231_incomplete\\.xlsx");
   EXPECT_THAT(RunIDs(ReadBack(Workbook("Batch_output_20211231_incomplete.xlsx"))),

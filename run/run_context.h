@@ -44,8 +44,17 @@ struct Progress {
   std::function<std::string()> salvage;
 };
 
+// How each refresh recalculates the model (run/recalculation.h).
+enum class Recalc {
+  kChanged,  // only the formulas whose inputs changed
+  kFull,     // every formula
+};
+
 struct RunContext {
   std::string TimeOut;  // local date at start, yyyymmdd
+
+  Recalc recalc = Recalc::kChanged;
+  bool calculation_held = false;  // the host's automatic calculation is off for the run
 
   host::Application* ExcelApp = nullptr;
   host::Workbook* wbkCacl = nullptr;

@@ -8,6 +8,7 @@
 #include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
 #include "run/rate_schedule.h"
+#include "run/recalculation.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -52,6 +53,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
 
   ACdata prices = AvoidedCost(context.data_folder_rev, context.Utility, context.CZ, context.year,
                               context.nYear);
+  HoldCalculation(context);
+  context.progress.step = "preparing the Pre pass";
   WriteAvoidCosts(*context.wksAC, prices);
 
   // Pre pass.
@@ -101,6 +104,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   fs::path copy = fs::path(context.data_folder) / "_Output_Model" /
                   (context.CaseDesc + "_Model_output_" + context.TimeOut + ".xlsm");
   context.progress.step = "saving the model copy";
+  RestoreCalculation(context);
   context.wbkCacl->SaveAs(copy.string());
   context.progress.step = "closing the model";
   context.wbkCacl->Close();

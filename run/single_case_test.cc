@@ -120,7 +120,7 @@ class SingleCaseTest : public ::testing::Test {
 };
 
 std::vector<std::string> YearCalls(bool first, bool last, bool pre) {
-  std::vector<std::string> calls = {"Fill byMonthBills!E4", "Fill byMonthBills!E6", "RefreshAll",
+  std::vector<std::string> calls = {"Fill byMonthBills!E4", "Fill byMonthBills!E6", "Calculate",
                                     "Read byMonthBills!F126"};
   if (first && pre) calls.insert(calls.end(), {"Read byMonthCoS!D69", "Read byMonthCoS!E71"});
   if (first) calls.insert(calls.end(), {"Read byMonthBills!B104:P126", "Read byMonthCoS!A44:P71"});
@@ -142,9 +142,12 @@ TEST_F(SingleCaseTest, TheWorkbookTrafficOfAFuelCellCaseInOrder) {
                            "Write ProFormaResults!D46:AH46", "Write ProFormaResults!D47:AH47"})
     expected.push_back(call);
   fs::path copy = folder_ / "_Output_Model" / "Case A_Model_output_20211231.xlsm";
-  expected.insert(expected.end(), {"SaveAs " + copy.string(), "Close", "Quit"});
+  expected.insert(expected.end(),
+                  {"RestoreCalculation", "SaveAs " + copy.string(), "Close", "Quit"});
   EXPECT_THAT(RunCalls(), ElementsAreArray(expected));
-  EXPECT_EQ(model_->refresh_count(), 4);
+  // Two refreshes a pass year, and the hard recalculation before the first write.
+  EXPECT_EQ(model_->refresh_count(), 4 + 1);
+  EXPECT_TRUE(model_->automatic_calculation());
 
   EXPECT_EQ(out_.str(),
             "Processing starts...\n"
@@ -204,14 +207,14 @@ TEST_F(SingleCaseTest, ALifeOfOneTakesBothCapturesAfterTheSameCalc) {
   std::vector<std::string> calls = RunCalls();
   std::vector<std::string> pre = YearCalls(true, true, true);
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 2 + pre.size()), pre);
-  EXPECT_EQ(model_->refresh_count(), 2);
+  EXPECT_EQ(model_->refresh_count(), 1 + 2);
   EXPECT_EQ(model_->sheet("ProFormaResults").Get("E35"), CellValue(0));
 }
 
 TEST_F(SingleCaseTest, OnlyTheFirstNSlotsOfAFullScheduleAreUsed) {
   SetLife(20, 31);
   ASSERT_EQ(Run(), 0) << err_.str();
-  EXPECT_EQ(model_->refresh_count(), 40);
+  EXPECT_EQ(model_->refresh_count(), 1 + 40);
   host::FakeSheet& results = model_->sheet("ProFormaResults");
   EXPECT_EQ(results.Get("W35"), CellValue(90.0 * 8760));  // year 20
   for (const char* cell : {"X35", "AH35", "X46", "AH47", "X40"})
@@ -308,7 +311,7 @@ TEST_F(StorageCaseTest, EachPostYearWritesTheBatteryFlowBeforeItsRefresh) {
   auto post = std::find(calls.begin() + 3, calls.end(), "Write HourlyProfile!A5:I8765");
   ASSERT_NE(post, calls.end());
   std::vector<std::string> year = {"Write HourlyProfile!I5:I8765", "Fill byMonthBills!E4",
-                                   "Fill byMonthBills!E6", "RefreshAll", "Read byMonthBills!F126"};
+                                   "Fill byMonthBills!E6", "Calculate", "Read byMonthBills!F126"};
   EXPECT_EQ(std::vector<std::string>(post + 1, post + 1 + year.size()), year);
   // Arbitrage moves energy into the evening: some hours charge, some discharge, and the
   // delivered energy is the generation less the losses of the round trip.
