@@ -2,30 +2,63 @@
 // with no arguments while the model is open in the spreadsheet host. CORVATEL_HOST_TIMEOUT
 // (seconds) bounds a single call of the host; by default 600. CORVATEL_RECALC=full makes every
 // refresh a hard recalculation of the model (see run/recalculation.h).
+//
+// The launcher corvatel-run also starts it for a part of a batch:
+//   corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume]] [--worker]
+// --pipe: the office to attach to; --data-folder: the data folder when the open model is a
+// copy kept elsewhere; --shard and --resume: see run/batch_run.h; --worker: no opening or
+// closing line and no pause (the launcher shows them once for all its workers).
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "app/startup.h"
 #include "host/uno_host.h"
 #include "run/recalculation.h"
 
-int main() {
+int main(int argc, char** argv) {
   std::chrono::milliseconds host_timeout;
   corvatel::Recalc recalc;
+  std::string pipe = corvatel::host::kDefaultPipeName;
+  corvatel::BatchSelection batch;
+  bool worker = false;
+  std::optional<std::string> data_folder;
   try {
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
     recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
+    for (int i = 1; i < argc; ++i) {
+      std::string arg = argv[i];
+      auto value = [&]() -> std::string {
+        if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+        return argv[++i];
+      };
+      if (arg == "--pipe")
+        pipe = value();
+      else if (arg == "--data-folder")
+        data_folder = value();
+      else if (arg == "--shard")
+        batch.shard = corvatel::ParseShard(value());
+      else if (arg == "--resume")
+        batch.resume = true;
+      else if (arg == "--worker")
+        worker = true;
+      else
+        throw std::invalid_argument("unknown argument \"" + arg +
+                                    "\"; corvatel takes none when the model's macro starts it");
+    }
+    if (batch.resume && !batch.shard) batch.shard = corvatel::ShardSpec{1, 1};
+    batch.quiet_summary = worker;
   } catch (const std::invalid_argument& e) {
     std::cerr << "Error: " << e.what() << std::endl;
-    return 1;
+    return worker ? 1 : 2;
   }
   corvatel::Machine machine{
       std::cout,
       std::cerr,
-      [] { return corvatel::host::LibreOfficeHost::Attach(corvatel::host::kDefaultPipeName); },
+      [pipe] { return corvatel::host::LibreOfficeHost::Attach(pipe); },
       corvatel::LocalDateStamp,
       [] {
         using namespace std::chrono;
@@ -34,6 +67,9 @@ int main() {
       [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
       host_timeout,
       recalc,
+      batch,
+      worker,
+      data_folder,
   };
   return corvatel::RunProgram(machine);
 }

@@ -101,11 +101,13 @@ std::string LocalDateStamp() {
   return stamp;
 }
 
-void StartUp(RunContext& context, host::Application& application) {
+void StartUp(RunContext& context, host::Application& application,
+             const std::optional<std::string>& data_folder) {
   context.ExcelApp = &application;
   context.wbkCacl = &application.GetWorkbook(kModelWorkbookName);
   AttachSheets(context);
   context.data_folder = DataFolderOf(context.wbkCacl->FullName());
+  if (data_folder) context.data_folder = *data_folder;
   context.data_folder_rev = context.data_folder;
   for (char& c : context.data_folder_rev)
     if (c == '\\') c = '/';
@@ -147,7 +149,7 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value) {
 }
 
 int RunProgram(const Machine& machine) {
-  machine.out << "Processing starts..." << std::endl;
+  if (!machine.worker) machine.out << "Processing starts..." << std::endl;
   RunContext context;
   try {
     double start = machine.seconds();
@@ -173,10 +175,13 @@ int RunProgram(const Machine& machine) {
     if (watchdog) watched.emplace(*attached, *watchdog);
     host::Application& application = watched ? static_cast<host::Application&>(*watched) : *attached;
     context.recalc = machine.recalc;
-    StartUp(context, application);
+    StartUp(context, application, machine.data_folder);
+    if (machine.batch.shard && context.BatchMode != "Y")
+      throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
+                       " holds \"N\", a single case; a part of a batch (--shard) needs \"Y\"");
     try {
       if (context.BatchMode == "Y")
-        RunBatch(context, machine.out);
+        RunBatch(context, machine.out, machine.batch);
       else
         RunSingleCase(context, machine.out);
     } catch (...) {
@@ -188,8 +193,10 @@ int RunProgram(const Machine& machine) {
       }
       throw;
     }
-    machine.out << ProcessingTimeLine(machine.seconds() - start) << std::endl;
-    machine.pause(std::chrono::seconds(3));
+    if (!machine.worker) {
+      machine.out << ProcessingTimeLine(machine.seconds() - start) << std::endl;
+      machine.pause(std::chrono::seconds(3));
+    }
     return 0;
   } catch (const std::exception& e) {
     machine.out.flush();

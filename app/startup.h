@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/model_workbook.h"
+#include "run/batch_run.h"
 #include "run/run_context.h"
 
 namespace corvatel {
@@ -29,6 +30,13 @@ struct Machine {
   std::optional<std::chrono::milliseconds> host_timeout = std::nullopt;
   // How each refresh recalculates the model (CORVATEL_RECALC).
   Recalc recalc = Recalc::kChanged;
+  // A part of a batch instead of the whole (corvatel --shard I/N [--resume]).
+  BatchSelection batch = {};
+  // A worker of corvatel-run --workers: no opening or closing line and no pause, which the
+  // launcher shows once for the whole batch.
+  bool worker = false;
+  // The data folder when the model open in the host is a copy kept elsewhere (a worker's).
+  std::optional<std::string> data_folder = std::nullopt;
 };
 
 // The host call limit unless the environment says otherwise: 10 minutes, beyond any
@@ -49,7 +57,9 @@ int RunProgram(const Machine& machine);
 
 // Attaches to the model and its sheets and reads the settings and mode inputs into `context`,
 // then makes the output folders. Throws on every failure, naming what was at fault.
-void StartUp(RunContext& context, host::Application& application);
+// `data_folder`, when given, stands in for the folder of the workbook's path.
+void StartUp(RunContext& context, host::Application& application,
+             const std::optional<std::string>& data_folder = std::nullopt);
 
 // The folder part of the workbook's full path, with the separators the host reports.
 // Throws HostError when the path has no folder part.

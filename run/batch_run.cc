@@ -4,13 +4,17 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <new>
+#include <set>
 
 #include "loads/load_frame.h"
 #include "loads/profile_sheet.h"
 #include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
+#include "run/batch_checkpoint.h"
 #include "run/batch_results.h"
+#include "run/batch_shards.h"
 #include "run/batch_table.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
@@ -103,17 +107,33 @@ class AvoidedCostCache {
   std::deque<Entry> entries_;
 };
 
+// The files a run reads before its first workbook access, and what it builds from them.
+struct PreparedRun {
+  std::shared_ptr<const ACdata> prices;
+  GenerationTable generation;
+  PostFrame frame;
+};
+
 class Batch {
  public:
-  Batch(RunContext& context, std::ostream& out, const BatchTable& table)
-      : context_(context), out_(out), table_(table) {}
+  Batch(RunContext& context, std::ostream& out, const BatchTable& table,
+        const BatchSelection& selection)
+      : context_(context), out_(out), table_(table), selection_(selection) {}
 
-  // Evaluates every case; on a host failure saves the finished rows before passing it on.
+  // Evaluates the selected runs case by case; on a host failure saves the finished rows before
+  // passing it on.
   void Run(const BatchPlan& plan) {
+    plan_ = &plan;
+    order_ = SerialOrder(plan);
+    position_.assign(plan.runs.size(), 0);
+    for (size_t p = 0; p < order_.size(); ++p) position_[order_[p]] = p;
+    range_ = {0, order_.size()};
+    if (selection_.shard) OpenPart();
+
     // A host that stops answering ends the program from another thread; this saves the rows.
     context_.progress.salvage = [this] { return SaveIncomplete(); };
     try {
-      for (const BatchCase& c : plan.cases) RunCase(plan, c);
+      for (size_t c = 0; c < plan.cases.size(); ++c) RunCase(c);
     } catch (const host::HostError& e) {
       context_.progress.salvage = nullptr;
       throw host::HostError(e.what() + SaveIncomplete());
@@ -121,33 +141,94 @@ class Batch {
     context_.progress.salvage = nullptr;
     context_.progress.run.clear();
     context_.progress.unit.clear();
-    if (!without_results_.empty()) {
+    if (!without_results_.empty() && !selection_.quiet_summary) {
       std::string rows;
       for (int row : without_results_) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-      out_ << "Runs without results: " << without_results_.size() << " of " << plan.runs.size()
-           << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
+      out_ << "Runs without results: " << without_results_.size() << " of " << range_.size()
+           << (selection_.shard ? " of this part" : "") << " (" << kBatchSheet << " rows "
+           << rows << ")" << std::endl;
     }
   }
 
   const std::vector<BatchResultRow>& results() const { return all_; }
 
  private:
-  void RunCase(const BatchPlan& plan, const BatchCase& c) {
-    bool any = std::any_of(c.runs.begin(), c.runs.end(),
-                           [&](size_t r) { return plan.runs[r].problem.empty(); });
+  bool Selected(size_t r) const {
+    size_t p = position_[r];
+    return p >= range_.begin && p < range_.end && !kept_.count(p);
+  }
+
+  // The part's file: the runs it already holds when resuming, and a first write of it, so that
+  // a merge sees this part as begun.
+  void OpenPart() {
+    ShardSpec shard = *selection_.shard;
+    range_ = ShardOf(SerialCosts(*plan_), shard);
+    part_path_ = fs::path(context_.data_folder) / "_Output_Batch" / ShardFileName(shard);
+    part_.shard = shard;
+    part_.runs = order_.size();
+    part_.range = range_;
+    part_.TimeOut = context_.TimeOut;
+    context_.progress.step = "fingerprinting the batch";
+    part_.fingerprint = FingerprintBatch(context_, *plan_);
+    std::string name = "part " + std::to_string(shard.index) + " of " +
+                       std::to_string(shard.count);
+    std::error_code error;
+    bool exists = fs::exists(part_path_, error);
+    if (selection_.resume && exists) {
+      ShardFile earlier = ReadShardFile(part_path_);
+      if (!(earlier.fingerprint == part_.fingerprint))
+        throw InputError("the checkpoint " + part_path_.string() + " of " + name +
+                         " cannot be resumed: " +
+                         FingerprintChanges(earlier.fingerprint, part_.fingerprint) +
+                         " since it was written; run without --resume to start the part afresh");
+      if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
+          earlier.range.begin != range_.begin || earlier.range.end != range_.end)
+        throw InputError("the checkpoint " + part_path_.string() + " holds another part of the "
+                         "batch than its name says; remove it or run without --resume");
+      part_.TimeOut = earlier.TimeOut;  // the batch keeps the date it started on
+      part_.rows = earlier.rows;
+      for (const ShardRow& row : part_.rows) {
+        kept_.insert(row.position);
+        if (row.without_results) without_results_.push_back(row.sheet_row);
+      }
+      out_ << "Resuming " << name << ": " << part_.rows.size() << " of " << range_.size()
+           << " runs kept from " << part_path_.string() << std::endl;
+    } else if (selection_.resume) {
+      out_ << "No checkpoint of " << name << " to resume (" << part_path_.string()
+           << "); all its " << range_.size() << " runs are evaluated" << std::endl;
+    } else if (exists) {
+      std::string finished;
+      try {
+        ShardFile earlier = ReadShardFile(part_path_);
+        finished = " (" + std::to_string(earlier.rows.size()) + " of " +
+                   std::to_string(earlier.range.size()) + " runs finished)";
+      } catch (const std::exception&) {
+      }
+      out_ << "Starting " << name << " afresh: the earlier checkpoint " << part_path_.string()
+           << finished << " is replaced" << std::endl;
+    }
+    context_.TimeOut = part_.TimeOut;
+    WriteShardFile(part_path_, part_);
+  }
+
+  void RunCase(size_t case_index) {
+    const BatchCase& c = plan_->cases[case_index];
+    bool selected = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
+    if (!selected) {
+      for (size_t r : c.runs)
+        if (kept_.count(position_[r])) all_.push_back(KeptRow(position_[r]));
+      return;
+    }
+    bool any = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) {
+      return Selected(r) && plan_->runs[r].problem.empty();
+    });
     context_.progress.unit = "case " + c.LoadShapeID;
     context_.progress.run.clear();
     context_.progress.step = "writing the case's load";
     std::string case_problem;
     LoadFrame load;
     if (any) {
-      try {
-        load = JoinLoadShape(context_.BackBone, context_.InputData, c.LoadShapeID,
-                             context_.load_shape_file);
-        case_problem = LoadProblem(context_, c, load);
-      } catch (const std::runtime_error& e) {
-        case_problem = e.what();
-      }
+      case_problem = CaseLoad(c, load);
     }
     if (any && case_problem.empty()) {
       HoldCalculation(context_);
@@ -156,10 +237,7 @@ class Batch {
       inputs.Fill("C8", c.Utility);
       inputs.Fill("C9", c.UtilityArea);
       inputs.Fill("C10", c.Sector);
-      context_.Utility = c.UtilityText;
-      context_.UtilityArea = c.UtilityAreaText;
-      context_.CZ = c.CZ;
-      AssignSeasons(context_.BackBone, context_.Utility);
+      UseCaseKeys(c);
       // The case's only Pre-frame write; each run restores the Pre state by clearing H and I.
       host::Block pre = OutPreData(load);
       SetProfileSize(context_, pre);
@@ -168,17 +246,24 @@ class Batch {
     }
 
     for (size_t r : c.runs) {
-      const BatchRun& run = plan.runs[r];
+      size_t position = position_[r];
+      if (kept_.count(position)) {
+        all_.push_back(KeptRow(position));
+        continue;
+      }
+      if (!Selected(r)) continue;
+      const BatchRun& run = plan_->runs[r];
       BatchResultRow row;
       if (run.RunID) row[kRunIdField] = *run.RunID;
       std::string problem = run.problem.empty() ? case_problem : run.problem;
       context_.progress.run = RunName(run);
       context_.progress.step = "preparing the run";
+      bool without_results = !problem.empty();
       if (!problem.empty()) {
         out_ << RunName(run) << " not evaluated: " << problem << std::endl;
-        without_results_.push_back(run.row->sheet_row);
       } else {
         try {
+          if (avoid_costs_until_ != position) ReplayAvoidCosts(position);
           EvaluateRun(c, load, run, row);
         } catch (const host::HostError&) {
           throw;
@@ -188,27 +273,110 @@ class Batch {
           row = BatchResultRow();
           row[kRunIdField] = *run.RunID;
           out_ << RunName(run) << " failed: " << e.what() << std::endl;
-          without_results_.push_back(run.row->sheet_row);
+          without_results = true;
         }
       }
+      avoid_costs_until_ = position + 1;
+      if (without_results) without_results_.push_back(run.row->sheet_row);
       for (const DroppedField& dropped : ConvertNumberFields(row))
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
              << ", not a number; the batch workbook leaves it empty" << std::endl;
-      all_.push_back(std::move(row));
+      all_.push_back(row);
+      if (selection_.shard) {
+        part_.rows.push_back({position, run.row->sheet_row, without_results, row});
+        std::sort(part_.rows.begin(), part_.rows.end(),
+                  [](const ShardRow& a, const ShardRow& b) { return a.position < b.position; });
+        WriteShardFile(part_path_, part_);
+      }
     }
+  }
+
+  BatchResultRow KeptRow(size_t position) const {
+    for (const ShardRow& row : part_.rows)
+      if (row.position == position) return row.fields;
+    throw std::logic_error("a kept run has no row");
+  }
+
+  // Joins the case's load; returns why no run of the case can be evaluated, or "".
+  std::string CaseLoad(const BatchCase& c, LoadFrame& load) {
+    try {
+      load = JoinLoadShape(context_.BackBone, context_.InputData, c.LoadShapeID,
+                           context_.load_shape_file);
+      return LoadProblem(context_, c, load);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+  }
+
+  void UseCaseKeys(const BatchCase& c) {
+    context_.Utility = c.UtilityText;
+    context_.UtilityArea = c.UtilityAreaText;
+    context_.CZ = c.CZ;
+    AssignSeasons(context_.BackBone, context_.Utility);
+  }
+
+  // The run's files are read before its first workbook access, so that a missing or broken
+  // file costs no recalculation.
+  PreparedRun Prepare(const BatchCase& c, const LoadFrame& load, const BatchRun& run) {
+    SetTechnology(context_, run);
+    PreparedRun prepared;
+    prepared.prices = avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ,
+                                         context_.year, run.nYear);
+    prepared.generation = BuildGenerationTable(context_, *prepared.prices);
+    prepared.frame = AssemblePostFrame(context_, load, "", prepared.generation);
+    return prepared;
+  }
+
+  // Every run writes the prices of its years into AvoidCosts from column B, and the columns of
+  // years beyond its life keep what earlier runs wrote there. A process that begins in the
+  // middle of the batch (a later part, a resumed one) first puts into AvoidCosts what the
+  // serial batch would hold there at `position`: each column as the last earlier run that
+  // reached it wrote it.
+  void ReplayAvoidCosts(size_t position) {
+    context_.progress.step = "restoring the avoided costs of the runs before";
+    ACdata composite;
+    std::string utility = context_.Utility, area = context_.UtilityArea, zone = context_.CZ;
+    std::map<size_t, std::pair<std::string, LoadFrame>> loads;  // case -> problem, load
+    std::vector<size_t> case_of(plan_->runs.size());
+    for (size_t c = 0; c < plan_->cases.size(); ++c)
+      for (size_t r : plan_->cases[c].runs) case_of[r] = c;
+    for (size_t p = position; p-- > 0;) {
+      const BatchRun& run = plan_->runs[order_[p]];
+      if (!run.problem.empty() || static_cast<size_t>(run.nYear) <= composite.years.size())
+        continue;
+      const BatchCase& c = plan_->cases[case_of[order_[p]]];
+      auto found = loads.find(case_of[order_[p]]);
+      if (found == loads.end()) {
+        LoadFrame load;
+        std::string problem = CaseLoad(c, load);
+        found = loads.emplace(case_of[order_[p]], std::make_pair(problem, std::move(load))).first;
+      }
+      if (!found->second.first.empty()) continue;
+      std::shared_ptr<const ACdata> prices;
+      try {
+        prices = Prepare(c, found->second.second, run).prices;
+      } catch (const std::exception&) {
+        continue;  // the serial batch's run failed before it wrote AvoidCosts
+      }
+      for (size_t j = composite.years.size(); j < prices->years.size(); ++j) {
+        composite.years.push_back(prices->years[j]);
+        composite.prices.push_back(prices->prices[j]);
+      }
+    }
+    context_.Utility = utility;
+    context_.UtilityArea = area;
+    context_.CZ = zone;
+    if (!composite.years.empty()) WriteAvoidCosts(*context_.wksAC, composite);
+    context_.progress.step = "preparing the run";
   }
 
   void EvaluateRun(const BatchCase& c, const LoadFrame& load, const BatchRun& run,
                    BatchResultRow& row) {
-    // The run's files are read before its first workbook access, so that a missing or broken
-    // file costs no recalculation.
-    SetTechnology(context_, run);
-    std::shared_ptr<const ACdata> table =
-        avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ, context_.year, run.nYear);
-    const ACdata& prices = *table;
-    GenerationTable generation = BuildGenerationTable(context_, prices);
-    PostFrame frame = AssemblePostFrame(context_, load, "", generation);
+    PreparedRun prepared = Prepare(c, load, run);
+    const ACdata& prices = *prepared.prices;
+    GenerationTable& generation = prepared.generation;
+    PostFrame& frame = prepared.frame;
 
     WriteAvoidCosts(*context_.wksAC, prices);
     ImpactsTables impacts;
@@ -266,6 +434,14 @@ class Batch {
   // Writes the rows finished so far beside the batch workbook; returns what to add to the
   // host's error message.
   std::string SaveIncomplete() {
+    if (selection_.shard) {
+      // The part file holds every finished run already.
+      return "; the result rows of the " + std::to_string(part_.rows.size()) + " of " +
+             std::to_string(range_.size()) + " runs of part " +
+             std::to_string(part_.shard.index) + " of " + std::to_string(part_.shard.count) +
+             " finished so far are kept in " + part_path_.string() +
+             "; run the part again with --resume to continue it";
+    }
     if (all_.empty()) return "";
     fs::path path = fs::path(context_.data_folder_rev) / "_Output_Batch" /
                     IncompleteBatchReportName(context_.TimeOut);
@@ -282,6 +458,16 @@ class Batch {
   RunContext& context_;
   std::ostream& out_;
   const BatchTable& table_;
+  const BatchSelection& selection_;
+  const BatchPlan* plan_ = nullptr;
+  std::vector<size_t> order_;     // the runs in serial order
+  std::vector<size_t> position_;  // each run's place in that order
+  ShardRange range_;              // the serial positions this process evaluates
+  // The serial position up to which AvoidCosts holds what the serial batch would hold there.
+  size_t avoid_costs_until_ = 0;
+  fs::path part_path_;
+  ShardFile part_;           // a part's file, as last written
+  std::set<size_t> kept_;    // positions whose rows a resumed part keeps from its file
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
@@ -294,19 +480,15 @@ std::string IncompleteBatchReportName(const std::string& TimeOut) {
   return name.substr(0, name.size() - std::string(".xlsx").size()) + "_incomplete.xlsx";
 }
 
-void RunBatch(RunContext& context, std::ostream& out) {
-  BatchTable table(context.batch_block);
-  BatchPlan plan = PlanBatch(table);
-  Batch batch(context, out, table);
-  batch.Run(plan);
-
-  // A batch workbook that cannot take the results (on Windows: open in Excel) must not cost
-  // the hours of runs behind them: they go to the first free numbered name beside it.
-  context.progress.step = "writing the batch workbook";
-  fs::path folder = fs::path(context.data_folder_rev) / "_Output_Batch";
-  fs::path path = folder / BatchReportName(context.TimeOut);
+// Writes the batch workbook, or where it cannot be written (on Windows: the day's earlier one
+// still open in Excel) the first free numbered name beside it, so that a batch's hours of runs
+// are not lost over it.
+void WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
+                       const std::vector<BatchResultRow>& rows, std::ostream& out) {
+  fs::path folder = fs::path(data_folder_rev) / "_Output_Batch";
+  fs::path path = folder / BatchReportName(TimeOut);
   try {
-    WriteBatchWorkbook(path, batch.results());
+    WriteBatchWorkbook(path, rows);
   } catch (const std::runtime_error& e) {
     std::string failure = e.what();
     fs::path other;
@@ -317,7 +499,7 @@ void RunBatch(RunContext& context, std::ostream& out) {
     }
     if (other.empty()) throw;
     try {
-      WriteBatchWorkbook(other, batch.results());
+      WriteBatchWorkbook(other, rows);
     } catch (const std::runtime_error& second) {
       throw std::runtime_error(failure +
                                "; nor could the results be written instead: " + second.what());
@@ -325,10 +507,33 @@ void RunBatch(RunContext& context, std::ostream& out) {
     out << "The batch workbook could not be written (" << failure << "); the results are in "
         << other.string() << std::endl;
   }
+}
+
+void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
+  BatchTable table(context.batch_block);
+  BatchPlan plan = PlanBatch(table);
+  Batch batch(context, out, table, selection);
+  batch.Run(plan);
+
+  if (!selection.shard) {
+    context.progress.step = "writing the batch workbook";
+    WriteBatchResults(context.data_folder_rev, context.TimeOut, batch.results(), out);
+  }
   context.progress.step = "closing the model";
   RestoreCalculation(context);
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
+}
+
+void MergeBatch(const std::string& data_folder, std::ostream& out) {
+  MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
+  WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
+  if (!merged.without_results.empty()) {
+    std::string rows;
+    for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
+    out << "Runs without results: " << merged.without_results.size() << " of "
+        << merged.rows.size() << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
+  }
 }
 
 }  // namespace corvatel

@@ -29,16 +29,38 @@
 #ifndef CORVATEL_RUN_BATCH_RUN_H_
 #define CORVATEL_RUN_BATCH_RUN_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "run/batch_shards.h"
 #include "run/run_context.h"
 
 namespace corvatel {
 
+// Which runs of the batch this process evaluates and where their rows go. Every run is
+// evaluated here, whichever process evaluates it, in the same way; a part only chooses its
+// stretch of the serial order (batch_shards.h).
+struct BatchSelection {
+  // None: the whole batch, its workbook written at the end. A part: only its runs, their rows
+  // written into the part's file "_Output_Batch/Batch_shard_<I>_of_<N>.json" after every run
+  // (batch_checkpoint.h); the merge writes the batch workbook.
+  std::optional<ShardSpec> shard;
+  // A part keeps the runs its file holds, when the batch's fingerprint is unchanged, and
+  // evaluates only the others; a changed batch is refused naming what changed.
+  bool resume = false;
+  // No "Runs without results" line of the part's own (the merge prints it for the batch).
+  bool quiet_summary = false;
+};
+
 // Runs the batch after start-up. Progress and problem lines go to `out`.
 // REQUIRES: start-up in batch mode has filled `context` (batch_block, InputData, BackBone).
-void RunBatch(RunContext& context, std::ostream& out);
+void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection = {});
+
+// Builds the batch workbook of the model in `data_folder` from its parts' files, as the serial
+// batch would have written it, and prints the "Runs without results" line of the batch.
+// Throws std::runtime_error naming what keeps the parts from being merged.
+void MergeBatch(const std::string& data_folder, std::ostream& out);
 
 // The file name the results of a batch ended by a host failure are saved under:
 // "Batch_output_20200625_incomplete.xlsx".
