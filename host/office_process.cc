@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -125,29 +127,31 @@ void OfficeProcess::Stop(std::chrono::seconds grace) {
   Reap();
   std::thread polite;
   if (Running() && grace.count() > 0) {
-    // A polite end first: documents closed unsaved leave no lock files beside them. An office
-    // that no longer answers would block it for ever; it runs on a thread of its own, which
-    // the kill below sets free, since a call into an office that is gone fails.
+    // Documents closed unsaved leave no lock files beside them; once none is open, nothing of
+    // the office is worth keeping (its profile is thrown away), so it is killed rather than
+    // asked to quit, which would cost it seconds of tidying. An office that no longer answers
+    // would block the closing for ever: it runs on a thread of its own, which the kill below
+    // sets free, since a call into an office that is gone fails.
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
     std::string pipe = pipe_name_;
-    polite = std::thread([pipe] {
+    polite = std::thread([pipe, closed] {
       try {
-        if (LibreOfficeHost::Accepts(pipe)) {
-          auto host = LibreOfficeHost::Attach(pipe);
-          host->CloseAllDocuments();
-          host->Quit();
-        }
+        if (LibreOfficeHost::Accepts(pipe)) LibreOfficeHost::Attach(pipe)->CloseAllDocuments();
       } catch (...) {
       }
+      closed->set_value();
     });
-    WaitGone(grace);
+    auto deadline = steady_clock::now() + grace;
+    while (done.wait_for(milliseconds(20)) != std::future_status::ready &&
+           steady_clock::now() < deadline) {
+      Reap();
+      if (!Running()) break;
+    }
   }
   if (Running()) {
-    kill(-pid_, SIGTERM);
-    kill(-pid_, SIGCONT);  // a stopped office takes its SIGTERM only once it runs again
-    if (!WaitGone(milliseconds(3000))) {
-      kill(-pid_, SIGKILL);
-      WaitGone(milliseconds(5000));
-    }
+    kill(-pid_, SIGKILL);
+    WaitGone(milliseconds(5000));
   }
   Reap();
   if (polite.joinable()) polite.join();

@@ -24,8 +24,8 @@ class OfficeProcess {
   OfficeProcess& operator=(OfficeProcess&&) = delete;
   ~OfficeProcess();
 
-  // Asks the office to close its documents without saving and to quit, waits up to `grace`,
-  // then kills the whole process group. Idempotent.
+  // Asks the office to close its documents without saving, waiting up to `grace` for it,
+  // then kills the whole process group and removes the profile. Idempotent.
   void Stop(std::chrono::seconds grace = std::chrono::seconds(10));
 
   // True while any process of the office's group is alive.

@@ -525,6 +525,27 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
   context.ExcelApp->Quit();
 }
 
+std::string SaveUnmergedRows(const std::string& data_folder) {
+  fs::path folder = fs::path(data_folder) / "_Output_Batch";
+  std::vector<ShardRow> rows;
+  std::string TimeOut;
+  for (const fs::path& path : ShardFiles(folder)) {
+    ShardFile file = ReadShardFile(path);
+    if (TimeOut.empty() || file.TimeOut < TimeOut) TimeOut = file.TimeOut;
+    rows.insert(rows.end(), file.rows.begin(), file.rows.end());
+  }
+  if (rows.empty()) return "";
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ShardRow& a, const ShardRow& b) { return a.position < b.position; });
+  std::vector<BatchResultRow> results;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i].position != rows[i - 1].position) results.push_back(rows[i].fields);
+  fs::path path = folder / IncompleteBatchReportName(TimeOut);
+  WriteBatchWorkbook(path, results);
+  return "the result rows of the " + std::to_string(results.size()) +
+         (results.size() == 1 ? " run" : " runs") + " finished are in " + path.string();
+}
+
 void MergeBatch(const std::string& data_folder, std::ostream& out) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
   WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);

@@ -62,6 +62,11 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 // Throws std::runtime_error naming what keeps the parts from being merged.
 void MergeBatch(const std::string& data_folder, std::ostream& out);
 
+// Writes the rows the parts' files hold so far, in serial order, as
+// "Batch_output_<date>_incomplete.xlsx" beside the batch workbook, and says so ("the result
+// rows of the 7 runs finished are in ..."); "" when they hold none.
+std::string SaveUnmergedRows(const std::string& data_folder);
+
 // The file name the results of a batch ended by a host failure are saved under:
 // "Batch_output_20200625_incomplete.xlsx".
 std::string IncompleteBatchReportName(const std::string& TimeOut);
