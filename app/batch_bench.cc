@@ -1,6 +1,11 @@
 // Prints, for a batch of 20-year PV runs of a data folder on LibreOffice, the time the batch
 // took, the part spent inside host calls, and the program's own time per run; the goal is
-// under 30 ms a run, so that a batch of 1,999 runs is bound by the spreadsheet alone.
+// under 30 ms a run, so that a batch of 1,999 runs is bound by the spreadsheet alone. The batch
+// runs three times side by side: automatic calculation on and a hard recalculation at every
+// refresh (the way before calculation was held), calculation held with hard recalculations
+// (CORVATEL_RECALC=full), and calculation held recalculating only what changed (the default).
+// Then corvatel-run evaluates the batch with 1 and with 2 workers, and the bench prints runs
+// per hour and the projected time of 1,999 twenty-year runs.
 //
 //   batch_bench [DATA_FOLDER [RUNS]]   (default: example 4)
 //
@@ -26,6 +31,7 @@
 #include "host/timing_host.h"
 #include "host/uno_host.h"
 #include "run/batch_run.h"
+#include "run/recalculation.h"
 
 namespace {
 
@@ -86,11 +92,104 @@ class RunMarks : public std::streambuf {
   std::vector<Mark> marks_;
 };
 
+struct Method {
+  const char* name;
+  bool hold;
+  corvatel::Recalc recalc;
+};
+
+// One batch on `folder` (prepared by Prepare) in an office of its own; returns the office
+// seconds per run.
+double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method& method) {
+  namespace fs = std::filesystem;
+  using namespace corvatel;
+  std::string pipe = "corvatel_batch_bench_" + std::to_string(getpid());
+  auto office = host::OfficeProcess::Start(pipe);
+  double per_run = 0;
+  {
+    auto setup = host::LibreOfficeHost::Attach(pipe);
+    setup->OpenHidden(folder / "Corvatel_Model.xlsm");
+  }
+  std::unique_ptr<host::LibreOfficeHost> inner = host::LibreOfficeHost::Attach(pipe);
+  host::TimingApplication timing(*inner);
+  auto clock = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  RunMarks marks(clock, timing);
+  std::ostream out(&marks);
+  RunContext context;
+  context.TimeOut = LocalDateStamp();
+  context.recalc = method.recalc;
+  context.hold_calculation = method.hold;
+  double start = clock();
+  StartUp(context, timing);
+  double start_up = clock() - start, start_up_host = timing.host_seconds();
+  double batch_start = clock();
+  RunBatch(context, out);
+  double total = clock() - batch_start;
+  double host_seconds = timing.host_seconds() - start_up_host;
+  per_run = host_seconds / runs;
+  std::printf("\n%s\n", method.name);
+  std::printf("start-up: %.2f s, of which %.2f s inside host calls\n", start_up, start_up_host);
+  std::printf(
+      "batch of %d 20-year PV runs: %.2f s in all, %.2f s inside host calls (%.2f s a run), "
+      "%.1f ms a run the program's own on average\n",
+      runs, total, host_seconds, per_run, 1000 * (total - host_seconds) / runs);
+  std::vector<RunMarks::Mark> bounds = marks.marks();
+  bounds.front() = {batch_start, start_up_host};
+  bounds.push_back({batch_start + total, start_up_host + host_seconds});
+  double later = 0;
+  for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+    double own = (bounds[k + 1].seconds - bounds[k].seconds) -
+                 (bounds[k + 1].host_seconds - bounds[k].host_seconds);
+    if (k > 0 && k + 2 < bounds.size()) later += own;
+  }
+  if (runs > 2)
+    std::printf("a further run of a case: %.1f ms the program's own (goal < 30 ms)\n",
+                1000 * later / (runs - 2));
+  inner.reset();
+  office.Stop();
+  fs::remove_all(folder / "_Output_Batch");
+  return per_run;
+}
+
+// The model of `folder` set to batch mode with `runs` copies of its first PV run.
+void Prepare(const std::filesystem::path& folder, int runs) {
+  using namespace corvatel;
+  std::string pipe = "corvatel_batch_bench_prepare_" + std::to_string(getpid());
+  auto office = host::OfficeProcess::Start(pipe);
+  {
+    auto setup = host::LibreOfficeHost::Attach(pipe);
+    host::Workbook& model = setup->OpenHidden(folder / "Corvatel_Model.xlsm");
+    model.GetSheet("Lookups").Fill("Q2", "Y");
+    host::Sheet& batch = model.GetSheet("batchInputs");
+    Block table = PvBatch(batch.Read("A1:DF2000"), runs);
+    batch.Fill("A2:DF2000", CellValue());
+    batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
+    model.SaveAs((folder / "Corvatel_Model.xlsm").string());
+  }
+  office.Stop();
+}
+
+// Seconds corvatel-run takes for the batch with `workers` offices.
+double Launch(const std::filesystem::path& folder, int workers) {
+  namespace fs = std::filesystem;
+  fs::path launcher = fs::canonical("/proc/self/exe").parent_path() / "corvatel-run";
+  std::string command = launcher.string() + " --workers " + std::to_string(workers) + " '" +
+                        (folder / "Corvatel_Model.xlsm").string() + "' >/dev/null 2>&1";
+  auto start = std::chrono::steady_clock::now();
+  int status = std::system(command.c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (status != 0) throw std::runtime_error("corvatel-run --workers " + std::to_string(workers) + " failed");
+  fs::remove_all(folder / "_Output_Batch");
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  using namespace corvatel;
   fs::path source = argc > 1 ? argv[1] : "example";
   int runs = argc > 2 ? std::atoi(argv[2]) : 4;
   if (runs < 1 || runs > 1999) {
@@ -103,66 +202,34 @@ int main(int argc, char** argv) {
   fs::copy(source, folder, fs::copy_options::recursive);
   for (const char* output : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
     fs::remove_all(folder / output);
-
-  std::string pipe = "corvatel_batch_bench_" + std::to_string(getpid());
-  auto office = host::OfficeProcess::Start(pipe);
   int status = 1;
   try {
-    {
-      auto setup = host::LibreOfficeHost::Attach(pipe);
-      host::Workbook& model = setup->OpenHidden(folder / "Corvatel_Model.xlsm");
-      model.GetSheet("Lookups").Fill("Q2", "Y");
-      host::Sheet& batch = model.GetSheet("batchInputs");
-      Block table = PvBatch(batch.Read("A1:DF2000"), runs);
-      batch.Fill("A2:DF2000", CellValue());
-      batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
-    }
-
-    std::unique_ptr<host::LibreOfficeHost> inner = host::LibreOfficeHost::Attach(pipe);
-    host::TimingApplication timing(*inner);
-    auto clock = [] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-          .count();
+    Prepare(folder, runs);
+    const Method methods[] = {
+        {"automatic calculation on, hard recalculation at every refresh (before)", false,
+         corvatel::Recalc::kFull},
+        {"calculation held, hard recalculation at every refresh (CORVATEL_RECALC=full)", true,
+         corvatel::Recalc::kFull},
+        {"calculation held, only what changed at every refresh (default)", true,
+         corvatel::Recalc::kChanged},
     };
-    RunMarks marks(clock, timing);
-    std::ostream out(&marks);
-    RunContext context;
-    context.TimeOut = LocalDateStamp();
-    double start = clock();
-    StartUp(context, timing);
-    double start_up = clock() - start, start_up_host = timing.host_seconds();
-    double batch_start = clock();
-    RunBatch(context, out);
-    double total = clock() - batch_start;
-    double host_seconds = timing.host_seconds() - start_up_host;
-    std::cout << marks.text();
-    std::printf("start-up: %.2f s, of which %.2f s inside host calls\n", start_up, start_up_host);
-    std::printf(
-        "batch of %d 20-year PV runs: %.2f s in all, %.2f s inside host calls, "
-        "%.1f ms a run the program's own on average\n",
-        runs, total, host_seconds, 1000 * (total - host_seconds) / runs);
-    // Run k from its PreLoad line to the next one's (the last to the end of the batch).
-    std::vector<RunMarks::Mark> bounds = marks.marks();
-    bounds.front() = {batch_start, start_up_host};
-    bounds.push_back({batch_start + total, start_up_host + host_seconds});
-    double later = 0;
-    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
-      double own = (bounds[k + 1].seconds - bounds[k].seconds) -
-                   (bounds[k + 1].host_seconds - bounds[k].host_seconds);
-      std::printf("  run %zu: %.1f ms the program's own%s\n", k + 1, 1000 * own,
-                  k == 0                   ? " (with the batch's set-up)"
-                  : k + 2 == bounds.size() ? " (with the batch workbook)"
-                                           : "");
-      if (k > 0 && k + 2 < bounds.size()) later += own;
-    }
-    if (runs > 2)
-      std::printf("a further run of a case: %.1f ms the program's own (goal < 30 ms)\n",
-                  1000 * later / (runs - 2));
+    double office[3];
+    for (int m = 0; m < 3; ++m) office[m] = RunBatchOnce(folder, runs, methods[m]);
+    std::printf("\noffice time a 20-year PV run: %.2f s before, %.2f s full, %.2f s changed "
+                "(%.0f %% of before; goal at most 33 %%)\n",
+                office[0], office[1], office[2], 100 * office[2] / office[0]);
+
+    double one = Launch(folder, 1), two = Launch(folder, 2);
+    std::printf("\ncorvatel-run, %d runs: 1 worker %.1f s (%.0f runs an hour), 2 workers %.1f s "
+                "(%.0f runs an hour), %.2fx (goal at least 1.6x)\n",
+                runs, one, 3600 * runs / one, two, 3600 * runs / two, one / two);
+    std::printf("projected time of 1,999 twenty-year runs: %.2f h with 1 worker, %.2f h with 2 "
+                "(goal under 1 h)\n",
+                1999 * one / runs / 3600, 1999 * two / runs / 3600);
     status = 0;
   } catch (const std::exception& e) {
     std::cerr << "batch_bench: " << e.what() << "\n";
   }
-  office.Stop();
   fs::remove_all(folder);
   return status;
 }

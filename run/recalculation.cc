@@ -16,7 +16,7 @@ Recalc RecalcSetting(const char* value) {
 }
 
 void HoldCalculation(RunContext& context) {
-  if (context.calculation_held) return;
+  if (context.calculation_held || !context.hold_calculation) return;
   context.progress.step = "recalculating the model";
   context.wbkCacl->HoldCalculation();
   context.calculation_held = true;

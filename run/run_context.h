@@ -55,6 +55,8 @@ struct RunContext {
 
   Recalc recalc = Recalc::kChanged;
   bool calculation_held = false;  // the host's automatic calculation is off for the run
+  // False leaves automatic calculation on (a benchmark's measure of the way without a hold).
+  bool hold_calculation = true;
 
   host::Application* ExcelApp = nullptr;
   host::Workbook* wbkCacl = nullptr;

@@ -3,10 +3,14 @@
 #define CORVATEL_TESTS_E2E_SUPPORT_H_
 
 #include <ctime>
+#include <map>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "io/xlsx_reader.h"
 
 namespace corvatel::testing {
 
@@ -29,6 +33,17 @@ inline std::string LocalStamp() {
   char stamp[16];
   std::strftime(stamp, sizeof stamp, "%Y%m%d", &local);
   return stamp;
+}
+
+// Every cell of every sheet of an xlsx workbook, by sheet name: two workbooks with equal cells
+// show the same figures whatever their files' bytes.
+using WorkbookCells = std::map<std::string, std::vector<std::vector<XlsxCell>>>;
+inline WorkbookCells Cells(const std::filesystem::path& file) {
+  WorkbookCells cells;
+  XlsxWorkbook book(file);
+  for (const std::string& sheet : book.SheetNames())
+    book.ReadSheet(sheet, [&](int, const std::vector<XlsxCell>& row) { cells[sheet].push_back(row); });
+  return cells;
 }
 
 }  // namespace corvatel::testing

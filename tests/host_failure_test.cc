@@ -41,7 +41,7 @@ int Shell(const std::string& command) {
 std::vector<pid_t> Offices() {
   std::array<char, 64> line;
   std::vector<pid_t> pids;
-  FILE* ps = popen("pgrep -f '[p]ipe,name=corvatel_model;' || true", "r");
+  FILE* ps = popen("pgrep -f '[p]ipe,name=corvatel_model' || true", "r");
   while (fgets(line.data(), line.size(), ps)) pids.push_back(std::atoi(line.data()));
   pclose(ps);
   return pids;
@@ -88,13 +88,17 @@ class HostFailureTest : public ::testing::Test {
   // Gives the launcher `limit` from the blow to end; kills it and fails the test otherwise.
   Outcome LaunchAndBreak(const fs::path& model, const std::string& when, int count,
                          const std::function<void(pid_t)>& blow, std::chrono::seconds limit,
-                         const char* host_timeout = nullptr) {
+                         const char* host_timeout = nullptr, const char* workers = nullptr) {
     fs::path out = folder_.parent_path() / "stdout.txt", err = folder_.parent_path() / "stderr.txt";
     pid_t launcher = fork();
     if (launcher == 0) {
       if (host_timeout) setenv("CORVATEL_HOST_TIMEOUT", host_timeout, 1);
       if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
-      execl(CORVATEL_RUN, CORVATEL_RUN, model.c_str(), static_cast<char*>(nullptr));
+      if (workers)
+        execl(CORVATEL_RUN, CORVATEL_RUN, "--workers", workers, model.c_str(),
+              static_cast<char*>(nullptr));
+      else
+        execl(CORVATEL_RUN, CORVATEL_RUN, model.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     Outcome outcome;
@@ -165,34 +169,52 @@ TEST_F(HostFailureTest, AnOfficeKilledDuringASingleCaseEndsTheRunNamingThePassAn
   EXPECT_THAT(Offices(), ::testing::IsEmpty());
 }
 
-TEST_F(HostFailureTest, AnOfficeKilledDuringABatchKeepsTheFinishedRunsInAPartialWorkbook) {
+TEST_F(HostFailureTest, AnOfficeKilledDuringABatchKeepsTheFinishedRunsAndTheBatchResumes) {
   fs::path model = MakeModel("--mode Y");
   // The third run's PreLoad line: two runs are finished.
   Outcome run = LaunchAndBreak(model, "PreLoad:", 3,
-                               [](pid_t pid) { kill(pid, SIGKILL); }, 60s);
+                               [](pid_t pid) { kill(pid, SIGKILL); }, 60s, nullptr, "1");
   EXPECT_EQ(run.status, 1) << run.err;
-  fs::path partial = folder_ / "_Output_Batch" / ("Batch_output_" + LocalStamp() + "_incomplete.xlsx");
+  fs::path output = folder_ / "_Output_Batch";
+  fs::path partial = output / ("Batch_output_" + LocalStamp() + "_incomplete.xlsx");
   EXPECT_THAT(run.err, ContainsRegex("^Error during [^\n]* of batchInputs row [0-9]+ \\(RunID "
                                      "[0-9]+\\) of case [A-Z_0-9]+: "));
-  EXPECT_THAT(run.err, HasSubstr("before the failure are in " + partial.string()));
+  EXPECT_THAT(run.err, HasSubstr("finished so far are kept in " +
+                                 (output / "Batch_shard_1_of_1.json").string()));
+  EXPECT_THAT(run.err, HasSubstr("finished are in " + partial.string()));
+  EXPECT_THAT(run.err, HasSubstr("corvatel-run --resume --workers 1 "));
   ASSERT_TRUE(fs::is_regular_file(partial));
   std::vector<std::string> ids = RunIds(partial);
   ASSERT_GE(ids.size(), 3u);  // the header and at least the two finished runs
   EXPECT_EQ(ids[0], "RunID");
-  EXPECT_FALSE(fs::exists(folder_ / "_Output_Batch" / ("Batch_output_" + LocalStamp() + ".xlsx")));
+  fs::path batch = output / ("Batch_output_" + LocalStamp() + ".xlsx");
+  EXPECT_FALSE(fs::exists(batch));
+  EXPECT_THAT(Offices(), ::testing::IsEmpty());
+
+  // Resumed, the batch evaluates only the runs it lacks and ends as an uninterrupted one.
+  std::string resume = std::string(CORVATEL_RUN) + " --resume --workers 1 " + Quote(model) +
+                       " >" + Quote(folder_.parent_path() / "resumed.txt") + " 2>&1";
+  ASSERT_EQ(std::system(resume.c_str()), 0) << Slurp(folder_.parent_path() / "resumed.txt");
+  std::string resumed = Slurp(folder_.parent_path() / "resumed.txt");
+  EXPECT_THAT(resumed, ContainsRegex("Resuming part 1 of 1: [0-9]+ of [0-9]+ runs kept"));
+  corvatel::testing::WorkbookCells resumed_cells = corvatel::testing::Cells(batch);
+  EXPECT_EQ(RunIds(batch).size(), 15u);
+  fs::remove(batch);
+  ASSERT_EQ(Shell(std::string(CORVATEL_RUN) + " --workers 2 " + Quote(model)), 0);
+  EXPECT_TRUE(corvatel::testing::Cells(batch) == resumed_cells);
   EXPECT_THAT(Offices(), ::testing::IsEmpty());
 }
 
 TEST_F(HostFailureTest, AnOfficeThatStopsAnsweringEndsABatchWithinTheHostTimeout) {
   fs::path model = MakeModel("--mode Y");
   Outcome run = LaunchAndBreak(model, "PreLoad:", 2,
-                               [](pid_t pid) { kill(pid, SIGSTOP); }, 60s, "2");
+                               [](pid_t pid) { kill(pid, SIGSTOP); }, 60s, "2", "1");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_THAT(run.err, ContainsRegex("^Error during [^\n]* of batchInputs row [0-9]+ \\(RunID "
                                      "[0-9]+\\) of case [A-Z_0-9]+: the spreadsheet host has not "
                                      "answered [^\n]* within 2\\.0 seconds; the program ends"));
   fs::path partial = folder_ / "_Output_Batch" / ("Batch_output_" + LocalStamp() + "_incomplete.xlsx");
-  EXPECT_THAT(run.err, HasSubstr("before the failure are in " + partial.string()));
+  EXPECT_THAT(run.err, HasSubstr("finished are in " + partial.string()));
   ASSERT_TRUE(fs::is_regular_file(partial));
   EXPECT_GE(RunIds(partial).size(), 2u);
   // 2 s for the watchdog, then the launcher's bounded end of the stopped office.

@@ -77,8 +77,10 @@ class LauncherTest : public ::testing::Test {
     return model;
   }
 
-  Result Launch(const fs::path& model) {
-    return Shell(std::string(CORVATEL_RUN) + " " + Quote(model), folder_.parent_path());
+  Result Launch(const fs::path& model, const std::string& options = "",
+                const std::string& environment = "") {
+    return Shell(environment + " " + std::string(CORVATEL_RUN) + " " + options + " " + Quote(model),
+                 folder_.parent_path());
   }
 
   fs::path folder_;
@@ -166,7 +168,8 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
                                       "Solar PV + Storage Self Consumption", "Fuel Cell", "Wind"}));
 
   std::string before = Slurp(model);
-  Result run = Launch(model);
+  // One worker evaluates the runs in the serial order.
+  Result run = Launch(model, "--workers 1");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::string lines = "Processing starts\\.\\.\\.\n";
@@ -200,6 +203,69 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   EXPECT_EQ(Slurp(model), before);  // closed unsaved
   EXPECT_FALSE(fs::exists(folder_ / ".~lock.Corvatel_Model.xlsm#"));
   EXPECT_EQ(OfficesLeft(), "");
+  EXPECT_TRUE(corvatel::XlsxWorkbook(batch).SheetNames().size() == 1);
+
+  // Two workers, each every refresh a hard recalculation: the same workbook, cell for cell,
+  // every run's two lines once and whole, nothing left behind.
+  corvatel::testing::WorkbookCells serial = corvatel::testing::Cells(batch);
+  fs::remove(batch);
+  Result parallel = Launch(model, "--workers 2", "CORVATEL_RECALC=full");
+  EXPECT_EQ(parallel.status, 0) << parallel.err;
+  EXPECT_EQ(parallel.err, "");
+  EXPECT_TRUE(corvatel::testing::Cells(batch) == serial);
+  auto sorted_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("Processing time") == std::string::npos) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_EQ(sorted_lines(parallel.out), sorted_lines(run.out));
+  // The parts' files go once merged; the batch workbook alone stays.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "_Output_Batch"), fs::directory_iterator()), 1);
+  EXPECT_EQ(Slurp(model), before);
+  EXPECT_EQ(OfficesLeft(), "");
+  std::string left;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    if (entry.path().filename().string().rfind("corvatel-part-", 0) == 0 ||
+        entry.path().filename().string().rfind("corvatel-office-", 0) == 0)
+      left += entry.path().string() + " ";
+  EXPECT_EQ(left, "");
+}
+
+TEST_F(LauncherTest, EveryTechnologyGivesTheSameFiguresWithFullAndChangedRecalculation) {
+  for (const char* tech : {"Solar PV", "Solar PV + Storage", "Fuel Cell", "Wind"}) {
+    SCOPED_TRACE(tech);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::path model = MakeModel(std::string("--mode N --tech '") + tech + "'");
+    fs::create_directories(folder_ / "_Input_WX");
+    for (const auto& file : fs::directory_iterator(fs::path(EXAMPLE_FOLDER) / "_Input_WX"))
+      if (file.path().extension() == ".csv")
+        fs::copy_file(file.path(), folder_ / "_Input_WX" / file.path().filename());
+    ASSERT_EQ(Shell(std::string(MAKE_PV_MODULE) + " " + Quote(PV_MODULE_CSV) + " " +
+                        Quote(folder_ / "_Input_WX" / "PV_SandiaMod.xlsx"),
+                    folder_.parent_path())
+                  .status,
+              0);
+    // The captured tables (the reports), the pro-forma rows (the model copy) of both settings.
+    std::map<std::string, corvatel::testing::WorkbookCells> outputs[2];
+    for (int full = 0; full < 2; ++full) {
+      Result run = Launch(model, "", full ? "CORVATEL_RECALC=full" : "");
+      ASSERT_EQ(run.status, 0) << run.err;
+      for (const char* folder : {"_Output_Model", "_Output_Brevant", "_Output_COS"})
+        for (const auto& file : fs::directory_iterator(folder_ / folder)) {
+          corvatel::testing::WorkbookCells cells = corvatel::testing::Cells(file.path());
+          if (std::string(folder) == "_Output_Model")
+            cells = {{"ProFormaResults", cells["ProFormaResults"]}};
+          outputs[full][file.path().filename().string()] = cells;
+          fs::remove(file.path());
+        }
+    }
+    EXPECT_EQ(outputs[0].size(), 3u);
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+  }
 }
 
 TEST_F(LauncherTest, AFailingRunReportsItsErrorAndStillEndsTheOffice) {
