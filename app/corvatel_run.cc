@@ -9,6 +9,8 @@
 //                                            cluster task); --merge puts the parts together
 //   corvatel-run --resume ...                keeps the runs the parts' checkpoints hold
 //   corvatel-run --merge MODEL.xlsm          the batch workbook from the parts' files
+//   corvatel-run --serial MODEL.xlsm         a batch as the model's macro runs it: one office,
+//                                            no parts, no checkpoint
 //
 // A batch part runs in an office of its own (profile and pipe in the temporary folder) on a
 // copy of the model, so that parts never share a document; the data folder stays the model's.
@@ -64,15 +66,18 @@ struct Options {
   std::optional<ShardSpec> shard;
   bool resume = false;
   bool merge = false;
+  bool serial = false;
 };
 
 constexpr char kUsage[] =
     "usage: corvatel-run [--workers K | --shard I/N] [--resume] MODEL.xlsm\n"
     "       corvatel-run --merge MODEL.xlsm\n"
+    "       corvatel-run --serial MODEL.xlsm\n"
     "Opens the model workbook in a headless LibreOffice and runs corvatel on it. A batch runs\n"
     "in K parts at once (by default one per core, as memory allows), each in an office of its\n"
     "own, and is merged into _Output_Batch/Batch_output_<date>.xlsx; --shard runs one part\n"
-    "only, --merge merges the parts, --resume keeps the runs the parts already finished.\n";
+    "only, --merge merges the parts, --resume keeps the runs the parts already finished;\n"
+    "--serial runs a batch in one office without parts, as the model's macro does.\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -96,6 +101,8 @@ Options ParseOptions(int argc, char** argv) {
       options.resume = true;
     } else if (arg == "--merge") {
       options.merge = true;
+    } else if (arg == "--serial") {
+      options.serial = true;
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     } else if (options.model.empty()) {
@@ -109,6 +116,8 @@ Options ParseOptions(int argc, char** argv) {
     throw std::invalid_argument("--workers and --shard exclude each other");
   if (options.merge && (options.workers || options.shard || options.resume))
     throw std::invalid_argument("--merge takes the model workbook alone");
+  if (options.serial && (options.workers || options.shard || options.resume || options.merge))
+    throw std::invalid_argument("--serial takes the model workbook alone");
   return options;
 }
 
@@ -194,8 +203,8 @@ int Wait(pid_t pid) {
   return ExitStatus(status);
 }
 
-// The single case (and a batch model the file does not show as one) as it always ran: one
-// office on the fixed pipe, the model itself open in it.
+// The single case, a --serial batch, and a model the file does not show the mode of, as the
+// model's macro runs them: one office on the fixed pipe, the model itself open in it.
 int RunPlain(const Options& options, const fs::path& program) {
   const std::string pipe = corvatel::host::kDefaultPipeName;
   if (LibreOfficeHost::Accepts(pipe)) {
@@ -434,9 +443,11 @@ int main(int argc, char** argv) {
 
   try {
     if (options.merge) {
-      corvatel::MergeBatch(options.model.parent_path().string(), std::cout);
+      std::string workbook = corvatel::MergeBatch(options.model.parent_path().string(), std::cout);
+      std::cout << "The batch workbook of the merged parts: " << workbook << std::endl;
       return 0;
     }
+    if (options.serial) return RunPlain(options, program);
     ModelPeek peek = Peek(options.model);
     bool batch_flags = options.workers || options.shard || options.resume;
     if (peek.mode && *peek.mode != "Y") {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <map>
 #include <new>
-#include <set>
 
 #include "loads/load_frame.h"
 #include "loads/profile_sheet.h"
@@ -127,6 +126,9 @@ class Batch {
     order_ = SerialOrder(plan);
     position_.assign(plan.runs.size(), 0);
     for (size_t p = 0; p < order_.size(); ++p) position_[order_[p]] = p;
+    case_of_.assign(plan.runs.size(), 0);
+    for (size_t c = 0; c < plan.cases.size(); ++c)
+      for (size_t r : plan.cases[c].runs) case_of_[r] = c;
     range_ = {0, order_.size()};
     if (selection_.shard) OpenPart();
 
@@ -188,7 +190,7 @@ class Batch {
       part_.TimeOut = earlier.TimeOut;  // the batch keeps the date it started on
       part_.rows = earlier.rows;
       for (const ShardRow& row : part_.rows) {
-        kept_.insert(row.position);
+        kept_[row.position] = row.fields;
         if (row.without_results) without_results_.push_back(row.sheet_row);
       }
       out_ << "Resuming " << name << ": " << part_.rows.size() << " of " << range_.size()
@@ -216,7 +218,7 @@ class Batch {
     bool selected = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
     if (!selected) {
       for (size_t r : c.runs)
-        if (kept_.count(position_[r])) all_.push_back(KeptRow(position_[r]));
+        if (auto kept = kept_.find(position_[r]); kept != kept_.end()) all_.push_back(kept->second);
       return;
     }
     bool any = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) {
@@ -247,8 +249,8 @@ class Batch {
 
     for (size_t r : c.runs) {
       size_t position = position_[r];
-      if (kept_.count(position)) {
-        all_.push_back(KeptRow(position));
+      if (auto kept = kept_.find(position); kept != kept_.end()) {
+        all_.push_back(kept->second);
         continue;
       }
       if (!Selected(r)) continue;
@@ -284,18 +286,14 @@ class Batch {
              << ", not a number; the batch workbook leaves it empty" << std::endl;
       all_.push_back(row);
       if (selection_.shard) {
-        part_.rows.push_back({position, run.row->sheet_row, without_results, row});
-        std::sort(part_.rows.begin(), part_.rows.end(),
-                  [](const ShardRow& a, const ShardRow& b) { return a.position < b.position; });
+        // In serial order, among rows kept from the part's file.
+        auto at = std::upper_bound(
+            part_.rows.begin(), part_.rows.end(), position,
+            [](size_t p, const ShardRow& other) { return p < other.position; });
+        part_.rows.insert(at, {position, run.row->sheet_row, without_results, row});
         WriteShardFile(part_path_, part_);
       }
     }
-  }
-
-  BatchResultRow KeptRow(size_t position) const {
-    for (const ShardRow& row : part_.rows)
-      if (row.position == position) return row.fields;
-    throw std::logic_error("a kept run has no row");
   }
 
   // Joins the case's load; returns why no run of the case can be evaluated, or "".
@@ -338,19 +336,16 @@ class Batch {
     ACdata composite;
     std::string utility = context_.Utility, area = context_.UtilityArea, zone = context_.CZ;
     std::map<size_t, std::pair<std::string, LoadFrame>> loads;  // case -> problem, load
-    std::vector<size_t> case_of(plan_->runs.size());
-    for (size_t c = 0; c < plan_->cases.size(); ++c)
-      for (size_t r : plan_->cases[c].runs) case_of[r] = c;
     for (size_t p = position; p-- > 0;) {
       const BatchRun& run = plan_->runs[order_[p]];
       if (!run.problem.empty() || static_cast<size_t>(run.nYear) <= composite.years.size())
         continue;
-      const BatchCase& c = plan_->cases[case_of[order_[p]]];
-      auto found = loads.find(case_of[order_[p]]);
+      const BatchCase& c = plan_->cases[case_of_[order_[p]]];
+      auto found = loads.find(case_of_[order_[p]]);
       if (found == loads.end()) {
         LoadFrame load;
         std::string problem = CaseLoad(c, load);
-        found = loads.emplace(case_of[order_[p]], std::make_pair(problem, std::move(load))).first;
+        found = loads.emplace(case_of_[order_[p]], std::make_pair(problem, std::move(load))).first;
       }
       if (!found->second.first.empty()) continue;
       std::shared_ptr<const ACdata> prices;
@@ -462,12 +457,14 @@ class Batch {
   const BatchPlan* plan_ = nullptr;
   std::vector<size_t> order_;     // the runs in serial order
   std::vector<size_t> position_;  // each run's place in that order
+  std::vector<size_t> case_of_;   // each run's case
   ShardRange range_;              // the serial positions this process evaluates
   // The serial position up to which AvoidCosts holds what the serial batch would hold there.
   size_t avoid_costs_until_ = 0;
   fs::path part_path_;
   ShardFile part_;           // a part's file, as last written
-  std::set<size_t> kept_;    // positions whose rows a resumed part keeps from its file
+  // The rows a resumed part keeps from its file, by serial position.
+  std::map<size_t, BatchResultRow> kept_;
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
@@ -483,8 +480,8 @@ std::string IncompleteBatchReportName(const std::string& TimeOut) {
 // Writes the batch workbook, or where it cannot be written (on Windows: the day's earlier one
 // still open in Excel) the first free numbered name beside it, so that a batch's hours of runs
 // are not lost over it.
-void WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
-                       const std::vector<BatchResultRow>& rows, std::ostream& out) {
+fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
+                           const std::vector<BatchResultRow>& rows, std::ostream& out) {
   fs::path folder = fs::path(data_folder_rev) / "_Output_Batch";
   fs::path path = folder / BatchReportName(TimeOut);
   try {
@@ -506,7 +503,9 @@ void WriteBatchResults(const std::string& data_folder_rev, const std::string& Ti
     }
     out << "The batch workbook could not be written (" << failure << "); the results are in "
         << other.string() << std::endl;
+    return other;
   }
+  return path;
 }
 
 void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
@@ -546,15 +545,16 @@ std::string SaveUnmergedRows(const std::string& data_folder) {
          (results.size() == 1 ? " run" : " runs") + " finished are in " + path.string();
 }
 
-void MergeBatch(const std::string& data_folder, std::ostream& out) {
+std::string MergeBatch(const std::string& data_folder, std::ostream& out) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
-  WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
+  fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
   if (!merged.without_results.empty()) {
     std::string rows;
     for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
     out << "Runs without results: " << merged.without_results.size() << " of "
         << merged.rows.size() << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
   }
+  return written.string();
 }
 
 }  // namespace corvatel

@@ -59,8 +59,9 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 
 // Builds the batch workbook of the model in `data_folder` from its parts' files, as the serial
 // batch would have written it, and prints the "Runs without results" line of the batch.
-// Throws std::runtime_error naming what keeps the parts from being merged.
-void MergeBatch(const std::string& data_folder, std::ostream& out);
+// Returns the workbook's path. Throws std::runtime_error naming what keeps the parts from
+// being merged.
+std::string MergeBatch(const std::string& data_folder, std::ostream& out);
 
 // Writes the rows the parts' files hold so far, in serial order, as
 // "Batch_output_<date>_incomplete.xlsx" beside the batch workbook, and says so ("the result

@@ -168,8 +168,8 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
                                       "Solar PV + Storage Self Consumption", "Fuel Cell", "Wind"}));
 
   std::string before = Slurp(model);
-  // One worker evaluates the runs in the serial order.
-  Result run = Launch(model, "--workers 1");
+  // The batch as the model's macro runs it: one office, the runs in the serial order.
+  Result run = Launch(model, "--serial");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::string lines = "Processing starts\\.\\.\\.\n";
@@ -205,8 +205,8 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   EXPECT_EQ(OfficesLeft(), "");
   EXPECT_TRUE(corvatel::XlsxWorkbook(batch).SheetNames().size() == 1);
 
-  // Two workers, each every refresh a hard recalculation: the same workbook, cell for cell,
-  // every run's two lines once and whole, nothing left behind.
+  // Two workers, each refresh a hard recalculation: the serial workbook, cell for cell, every
+  // run's two lines once and whole, nothing left behind.
   corvatel::testing::WorkbookCells serial = corvatel::testing::Cells(batch);
   fs::remove(batch);
   Result parallel = Launch(model, "--workers 2", "CORVATEL_RECALC=full");
