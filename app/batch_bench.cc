@@ -148,6 +148,10 @@ double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method&
   if (runs > 2)
     std::printf("a further run of a case: %.1f ms the program's own (goal < 30 ms)\n",
                 1000 * later / (runs - 2));
+  for (const auto& [call, tally] : timing.by_call())
+    if (tally.seconds > 0.05 * host_seconds)
+      std::printf("  %-28s %6.2f s in %5d calls (%.1f ms a call)\n", call.c_str(), tally.seconds,
+                  tally.calls, 1000 * tally.seconds / tally.calls);
   inner.reset();
   office.Stop();
   fs::remove_all(folder / "_Output_Batch");
@@ -214,7 +218,14 @@ int main(int argc, char** argv) {
          corvatel::Recalc::kChanged},
     };
     double office[3];
+    bool office_only = std::getenv("BATCH_BENCH_OFFICE_ONLY") != nullptr;
     for (int m = 0; m < 3; ++m) office[m] = RunBatchOnce(folder, runs, methods[m]);
+    if (office_only) {
+      std::printf("\noffice time a 20-year PV run: %.2f s before, %.2f s full, %.2f s changed\n",
+                  office[0], office[1], office[2]);
+      fs::remove_all(folder);
+      return 0;
+    }
     std::printf("\noffice time a 20-year PV run: %.2f s before, %.2f s full, %.2f s changed "
                 "(%.0f %% of before; goal at most 33 %%)\n",
                 office[0], office[1], office[2], 100 * office[2] / office[0]);

@@ -4,15 +4,22 @@
 
 namespace corvatel::host {
 
-void TimingApplication::Around(const HostCall&, const std::function<void()>& call) {
-  auto start = std::chrono::steady_clock::now();
+void TimingApplication::Around(const HostCall& what, const std::function<void()>& call) {
+  std::string key = what.operation;
+  if (what.sheet) key += " " + *what.sheet;
   struct Add {
-    double& seconds;
-    std::chrono::steady_clock::time_point start;
+    TimingApplication& host;
+    std::string key;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     ~Add() {
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      host.seconds_ += seconds;
+      Tally& tally = host.by_call_[key];
+      tally.seconds += seconds;
+      ++tally.calls;
     }
-  } add{seconds_, start};
+  } add{*this, std::move(key)};
   call();
 }
 

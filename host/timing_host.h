@@ -3,6 +3,9 @@
 #ifndef CORVATEL_HOST_TIMING_HOST_H_
 #define CORVATEL_HOST_TIMING_HOST_H_
 
+#include <map>
+#include <string>
+
 #include "host/decorated_host.h"
 
 namespace corvatel::host {
@@ -14,12 +17,20 @@ class TimingApplication : public DecoratedApplication {
 
   // Seconds spent inside calls of the inner host so far.
   double host_seconds() const { return seconds_; }
+  // The same by operation ("RefreshAll", "Calculate", "Write", "Read") and by operation and
+  // sheet ("Write HourlyProfile"), with the number of calls.
+  struct Tally {
+    double seconds = 0;
+    int calls = 0;
+  };
+  const std::map<std::string, Tally>& by_call() const { return by_call_; }
 
  protected:
   void Around(const HostCall& what, const std::function<void()>& call) override;
 
  private:
   double seconds_ = 0;
+  std::map<std::string, Tally> by_call_;
 };
 
 }  // namespace corvatel::host

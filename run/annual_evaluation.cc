@@ -95,8 +95,18 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
 
 void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::string& Rate, int Year) {
   MarkYear(context, load, Year);
-  context.wksCalc->Fill("E4", Rate);
-  context.wksCalc->Fill("E6", Year);
+  // Writing a cell marks every formula depending on it for recalculation, even when the value
+  // does not change; the rate feeds the TOU period of every hour. While only what changed is
+  // recalculated, a rate or year the model already holds from the program is not written again.
+  bool keep = context.recalc == Recalc::kChanged && context.calculation_held;
+  if (!(keep && context.rate_in_model == Rate)) {
+    context.wksCalc->Fill("E4", Rate);
+    context.rate_in_model = Rate;
+  }
+  if (!(keep && context.year_in_model == Year)) {
+    context.wksCalc->Fill("E6", Year);
+    context.year_in_model = Year;
+  }
   Recalculate(context);
   host::CellValue bill = context.wksCalc->ReadCell("F126");
   if (!bill.is_number())

@@ -94,7 +94,9 @@ class BatchRunTest : public ::testing::Test {
       results.Set("M22", "#NUM!");
       for (const auto& [cell, value] : harvest_changes_) results.Set(cell, value);
       const std::vector<std::string>& calls = app_.calls();
-      bool after_calc = calls.size() >= 2 && calls[calls.size() - 2] == "Fill byMonthBills!E6";
+      // A Calc's refresh, not the harvest's or the one at the hold.
+      bool after_calc = calls.size() >= 2 && calls[calls.size() - 2] != "HoldCalculation" &&
+                        calls[calls.size() - 2] != "Write ProFormaResults!D47:AH47";
       if (year == 1 && after_calc) {
         std::vector<double> column(8760);
         for (int k = 0; k < 8760; ++k) {

@@ -7,10 +7,14 @@
 namespace corvatel {
 namespace {
 
-// A year's calls: E4, E6, the refresh, F126, and the year-1 captures of the pass.
-std::vector<std::string> YearCalls(bool pre, bool first) {
-  std::vector<std::string> calls = {"Fill byMonthBills!E4", "Fill byMonthBills!E6", "Calculate",
-                                    "Read byMonthBills!F126"};
+// A year's calls: E4 where the rate changes (a pass's first year), E6 where the year changes
+// (every year but a Post year 1 after a Pre pass of one year), the refresh, F126, and the
+// year-1 captures of the pass.
+std::vector<std::string> YearCalls(bool pre, bool first, bool new_year = true) {
+  std::vector<std::string> calls;
+  if (first) calls.push_back("Fill byMonthBills!E4");
+  if (new_year) calls.push_back("Fill byMonthBills!E6");
+  calls.insert(calls.end(), {"Calculate", "Read byMonthBills!F126"});
   if (first && pre)
     calls.insert(calls.end(),
                  {"Read byMonthCoS!D69", "Read byMonthCoS!E71", "Read byMonthBills!F126"});
@@ -37,7 +41,8 @@ std::vector<std::string> OneRunCalls(int life) {
   expected.insert(expected.end(), {"Fill HourlyProfile!F6:I8765", "Write HourlyProfile!A5:I8765"});
   // With a life of 1 the Post pass's year-1 captures come before the transfer.
   for (int y = 1; y <= life; ++y)
-    for (const std::string& call : YearCalls(false, y == 1)) expected.push_back(call);
+    for (const std::string& call : YearCalls(false, y == 1, !(life == 1 && y == 1)))
+      expected.push_back(call);
   for (const char* call :
        {"Fill ProFormaResults!D35:AH35", "Fill ProFormaResults!D40:AH40",
         "Fill ProFormaResults!D46:AH46", "Fill ProFormaResults!D47:AH47",
@@ -264,12 +269,15 @@ TEST_F(BatchRunTest, WithFullRecalculationEveryRefreshIsHardAndTheResultsAreTheS
   std::vector<std::string> calls = BatchCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 2 * 2 + 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "RefreshAll"), 1);
+  // A rate the model already holds is not written again: once a pass.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Fill byMonthBills!E4"), 2);
 
   app_.ClearCalls();
   ASSERT_EQ(Run(std::nullopt, nullptr, Recalc::kFull), 0) << err_.str();
   calls = BatchCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Calculate"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "RefreshAll"), 1 + 2 * 2 + 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Fill byMonthBills!E4"), 2 * 2);
   EXPECT_TRUE(model_->automatic_calculation());
   EXPECT_EQ(ReadBack(Workbook()), changed);
 }

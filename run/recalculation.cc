@@ -20,12 +20,16 @@ void HoldCalculation(RunContext& context) {
   context.progress.step = "recalculating the model";
   context.wbkCacl->HoldCalculation();
   context.calculation_held = true;
+  context.rate_in_model.reset();
+  context.year_in_model.reset();
   context.wbkCacl->RefreshAll();
 }
 
 void RestoreCalculation(RunContext& context) {
   if (!context.calculation_held) return;
   context.calculation_held = false;
+  context.rate_in_model.reset();
+  context.year_in_model.reset();
   context.wbkCacl->RestoreCalculation();
 }
 

@@ -57,6 +57,9 @@ struct RunContext {
   bool calculation_held = false;  // the host's automatic calculation is off for the run
   // False leaves automatic calculation on (a benchmark's measure of the way without a hold).
   bool hold_calculation = true;
+  // The rate (byMonthBills E4) and year (E6) the program last wrote while calculation is held.
+  std::optional<std::string> rate_in_model;
+  std::optional<int> year_in_model;
 
   host::Application* ExcelApp = nullptr;
   host::Workbook* wbkCacl = nullptr;

@@ -119,9 +119,12 @@ class SingleCaseTest : public ::testing::Test {
   std::ostringstream out_, err_;
 };
 
+// E4 only where the rate changes: a pass's first year, the rates of these cases being the same
+// every year.
 std::vector<std::string> YearCalls(bool first, bool last, bool pre) {
-  std::vector<std::string> calls = {"Fill byMonthBills!E4", "Fill byMonthBills!E6", "Calculate",
-                                    "Read byMonthBills!F126"};
+  std::vector<std::string> calls;
+  if (first) calls.push_back("Fill byMonthBills!E4");
+  calls.insert(calls.end(), {"Fill byMonthBills!E6", "Calculate", "Read byMonthBills!F126"});
   if (first && pre) calls.insert(calls.end(), {"Read byMonthCoS!D69", "Read byMonthCoS!E71"});
   if (first) calls.insert(calls.end(), {"Read byMonthBills!B104:P126", "Read byMonthCoS!A44:P71"});
   if (last) calls.push_back("Read byMonthBills!B104:P126");
