@@ -363,6 +363,7 @@ class Batch {
     context_.UtilityArea = area;
     context_.CZ = zone;
     if (!composite.years.empty()) WriteAvoidCosts(*context_.wksAC, composite);
+    avoid_costs_in_model_.reset();
     context_.progress.step = "preparing the run";
   }
 
@@ -373,7 +374,13 @@ class Batch {
     GenerationTable& generation = prepared.generation;
     PostFrame& frame = prepared.frame;
 
-    WriteAvoidCosts(*context_.wksAC, prices);
+    // The runs of a case mostly share one table; while only what changed is recalculated, a
+    // table the model already holds from the run before is not written again, since the write
+    // alone would mark every formula reading AvoidCosts for recalculation.
+    if (!(context_.recalc == Recalc::kChanged && context_.calculation_held &&
+          avoid_costs_in_model_ == prepared.prices))
+      WriteAvoidCosts(*context_.wksAC, prices);
+    avoid_costs_in_model_ = prepared.prices;
     ImpactsTables impacts;
     InputsTab(run);
 
@@ -461,6 +468,8 @@ class Batch {
   ShardRange range_;              // the serial positions this process evaluates
   // The serial position up to which AvoidCosts holds what the serial batch would hold there.
   size_t avoid_costs_until_ = 0;
+  // The table the program last wrote into AvoidCosts.
+  std::shared_ptr<const ACdata> avoid_costs_in_model_;
   fs::path part_path_;
   ShardFile part_;           // a part's file, as last written
   // The rows a resumed part keeps from its file, by serial position.

@@ -141,7 +141,8 @@ TEST_F(BatchRunTest, CasesInOrderOfFirstAppearanceAndEmptyRowsSkipped) {
   // The keys and the Pre frame once per case; the profile block once more per run.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Fill Inputs!C10"), 2);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write HourlyProfile!A5:I8765"), 2 + 3);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AvoidCosts!B1:B8761"), 3);
+  // The three runs share one avoided-cost table (one utility, zone and life): written once.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AvoidCosts!B1:B8761"), 1);
   EXPECT_EQ(model_->sheet("Inputs").Get("C10"), CellValue("Commercial"));
   EXPECT_THAT(RunIDs(ReadBack(Workbook())), ElementsAre("12", "14", "7"));
 }
@@ -259,7 +260,8 @@ TEST_F(BatchRunTest, AnAvoidedCostFileIsReadOncePerUtilityZoneAndLife) {
   EXPECT_NEAR(rows[2][31].number, kFuelCellKWh * 8760 * 0.010, 1e-6);
   EXPECT_EQ(rows[3].size(), 1u);  // its RunID alone
   std::vector<std::string> calls = BatchCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AvoidCosts!B1:C8761"), 2);
+  // The second run finds the first run's table in AvoidCosts and does not write it again.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AvoidCosts!B1:C8761"), 1);
 }
 
 TEST_F(BatchRunTest, WithFullRecalculationEveryRefreshIsHardAndTheResultsAreTheSame) {
