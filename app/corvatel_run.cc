@@ -218,7 +218,7 @@ int RunPlain(const Options& options, const fs::path& program) {
     auto host = LibreOfficeHost::Attach(pipe);
     host->OpenHidden(options.model);
   }
-  int status = Wait(StartCorvatel(program, {}, -1, -1));
+  int status = Wait(StartCorvatel(program, {"--no-pause"}, -1, -1));
   office.Stop();
   return status;
 }
@@ -359,7 +359,7 @@ int RunParts(const Options& options, const fs::path& program, int count) {
             "--pipe", worker.pipe, "--data-folder", data_folder.string(), "--shard",
             std::to_string(worker.shard.index) + "/" + std::to_string(worker.shard.count)};
         if (options.resume) args.push_back("--resume");
-        if (whole) args.push_back("--worker");
+        args.push_back(whole ? "--worker" : "--no-pause");
         int out[2] = {-1, -1}, err[2] = {-1, -1};
         if (whole && (pipe(out) != 0 || pipe(err) != 0))
           throw std::runtime_error("cannot make a pipe: " + std::string(std::strerror(errno)));

@@ -4,10 +4,12 @@
 // refresh a hard recalculation of the model (see run/recalculation.h).
 //
 // The launcher corvatel-run also starts it for a part of a batch:
-//   corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume]] [--worker]
+//   corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume]] [--worker] [--no-pause]
 // --pipe: the office to attach to; --data-folder: the data folder when the open model is a
 // copy kept elsewhere; --shard and --resume: see run/batch_run.h; --worker: no opening or
-// closing line and no pause (the launcher shows them once for all its workers).
+// closing line and no pause (the launcher shows them once for all its workers); --no-pause: no
+// 3-second pause at the end, which keeps the macro's console window open on Windows and only
+// delays a launcher.
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   std::string pipe = corvatel::host::kDefaultPipeName;
   corvatel::BatchSelection batch;
   bool worker = false;
+  bool pause = true;
   std::optional<std::string> data_folder;
   try {
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
         batch.resume = true;
       else if (arg == "--worker")
         worker = true;
+      else if (arg == "--no-pause")
+        pause = false;
       else
         throw std::invalid_argument("unknown argument \"" + arg +
                                     "\"; corvatel takes none when the model's macro starts it");
@@ -64,7 +69,9 @@ int main(int argc, char** argv) {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
       },
-      [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
+      [pause](std::chrono::seconds seconds) {
+        if (pause) std::this_thread::sleep_for(seconds);
+      },
       host_timeout,
       recalc,
       batch,

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -109,7 +111,28 @@ void OfficeProcess::Reap() {
 
 bool OfficeProcess::Running() const {
   if (pid_ <= 0) return false;
-  return kill(-pid_, 0) == 0;
+  if (kill(-pid_, 0) != 0) return false;
+  // soffice.bin is a child of the oosplash this process started: once oosplash is gone, the
+  // killed soffice.bin stays a zombie until the system's init reaps it, which can take a
+  // second. A group whose processes are all zombies has ended.
+  std::error_code error;
+  std::filesystem::directory_iterator proc("/proc", error);
+  if (error) return true;
+  for (const auto& entry : proc) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 1));
+    char state = 0;
+    long parent = 0, group = 0;
+    fields >> state >> parent >> group;
+    if (group == pid_ && state != 'Z' && state != 'X') return true;
+  }
+  return false;
 }
 
 bool OfficeProcess::WaitGone(milliseconds limit) {
