@@ -4,9 +4,10 @@
 // and the spreadsheet application quits, so a batch leaves the model file as it was.
 //
 // Per case the keys go to Inputs C8:C10 and the case's load into the profile sheet once; per
-// run the avoided costs go to AvoidCosts, the run's 42 inputs to the Inputs sheet, and the
-// Pre and Post passes run year by year; a run costs 2 x life + 1 recalculations. The console
-// gets two progress lines per run:
+// run the avoided costs go to AvoidCosts (unless, while only what changed is recalculated, the
+// model holds the same table from the run before), the run's 42 inputs to the Inputs sheet,
+// and the Pre and Post passes run year by year; a run costs 2 x life + 1 recalculations. The
+// console gets two progress lines per run:
 //   12. PreLoad:  Case X & 20 projected years
 //   12. PostLoad: Case X & Tech Wind & 20 projected years
 //
