@@ -2,6 +2,11 @@
 #ifndef CORVATEL_TESTS_E2E_SUPPORT_H_
 #define CORVATEL_TESTS_E2E_SUPPORT_H_
 
+#include <sys/types.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -44,6 +49,20 @@ inline WorkbookCells Cells(const std::filesystem::path& file) {
   for (const std::string& sheet : book.SheetNames())
     book.ReadSheet(sheet, [&](int, const std::vector<XlsxCell>& row) { cells[sheet].push_back(row); });
   return cells;
+}
+
+// The offices whose profiles lie in `temporary` (the TMPDIR a test gave the launcher), so that a
+// test counts and ends its own offices and never those of a test running beside it.
+inline std::vector<pid_t> OfficesUnder(const std::filesystem::path& temporary) {
+  // The bracket keeps the pattern from matching the shell that runs pgrep.
+  std::string command = "pgrep -f " + Quote("UserInstallation=file://" + temporary.string() +
+                                             "/[c]orvatel-office-") + " || true";
+  std::array<char, 64> line;
+  std::vector<pid_t> pids;
+  FILE* ps = popen(command.c_str(), "r");
+  while (ps && fgets(line.data(), line.size(), ps)) pids.push_back(std::atoi(line.data()));
+  if (ps) pclose(ps);
+  return pids;
 }
 
 }  // namespace corvatel::testing

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -37,16 +38,6 @@ int Shell(const std::string& command) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Process ids of the soffice processes of the launcher's pipe.
-std::vector<pid_t> Offices() {
-  std::array<char, 64> line;
-  std::vector<pid_t> pids;
-  FILE* ps = popen("pgrep -f '[p]ipe,name=corvatel_model' || true", "r");
-  while (fgets(line.data(), line.size(), ps)) pids.push_back(std::atoi(line.data()));
-  pclose(ps);
-  return pids;
-}
-
 struct Outcome {
   int status = -1;
   std::string out, err;
@@ -56,15 +47,24 @@ struct Outcome {
 class HostFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* outer = std::getenv("TMPDIR");
+    outer_tmpdir_ = outer ? std::optional<std::string>(outer) : std::nullopt;
     folder_ = fs::temp_directory_path() /
               ("corvatel-host-failure-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
               "data folder";
+    temporary_ = folder_.parent_path() / "tmp";
     fs::remove_all(folder_.parent_path());
     fs::create_directories(folder_);
+    fs::create_directories(temporary_);
+    setenv("TMPDIR", temporary_.c_str(), 1);  // for every launcher this test starts
   }
   void TearDown() override {
     for (pid_t pid : Offices()) kill(pid, SIGKILL);
+    if (outer_tmpdir_)
+      setenv("TMPDIR", outer_tmpdir_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     fs::remove_all(folder_.parent_path());
   }
 
@@ -153,7 +153,13 @@ class HostFailureTest : public ::testing::Test {
     return ids;
   }
 
+  // The offices of this test's launchers, whose profiles lie in its temporary folder; the
+  // offices of tests running beside it are left alone.
+  std::vector<pid_t> Offices() const { return corvatel::testing::OfficesUnder(temporary_); }
+
   fs::path folder_;
+  fs::path temporary_;
+  std::optional<std::string> outer_tmpdir_;
 };
 
 TEST_F(HostFailureTest, AnOfficeKilledDuringASingleCaseEndsTheRunNamingThePassAndYear) {

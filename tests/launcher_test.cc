@@ -41,16 +41,6 @@ Result Shell(const std::string& command, const fs::path& scratch) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
 }
 
-// soffice processes still listening on the launcher's pipe.
-std::string OfficesLeft() {
-  std::array<char, 512> line;
-  std::string found;
-  FILE* ps = popen("pgrep -a -f '[p]ipe,name=corvatel_model;' || true", "r");
-  while (fgets(line.data(), line.size(), ps)) found += line.data();
-  pclose(ps);
-  return found;
-}
-
 class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,10 +48,19 @@ class LauncherTest : public ::testing::Test {
               ("corvatel-launcher-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
               "data folder";
+    temporary_ = folder_.parent_path() / "tmp";
     fs::remove_all(folder_.parent_path());
     fs::create_directories(folder_);
+    fs::create_directories(temporary_);
   }
   void TearDown() override { fs::remove_all(folder_.parent_path()); }
+
+  // The launcher's offices still running: its profiles lie in the test's own temporary folder.
+  std::string OfficesLeft() const {
+    std::string found;
+    for (pid_t pid : corvatel::testing::OfficesUnder(temporary_)) found += std::to_string(pid) + " ";
+    return found;
+  }
 
   fs::path MakeModel(const std::string& options) {
     fs::path model = folder_ / "Corvatel_Model.xlsm";
@@ -79,11 +78,13 @@ class LauncherTest : public ::testing::Test {
 
   Result Launch(const fs::path& model, const std::string& options = "",
                 const std::string& environment = "") {
-    return Shell(environment + " " + std::string(CORVATEL_RUN) + " " + options + " " + Quote(model),
+    return Shell("TMPDIR=" + Quote(temporary_) + " " + environment + " " +
+                     std::string(CORVATEL_RUN) + " " + options + " " + Quote(model),
                  folder_.parent_path());
   }
 
   fs::path folder_;
+  fs::path temporary_;  // the launcher's TMPDIR: its offices' profiles, the parts' model copies
 };
 
 TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
@@ -227,10 +228,7 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   EXPECT_EQ(Slurp(model), before);
   EXPECT_EQ(OfficesLeft(), "");
   std::string left;
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-    if (entry.path().filename().string().rfind("corvatel-part-", 0) == 0 ||
-        entry.path().filename().string().rfind("corvatel-office-", 0) == 0)
-      left += entry.path().string() + " ";
+  for (const auto& entry : fs::directory_iterator(temporary_)) left += entry.path().string() + " ";
   EXPECT_EQ(left, "");
 }
 
