@@ -62,8 +62,10 @@ std::vector<std::string> AttachCalls() {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A death test's child, which ends without tearing down, works in its parent's folder.
+    pid_t owner = GTEST_FLAG_GET(internal_run_death_test).empty() ? getpid() : getppid();
     folder_ = fs::temp_directory_path() /
-              ("corvatel-startup-" + std::to_string(getpid()) + "-" +
+              ("corvatel-startup-" + std::to_string(owner) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);

@@ -40,12 +40,25 @@ OfficeProcess OfficeProcess::Start(const std::string& pipe_name, std::chrono::se
   std::filesystem::path profile = MakeProfileFolder();
   std::vector<std::string> args = {
       kSofficePath,
-      "-env:UserInstallation=file://" + profile.string(),
+      "-env:UserInstallation=" + FileUrlOf(profile),
       "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
       "--accept=pipe,name=" + pipe_name + ";urp;StarOffice.ComponentContext"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // The office's own temporary files go into its profile folder: a killed office cannot
+  // remove its "lu*.tmp" folder, which the profile's removal then takes along. The
+  // environment is made before the fork, where the child may only call what is safe there.
+  std::filesystem::path scratch = profile / "tmp";
+  std::error_code made;
+  std::filesystem::create_directory(scratch, made);
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, "TMPDIR=", 7) != 0) environment.push_back(*entry);
+  if (!made) environment.push_back("TMPDIR=" + scratch.string());
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid < 0) {
@@ -61,7 +74,7 @@ OfficeProcess OfficeProcess::Start(const std::string& pipe_name, std::chrono::se
       dup2(devnull, STDOUT_FILENO);
       dup2(devnull, STDERR_FILENO);
     }
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   setpgid(pid, pid);  // also from here, so the group exists before anyone signals it

@@ -136,6 +136,12 @@ OUString FileUrl(const std::filesystem::path& path) {
   return url;
 }
 
+}  // namespace
+
+std::string FileUrlOf(const std::filesystem::path& path) { return Utf8(FileUrl(path)); }
+
+namespace {
+
 Sequence<css::beans::PropertyValue> Properties(
     std::initializer_list<std::pair<const char*, Any>> items) {
   Sequence<css::beans::PropertyValue> props(static_cast<sal_Int32>(items.size()));

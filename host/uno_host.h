@@ -24,6 +24,10 @@ namespace corvatel::host {
 // The pipe the program attaches to; the launcher starts its office on it.
 inline constexpr char kDefaultPipeName[] = "corvatel_model";
 
+// The file URL of a path as LibreOffice takes it ("file:///tmp/node%20tmp/x"): spaces and
+// other characters a URL cannot hold as they are, escaped. Throws HostError when there is none.
+std::string FileUrlOf(const std::filesystem::path& path);
+
 class LibreOfficeHost : public Application {
  public:
   // Attaches to the office accepting on `pipe_name`. With a non-zero `wait`, keeps trying
