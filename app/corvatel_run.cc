@@ -11,6 +11,8 @@
 //   corvatel-run --merge MODEL.xlsm          the batch workbook from the parts' files
 //   corvatel-run --serial MODEL.xlsm         a batch as the model's macro runs it: one office,
 //                                            no parts, no checkpoint
+//   corvatel-run --check N MODEL.xlsm        the checks a batch makes before its first run,
+//                                            and its split into N parts; no run
 //
 // A batch part runs in an office of its own (profile and pipe in the temporary folder) on a
 // copy of the model, so that parts never share a document; the data folder stays the model's.
@@ -67,17 +69,20 @@ struct Options {
   bool resume = false;
   bool merge = false;
   bool serial = false;
+  std::optional<int> check;  // the parts to show
 };
 
 constexpr char kUsage[] =
     "usage: corvatel-run [--workers K | --shard I/N] [--resume] MODEL.xlsm\n"
     "       corvatel-run --merge MODEL.xlsm\n"
     "       corvatel-run --serial MODEL.xlsm\n"
+    "       corvatel-run --check N MODEL.xlsm\n"
     "Opens the model workbook in a headless LibreOffice and runs corvatel on it. A batch runs\n"
     "in K parts at once (by default one per core, as memory allows), each in an office of its\n"
     "own, and is merged into _Output_Batch/Batch_output_<date>.xlsx; --shard runs one part\n"
     "only, --merge merges the parts, --resume keeps the runs the parts already finished;\n"
-    "--serial runs a batch in one office without parts, as the model's macro does.\n";
+    "--serial runs a batch in one office without parts, as the model's macro does; --check\n"
+    "makes the checks a batch makes before its first run and shows its split into N parts.\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -103,6 +108,14 @@ Options ParseOptions(int argc, char** argv) {
       options.merge = true;
     } else if (arg == "--serial") {
       options.serial = true;
+    } else if (arg == "--check") {
+      std::string text = value();
+      char* end = nullptr;
+      long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || n < 1 || n > 9999)
+        throw std::invalid_argument("--check takes a number of parts from 1 to 9999, not \"" +
+                                    text + "\"");
+      options.check = static_cast<int>(n);
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     } else if (options.model.empty()) {
@@ -118,6 +131,9 @@ Options ParseOptions(int argc, char** argv) {
     throw std::invalid_argument("--merge takes the model workbook alone");
   if (options.serial && (options.workers || options.shard || options.resume || options.merge))
     throw std::invalid_argument("--serial takes the model workbook alone");
+  if (options.check && (options.workers || options.shard || options.resume || options.merge ||
+                        options.serial))
+    throw std::invalid_argument("--check takes the number of parts and the model workbook alone");
   return options;
 }
 
@@ -313,6 +329,29 @@ void Relay(std::vector<Worker>& workers) {
   }
 }
 
+// The checks of a batch's start in an office of its own, on a copy of the model: nothing is
+// written to the model and no run is evaluated.
+int RunCheck(const Options& options, const fs::path& program) {
+  std::vector<Worker> workers;
+  workers.push_back({ShardSpec{1, 1}});
+  workers[0].pipe = "corvatel_model_" + std::to_string(getpid()) + "_check";
+  int status = 130;
+  try {
+    StartWorkerOffices(workers, options.model);
+    if (!interrupted)
+      status = Wait(StartCorvatel(
+          program,
+          {"--pipe", workers[0].pipe, "--data-folder", options.model.parent_path().string(),
+           "--check", std::to_string(*options.check), "--worker"},
+          -1, -1));
+  } catch (...) {
+    EndWorkers(workers);
+    throw;
+  }
+  EndWorkers(workers);
+  return status;
+}
+
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -449,6 +488,14 @@ int main(int argc, char** argv) {
     }
     if (options.serial) return RunPlain(options, program);
     ModelPeek peek = Peek(options.model);
+    if (options.check) {
+      if (peek.mode && *peek.mode != "Y") {
+        std::cerr << "corvatel-run: Lookups!Q2 of " << options.model.string() << " holds \""
+                  << *peek.mode << "\", not a batch run (\"Y\"); --check checks batches only\n";
+        return 2;
+      }
+      return RunCheck(options, program);
+    }
     bool batch_flags = options.workers || options.shard || options.resume;
     if (peek.mode && *peek.mode != "Y") {
       if (batch_flags) {

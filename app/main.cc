@@ -4,9 +4,11 @@
 // refresh a hard recalculation of the model (see run/recalculation.h).
 //
 // The launcher corvatel-run also starts it for a part of a batch:
-//   corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume]] [--worker] [--no-pause]
+//   corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume] | --check N] [--worker]
+//            [--no-pause]
 // --pipe: the office to attach to; --data-folder: the data folder when the open model is a
-// copy kept elsewhere; --shard and --resume: see run/batch_run.h; --worker: no opening or
+// copy kept elsewhere; --shard and --resume: see run/batch_run.h; --check N: the batch's checks
+// and its split into N parts, no run (CheckBatch in run/batch_run.h); --worker: no opening or
 // closing line and no pause (the launcher shows them once for all its workers); --no-pause: no
 // 3-second pause at the end, which keeps the macro's console window open on Windows and only
 // delays a launcher.
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   bool worker = false;
   bool pause = true;
   std::optional<std::string> data_folder;
+  std::optional<int> check_parts;
   try {
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
     recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
@@ -46,6 +49,14 @@ int main(int argc, char** argv) {
         batch.shard = corvatel::ParseShard(value());
       else if (arg == "--resume")
         batch.resume = true;
+      else if (arg == "--check") {
+        std::string parts = value();
+        if (parts.empty() || parts.size() > 4 ||
+            parts.find_first_not_of("0123456789") != std::string::npos || std::stoi(parts) < 1)
+          throw std::invalid_argument("--check takes the number of parts, 1 to 9999; \"" +
+                                      parts + "\" is not such a number");
+        check_parts = std::stoi(parts);
+      }
       else if (arg == "--worker")
         worker = true;
       else if (arg == "--no-pause")
@@ -54,6 +65,8 @@ int main(int argc, char** argv) {
         throw std::invalid_argument("unknown argument \"" + arg +
                                     "\"; corvatel takes none when the model's macro starts it");
     }
+    if (check_parts && (batch.shard || batch.resume))
+      throw std::invalid_argument("--check runs no part of the batch");
     if (batch.resume && !batch.shard) batch.shard = corvatel::ShardSpec{1, 1};
     batch.quiet_summary = worker;
   } catch (const std::invalid_argument& e) {
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
       batch,
       worker,
       data_folder,
+      check_parts,
   };
   return corvatel::RunProgram(machine);
 }

@@ -179,6 +179,13 @@ int RunProgram(const Machine& machine) {
     if (machine.batch.shard && context.BatchMode != "Y")
       throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
                        " holds \"N\", a single case; a part of a batch (--shard) needs \"Y\"");
+    if (machine.check_parts) {
+      if (context.BatchMode != "Y")
+        throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
+                         " holds \"N\", a single case; only a batch (\"Y\") is checked so");
+      CheckBatch(context, machine.out, *machine.check_parts);
+      return 0;
+    }
     try {
       if (context.BatchMode == "Y")
         RunBatch(context, machine.out, machine.batch);

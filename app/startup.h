@@ -37,6 +37,9 @@ struct Machine {
   bool worker = false;
   // The data folder when the model open in the host is a copy kept elsewhere (a worker's).
   std::optional<std::string> data_folder = std::nullopt;
+  // Check the batch in that many parts instead of running it (corvatel --check N; see
+  // CheckBatch in run/batch_run.h).
+  std::optional<int> check_parts = std::nullopt;
 };
 
 // The host call limit unless the environment says otherwise: 10 minutes, beyond any

@@ -12,6 +12,7 @@
 #include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
 #include "run/batch_checkpoint.h"
+#include "run/batch_fingerprint.h"
 #include "run/batch_results.h"
 #include "run/batch_shards.h"
 #include "run/batch_table.h"
@@ -153,6 +154,47 @@ class Batch {
   }
 
   const std::vector<BatchResultRow>& results() const { return all_; }
+
+  // What a batch's start would find, without evaluating a run or writing to the model: the
+  // runs that would not be evaluated and why, the input files that are missing, and the runs
+  // and recalculations of each of `parts` parts.
+  void Check(const BatchPlan& plan, int parts) {
+    plan_ = &plan;
+    size_t evaluable = 0;
+    for (const BatchCase& c : plan.cases) {
+      bool any = std::any_of(c.runs.begin(), c.runs.end(),
+                             [&](size_t r) { return plan.runs[r].problem.empty(); });
+      std::string case_problem;
+      if (any) {
+        LoadFrame load;
+        case_problem = CaseLoad(c, load);
+      }
+      for (size_t r : c.runs) {
+        const BatchRun& run = plan.runs[r];
+        std::string problem = run.problem.empty() ? case_problem : run.problem;
+        if (problem.empty())
+          ++evaluable;
+        else
+          out_ << RunName(run) << " would not be evaluated: " << problem << std::endl;
+      }
+    }
+    context_.progress.step = "fingerprinting the batch";
+    for (const FingerprintPart& part : FingerprintBatch(context_, plan).parts)
+      if (part.sha256 == "missing")
+        out_ << "Missing: " << part.what << "; the runs that read it would fail" << std::endl;
+    out_ << "Batch: " << plan.runs.size() << (plan.runs.size() == 1 ? " run" : " runs") << " in "
+         << plan.cases.size() << (plan.cases.size() == 1 ? " case" : " cases") << ", "
+         << evaluable << " to be evaluated" << std::endl;
+    std::vector<double> costs = SerialCosts(plan);
+    for (int index = 1; index <= parts; ++index) {
+      ShardRange range = ShardOf(costs, ShardSpec{index, parts});
+      double cost = 0;
+      for (size_t p = range.begin; p < range.end; ++p) cost += costs[p];
+      out_ << "Part " << index << " of " << parts << ": " << range.size()
+           << (range.size() == 1 ? " run, " : " runs, ") << static_cast<long long>(cost)
+           << " recalculations" << std::endl;
+    }
+  }
 
  private:
   bool Selected(size_t r) const {
@@ -531,6 +573,13 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
   RestoreCalculation(context);
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
+}
+
+void CheckBatch(RunContext& context, std::ostream& out, int parts) {
+  BatchTable table(context.batch_block);
+  BatchPlan plan = PlanBatch(table);
+  Batch batch(context, out, table, {});
+  batch.Check(plan, parts);
 }
 
 std::string SaveUnmergedRows(const std::string& data_folder) {

@@ -58,6 +58,17 @@ struct BatchSelection {
 // REQUIRES: start-up in batch mode has filled `context` (batch_block, InputData, BackBone).
 void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection = {});
 
+// The checks a batch makes before its first run, and what it would find on its way, without
+// evaluating a run or writing to the model (a cluster's login node checks a batch so before
+// submitting it). Prints to `out`:
+//   batchInputs row 7 (RunID 6) would not be evaluated: <why>     one per such run
+//   Missing: the weather file _Input_WX/a.csv; the runs that read it would fail
+//   Batch: 14 runs in 3 cases, 13 to be evaluated
+//   Part 1 of 3: 5 runs, 207 recalculations                       one per part of `parts`
+// Throws as the batch's start would (a table that cannot serve as a whole).
+// REQUIRES: as RunBatch; parts >= 1.
+void CheckBatch(RunContext& context, std::ostream& out, int parts);
+
 // Builds the batch workbook of the model in `data_folder` from its parts' files, as the serial
 // batch would have written it, and prints the "Runs without results" line of the batch.
 // Returns the workbook's path. Throws std::runtime_error naming what keeps the parts from
