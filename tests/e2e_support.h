@@ -54,8 +54,11 @@ inline WorkbookCells Cells(const std::filesystem::path& file) {
 // The offices whose profiles lie in `temporary` (the TMPDIR a test gave the launcher), so that a
 // test counts and ends its own offices and never those of a test running beside it.
 inline std::vector<pid_t> OfficesUnder(const std::filesystem::path& temporary) {
-  // The bracket keeps the pattern from matching the shell that runs pgrep.
-  std::string command = "pgrep -f " + Quote("UserInstallation=file://" + temporary.string() +
+  // The profile's URL escapes spaces; the bracket keeps the pattern from matching the shell
+  // that runs pgrep.
+  std::string url;
+  for (char c : temporary.string()) url += c == ' ' ? std::string("%20") : std::string(1, c);
+  std::string command = "pgrep -f " + Quote("UserInstallation=file://" + url +
                                              "/[c]orvatel-office-") + " || true";
   std::array<char, 64> line;
   std::vector<pid_t> pids;
@@ -64,6 +67,30 @@ inline std::vector<pid_t> OfficesUnder(const std::filesystem::path& temporary) {
   if (ps) pclose(ps);
   return pids;
 }
+
+#ifdef MAKE_MODEL
+// A data folder for the model `make_model` builds with `options` ("--mode Y"): the model, the
+// load shapes, the avoided-cost files, the example's weather files and the PV module workbook.
+// Returns the model's path; an empty path when a generator failed.
+inline std::filesystem::path MakeModelFolder(const std::filesystem::path& folder,
+                                             const std::string& options) {
+  namespace fs = std::filesystem;
+  auto run = [](const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1 </dev/null").c_str()) == 0;
+  };
+  fs::path model = folder / "Corvatel_Model.xlsm";
+  bool made = run(std::string(MAKE_MODEL) + " " + Quote(model) + " " + options) &&
+              run(std::string(MAKE_LOAD_SHAPES) + " " + Quote(folder / "_InputLoadShapes.xlsx")) &&
+              run(std::string(MAKE_AVOIDED_COSTS) + " " + Quote(folder / "_Input_AC"));
+  fs::create_directories(folder / "_Input_WX");
+  for (const auto& file : fs::directory_iterator(fs::path(EXAMPLE_FOLDER) / "_Input_WX"))
+    if (file.path().extension() == ".csv")
+      fs::copy_file(file.path(), folder / "_Input_WX" / file.path().filename());
+  made = made && run(std::string(MAKE_PV_MODULE) + " " + Quote(PV_MODULE_CSV) + " " +
+                     Quote(folder / "_Input_WX" / "PV_SandiaMod.xlsx"));
+  return made ? model : fs::path();
+}
+#endif
 
 }  // namespace corvatel::testing
 

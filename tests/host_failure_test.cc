@@ -69,18 +69,9 @@ class HostFailureTest : public ::testing::Test {
   }
 
   fs::path MakeModel(const std::string& options) {
-    fs::path model = folder_ / "Corvatel_Model.xlsm";
-    EXPECT_EQ(Shell(std::string(MAKE_MODEL) + " " + Quote(model) + " " + options), 0);
-    EXPECT_EQ(Shell(std::string(MAKE_LOAD_SHAPES) + " " + Quote(folder_ / "_InputLoadShapes.xlsx")), 0);
-    EXPECT_EQ(Shell(std::string(MAKE_AVOIDED_COSTS) + " " + Quote(folder_ / "_Input_AC")), 0);
-    fs::create_directories(folder_ / "_Input_WX");
-    for (const auto& file : fs::directory_iterator(fs::path(EXAMPLE_FOLDER) / "_Input_WX"))
-      if (file.path().extension() == ".csv")
-        fs::copy_file(file.path(), folder_ / "_Input_WX" / file.path().filename());
-    EXPECT_EQ(Shell(std::string(MAKE_PV_MODULE) + " " + Quote(PV_MODULE_CSV) + " " +
-                    Quote(folder_ / "_Input_WX" / "PV_SandiaMod.xlsx")),
-              0);
-    return model;
+    fs::path model = corvatel::testing::MakeModelFolder(folder_, options);
+    EXPECT_FALSE(model.empty()) << "the data folder could not be made";
+    return model.empty() ? folder_ / "Corvatel_Model.xlsm" : model;
   }
 
   // Runs corvatel-run on `model`; once its output holds `count` times `when`, does `blow` to
