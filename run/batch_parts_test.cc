@@ -154,5 +154,25 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
   EXPECT_EQ(ReadShardFile(Part(1, 1)).rows.size(), 2u);
 }
 
+TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
+  Machine machine{out_, err_, [this] { return std::make_unique<host::ForwardingApplication>(app_); },
+                  [] { return std::string("20211231"); }, [] { return 0.0; },
+                  [](std::chrono::seconds) {}, std::nullopt, Recalc::kChanged, {},
+                  /*worker=*/true, std::nullopt, /*check_parts=*/2};
+  ASSERT_EQ(RunProgram(machine), 0) << err_.str();
+  using ::testing::AnyOf;
+  using ::testing::Not;
+  using ::testing::StartsWith;
+  EXPECT_THAT(out_.str(), ::testing::MatchesRegex(
+                              "batchInputs row 4 \\(RunID 3\\) would not be evaluated: [^\n]+\n"
+                              "Batch: 5 runs in 2 cases, 4 to be evaluated\n"
+                              "Part 1 of 2: [1-4] runs?, [0-9]+ recalculations\n"
+                              "Part 2 of 2: [1-4] runs?, [0-9]+ recalculations\n"));
+  for (const std::string& call : BatchCalls())
+    EXPECT_THAT(call, Not(AnyOf(StartsWith("Write"), StartsWith("Fill"), StartsWith("Calculate"),
+                                StartsWith("HoldCalculation"))));
+  EXPECT_FALSE(fs::exists(folder_ / "_Output_Batch" / ShardFileName({1, 2})));
+}
+
 }  // namespace
 }  // namespace corvatel

@@ -180,7 +180,7 @@ class Batch {
     }
     context_.progress.step = "fingerprinting the batch";
     for (const FingerprintPart& part : FingerprintBatch(context_, plan).parts)
-      if (part.sha256 == "missing")
+      if (part.sha256 == "missing" && part.file != kModelWorkbookName)  // a copy may be open
         out_ << "Missing: " << part.what << "; the runs that read it would fail" << std::endl;
     out_ << "Batch: " << plan.runs.size() << (plan.runs.size() == 1 ? " run" : " runs") << " in "
          << plan.cases.size() << (plan.cases.size() == 1 ? " case" : " cases") << ", "
