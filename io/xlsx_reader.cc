@@ -409,6 +409,8 @@ class SheetHandler : public XmlHandler {
     XlsxCell cell;
     if (!has_value_) return cell;
     if (type_ == Type::kShared) {
+      // "<v/>": no string at all, an empty cell to every other reader too.
+      if (text_.find_first_not_of(" \t\r\n") == std::string::npos) return cell;
       double index = Number();
       if (index < 0 || index >= static_cast<double>(strings_.size()) || index != std::floor(index))
         Fail(CellName(cell_row_, column_), "refers to a shared string that does not exist");

@@ -113,6 +113,9 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
   std::ofstream(folder_ / "truncated.xlsx", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   std::ofstream(folder_ / "text.xlsx") << "Date,Start Time\n01/01/2020,00:00\n";
   std::ofstream(folder_ / "empty.xlsx");
+  // An OLE compound file: an encrypted workbook, a binary .xls.
+  std::ofstream(folder_ / "encrypted.xlsx", std::ios::binary)
+      << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00\x00\x00", 12);
   WriteZip(folder_ / "broken_xml.xlsx", MinimalParts("IntervalData", "<row><c><v>1</v></row>"));
   WriteZip(folder_ / "not_number.xlsx", MinimalParts("IntervalData", "<row><c r=\"B3\"><v>abc</v></c></row>"));
   WriteZip(folder_ / "huge_cell.xlsx",
@@ -128,6 +131,9 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
            Case{"truncated.xlsx", "IntervalData", "truncated.xlsx as an xlsx workbook"},
            Case{"text.xlsx", "IntervalData", "not a valid zip file"},
            Case{"empty.xlsx", "IntervalData", "empty.xlsx as an xlsx workbook"},
+           Case{"encrypted.xlsx", "IntervalData",
+                "encrypted.xlsx is an encrypted (password-protected) workbook or a binary .xls "
+                "workbook, not an xlsx workbook; remove the password or save it as .xlsx"},
            Case{"good.xlsx", "Interval Data", "good.xlsx has no sheet \"Interval Data\""},
            Case{"broken_xml.xlsx", "IntervalData", "sheet1.xml is not well-formed XML (at byte "},
            Case{"not_number.xlsx", "IntervalData", "sheet \"IntervalData\", cell B3: \"abc\" is not a number"},
@@ -317,6 +323,26 @@ void DeclareSize(const fs::path& file, const std::string& entry, std::uint32_t s
 
 // The declared size only sizes the first buffer: a part that declares less than it holds is
 // read whole through every growth of that buffer, one that declares more is read as it is.
+TEST_F(XlsxReaderTest, ASharedStringCellWithoutAValueIsEmpty) {
+  const std::string strings = "<si><t>x</t></si>";
+  for (const char* value : {"<v/>", "<v></v>", "<v> </v>"}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(ReadA1(folder_, std::string("<row r=\"1\"><c r=\"A1\" t=\"s\">") + value +
+                                  "</c><c r=\"B1\"><v>2</v></c></row>",
+                     strings),
+              "empty");
+  }
+  EXPECT_EQ(ReadA1(folder_, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", strings),
+            "the text \"x\"");
+  for (const char* index : {"1", "-1", "0.5"}) {
+    SCOPED_TRACE(index);
+    EXPECT_THAT(ReadA1(folder_, std::string("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>") + index +
+                                    "</v></c></row>",
+                       strings),
+                HasSubstr("cell A1: refers to a shared string that does not exist"));
+  }
+}
+
 TEST_F(XlsxReaderTest, PartsThatMisstateTheirSizeAreReadWhole) {
   const int kRows = 40000;  // about 2 MB of sheet
   std::string sheet_data;

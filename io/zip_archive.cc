@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <utility>
@@ -60,6 +61,14 @@ std::string ZipErrorText(int code) {
   return text;
 }
 
+// An OLE compound file: what Office writes for an encrypted workbook, and a binary .xls.
+bool IsCompoundFile(const std::filesystem::path& file) {
+  static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::ifstream in(file, std::ios::binary);
+  char head[8] = {};
+  return in.read(head, sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0;
+}
+
 }  // namespace
 
 ZipArchive::ZipArchive(const std::filesystem::path& file) : file_(file) {
@@ -68,10 +77,21 @@ ZipArchive::ZipArchive(const std::filesystem::path& file) : file_(file) {
     throw FileFormatError("cannot open " + file.string() + ": the file does not exist");
   if (std::filesystem::is_directory(file, ignored))
     throw FileFormatError("cannot open " + file.string() + ": it is a folder, not a workbook");
+  file_size_ = std::filesystem::file_size(file, ignored);
+  if (file_size_ == static_cast<std::uintmax_t>(-1)) file_size_ = 0;
   int code = 0;
-  // libzip takes file names as UTF-8 on Windows too.
+  // libzip takes file names as UTF-8 on Windows too. Its strict consistency check is left
+  // off: it refuses archives whose deflated parts use a data descriptor and whose local
+  // headers hold the uncompressed size with a zero checksum and compressed size, as some
+  // exporters write them and every other reader opens them. Each part is checked as it is
+  // read against the central directory's checksum instead, and against the size limits.
   std::u8string name = file.u8string();
-  archive_ = zip_open(reinterpret_cast<const char*>(name.c_str()), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  archive_ = zip_open(reinterpret_cast<const char*>(name.c_str()), ZIP_RDONLY, &code);
+  if (!archive_ && IsCompoundFile(file))
+    throw FileFormatError(file.string() +
+                          " is an encrypted (password-protected) workbook or a binary .xls "
+                          "workbook, not an xlsx workbook; remove the password or save it as "
+                          ".xlsx");
   if (!archive_)
     throw FileFormatError("cannot open " + file.string() +
                           " as an xlsx workbook (it is not a valid zip file: " +
@@ -121,6 +141,11 @@ bool ZipArchive::InflateWhole(zip_int64_t index, const zip_stat_t& stat,
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> raw(
       zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED), zip_fclose);
   if (!raw) return false;
+  // The central directory's word alone, unchecked against the local header: a part cannot
+  // hold more compressed bytes than the whole file.
+  if (stat.comp_size > file_size_)
+    throw FileFormatError(file_.string() + ": the part " + std::string(stat.name) +
+                          " is damaged (its stated compressed size is larger than the file)");
   std::vector<char> packed(static_cast<size_t>(stat.comp_size));
   size_t have = 0;
   while (have < packed.size()) {

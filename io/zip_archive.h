@@ -72,6 +72,7 @@ class ZipArchive {
   FileFormatError TooLarge(const std::string& entry, size_t limit) const;
 
   std::filesystem::path file_;
+  std::uintmax_t file_size_ = 0;  // no part's compressed bytes can be more
   zip* archive_ = nullptr;
 };
 

@@ -41,15 +41,16 @@ std::string Deflate(const std::string& input, int flush) {
 }
 
 // The header fields local and central headers share, from "version needed" to the name length.
-std::string CommonFields(const RawZipEntry& entry) {
+std::string CommonFields(const RawZipEntry& entry, bool local) {
   std::string out;
-  Put16(out, 20);                       // version needed: 2.0
-  Put16(out, 0);                        // flags
-  Put16(out, entry.deflated ? 8 : 0);   // method
-  Put16(out, 0);                        // time 00:00
-  Put16(out, (0 << 9) | (1 << 5) | 1);  // date 1980-01-01
-  Put32(out, entry.crc);
-  Put32(out, static_cast<std::uint32_t>(entry.stored.size()));
+  bool described = entry.data_descriptor && local;
+  Put16(out, 20);                                // version needed: 2.0
+  Put16(out, entry.data_descriptor ? 1u << 3 : 0);  // flags
+  Put16(out, entry.deflated ? 8 : 0);            // method
+  Put16(out, 0);                                 // time 00:00
+  Put16(out, (0 << 9) | (1 << 5) | 1);           // date 1980-01-01
+  Put32(out, described ? 0 : entry.crc);
+  Put32(out, described ? 0 : static_cast<std::uint32_t>(entry.stored.size()));
   Put32(out, entry.declared_size);
   Put16(out, static_cast<std::uint32_t>(entry.name.size()));
   return out;
@@ -61,6 +62,13 @@ RawZipEntry StoredEntry(const std::string& name, const std::string& content) {
   RawZipEntry entry{name, content, false, static_cast<std::uint32_t>(content.size()), 0};
   entry.crc = static_cast<std::uint32_t>(
       crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+  return entry;
+}
+
+RawZipEntry DeflatedEntry(const std::string& name, const std::string& content) {
+  RawZipEntry entry = StoredEntry(name, content);
+  entry.deflated = true;
+  entry.stored = Deflate(content, Z_FINISH);
   return entry;
 }
 
@@ -86,14 +94,20 @@ void WriteRawZip(const std::filesystem::path& file, const std::vector<RawZipEntr
   for (const RawZipEntry& entry : entries) {
     std::uint32_t offset = static_cast<std::uint32_t>(out.size());
     Put32(out, 0x04034b50);
-    out += CommonFields(entry);
+    out += CommonFields(entry, true);
     Put16(out, 0);  // extra field length
     out += entry.name;
     out += entry.stored;
+    if (entry.data_descriptor) {
+      Put32(out, 0x08074b50);
+      Put32(out, entry.crc);
+      Put32(out, static_cast<std::uint32_t>(entry.stored.size()));
+      Put32(out, entry.declared_size);
+    }
 
     Put32(central, 0x02014b50);
     Put16(central, 20);  // version made by
-    central += CommonFields(entry);
+    central += CommonFields(entry, false);
     Put16(central, 0);  // extra field length
     Put16(central, 0);  // comment length
     Put16(central, 0);  // disk

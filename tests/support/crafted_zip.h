@@ -18,10 +18,17 @@ struct RawZipEntry {
   bool deflated = false;
   std::uint32_t declared_size = 0;  // the inflated size both headers state
   std::uint32_t crc = 0;            // the checksum both headers state
+  // Written as Java's zip streams write it: flag 3 set, the checksum and sizes in a data
+  // descriptor after the data, and a local header holding the inflated size but zero for the
+  // checksum and the compressed size. The central directory holds all three.
+  bool data_descriptor = false;
 };
 
 // An entry kept uncompressed, its headers true.
 RawZipEntry StoredEntry(const std::string& name, const std::string& content);
+
+// A deflated entry of `content`, its headers true.
+RawZipEntry DeflatedEntry(const std::string& name, const std::string& content);
 
 // A deflated entry that inflates to `mebibytes` MiB of zero bytes, its headers true. The
 // stream is one compressed MiB repeated (each copy ends in a full flush, so it needs nothing
