@@ -53,6 +53,10 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
 
   ACdata prices = AvoidedCost(context.data_folder_rev, context.Utility, context.CZ, context.year,
                               context.nYear);
+  // Every input file is read and checked before the first write to the model, so that a
+  // missing or broken weather or module file costs no Pre pass.
+  context.progress.step = "reading the generator's input files";
+  GenerationTable generation = BuildGenerationTable(context, prices);
   HoldCalculation(context);
   context.progress.step = "preparing the Pre pass";
   WriteAvoidCosts(*context.wksAC, prices);
@@ -81,7 +85,6 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
 
   // Generation and the Post pass.
   context.progress.step = "preparing the Post pass";
-  GenerationTable generation = BuildGenerationTable(context, prices);
   AssignSeasons(context.BackBone, context.Utility);
   PostFrame frame = AssemblePostFrame(context, load, context.LoadID, generation);
   InputLoad(context, PostProfileBlock(frame, load));

@@ -308,11 +308,11 @@ TEST_F(CatalogueTest, PvModuleWorkbook) {
        {where + ", cell A13: the text " + NotUtf8("F" + kShownInvalidUtf8, 2)}},
   };
   cases.insert(cases.end(), content.begin(), content.end());
-  Catalogue("PV module", file, Stage::kDuringRun, cases);
+  Catalogue("PV module", file, Stage::kBeforeWrites, cases);
 }
 
 TEST_F(CatalogueTest, WeatherFile) {
-  // The weather is read after the Pre pass.
+  // The weather is read with every other input file, before the first write to the model.
   auto file = [this] { return WeatherFile(); };
   auto write = [this](const CsvTable& table) { WriteFile(WeatherFile(), CsvText(table)); };
   auto spoil = [=](size_t line, size_t column, const std::string& text) {
@@ -323,7 +323,7 @@ TEST_F(CatalogueTest, WeatherFile) {
     };
   };
   Catalogue(
-      "weather", file, Stage::kDuringRun,
+      "weather", file, Stage::kBeforeWrites,
       {
           {"missing", [=] { fs::remove(file()); }, {"cannot open", "No such file or directory"}},
           {"empty", [=] { WriteFile(file(), ""); }, {"is empty: no header line, no records"}},
@@ -576,7 +576,7 @@ TEST_F(CatalogueTest, ZipBombsAreRefusedByTheirSizeNotByExhaustingMemory) {
   for (const BombTarget& target :
        {BombTarget{"load shapes", [this] { return LoadShapeFile(); }, "IntervalData",
                    Stage::kStartUp},
-        BombTarget{"PV module", [this] { return ModuleFile(); }, "Modules", Stage::kDuringRun}})
+        BombTarget{"PV module", [this] { return ModuleFile(); }, "Modules", Stage::kBeforeWrites}})
     Catalogue(target.kind, target.file, target.stage, BombCases(target, bombs));
 }
 
