@@ -39,6 +39,7 @@
 #include "host/uno_host.h"
 #include "io/xlsx_reader.h"
 #include "run/batch_checkpoint.h"
+#include "app/version.h"
 #include "run/batch_run.h"
 #include "run/batch_shards.h"
 
@@ -77,6 +78,7 @@ constexpr char kUsage[] =
     "       corvatel-run --merge MODEL.xlsm\n"
     "       corvatel-run --serial MODEL.xlsm\n"
     "       corvatel-run --check N MODEL.xlsm\n"
+    "       corvatel-run --help | --version\n"
     "Opens the model workbook in a headless LibreOffice and runs corvatel on it. A batch runs\n"
     "in K parts at once (by default one per core, as memory allows), each in an office of its\n"
     "own, and is merged into _Output_Batch/Batch_output_<date>.xlsx; --shard runs one part\n"
@@ -459,6 +461,19 @@ int RunParts(const Options& options, const fs::path& program, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help") {
+      std::cout << kUsage
+                << "Settings: CORVATEL_HOST_TIMEOUT (seconds a call of an office may take, 600 "
+                   "by default),\nCORVATEL_RECALC=full (a hard recalculation at every refresh). "
+                   "See README.md.\n";
+      return 0;
+    }
+    if (std::string(argv[i]) == "--version") {
+      std::cout << "corvatel-run " << corvatel::VersionText() << std::endl;
+      return 0;
+    }
+  }
   Options options;
   try {
     options = ParseOptions(argc, argv);

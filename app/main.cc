@@ -20,8 +20,24 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "app/version.h"
 #include "host/uno_host.h"
 #include "run/recalculation.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume] | --check N]\n"
+    "                [--worker] [--no-pause]\n"
+    "       corvatel --help | --version\n"
+    "Evaluates the customer-sited generator of the model workbook open in LibreOffice (the\n"
+    "office listening on the pipe \"corvatel_model\"): a single case or the batch, as the\n"
+    "model's Lookups!Q2 says. The model's macro starts it with no arguments; corvatel-run\n"
+    "starts an office, opens the model and runs it for you. The other arguments are the\n"
+    "launcher's. Settings: CORVATEL_HOST_TIMEOUT (seconds a call of the office may take,\n"
+    "600 by default), CORVATEL_RECALC=full (a hard recalculation at every refresh).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::chrono::milliseconds host_timeout;
@@ -41,7 +57,13 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
         return argv[++i];
       };
-      if (arg == "--pipe")
+      if (arg == "--help") {
+        std::cout << kHelp;
+        return 0;
+      } else if (arg == "--version") {
+        std::cout << "corvatel " << corvatel::VersionText() << std::endl;
+        return 0;
+      } else if (arg == "--pipe")
         pipe = value();
       else if (arg == "--data-folder")
         data_folder = value();
