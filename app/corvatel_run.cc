@@ -42,6 +42,7 @@
 #include "app/version.h"
 #include "run/batch_run.h"
 #include "run/batch_shards.h"
+#include "run/progress_report.h"
 
 namespace {
 
@@ -292,8 +293,9 @@ void EndWorkers(std::vector<Worker>& workers) {
   }
 }
 
-// Passes the workers' output on line by line, so that lines of different workers never mix.
-void Relay(std::vector<Worker>& workers) {
+// Passes the workers' output on line by line, so that lines of different workers never mix;
+// their progress lines go into `report`, one status for the whole batch.
+void Relay(std::vector<Worker>& workers, corvatel::ProgressReport* report) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<std::pair<Worker*, bool>> owners;  // worker, is standard error
@@ -324,7 +326,13 @@ void Relay(std::vector<Worker>& workers) {
       line.append(buffer, static_cast<size_t>(got));
       size_t end;
       while ((end = line.find('\n')) != std::string::npos) {
+        if (is_err && report && report->TakeWorkerLine(line.substr(0, end))) {
+          line.erase(0, end + 1);
+          continue;
+        }
+        if (is_err && report) report->Clear();
         to << line.substr(0, end + 1) << std::flush;
+        if (is_err && report) report->Redraw();
         line.erase(0, end + 1);
       }
     }
@@ -359,6 +367,7 @@ double Now() {
 }
 
 int RunParts(const Options& options, const fs::path& program, int count) {
+  const bool show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
   const fs::path data_folder = options.model.parent_path();
   const fs::path output = data_folder / "_Output_Batch";
   const bool whole = !options.shard;  // all parts here, then merged
@@ -391,6 +400,31 @@ int RunParts(const Options& options, const fs::path& program, int count) {
   for (size_t i = 0; i < workers.size(); ++i)
     workers[i].pipe = "corvatel_model_" + std::to_string(getpid()) + "_" + std::to_string(i + 1);
 
+  // One status for all the workers, from the progress lines they send; a part run alone
+  // (--shard) shows its own.
+  std::optional<corvatel::ProgressReport> report;
+  std::optional<corvatel::ClearingStreambuf> clearing;
+  std::streambuf* plain_out = std::cout.rdbuf();
+  if (whole && show_progress) {
+    report.emplace(std::cerr,
+                   isatty(STDERR_FILENO) ? corvatel::ProgressStyle::kLive
+                                         : corvatel::ProgressStyle::kLines,
+                   [] { return Now(); });
+    if (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) {
+      clearing.emplace(plain_out, *report);
+      std::cout.rdbuf(&*clearing);
+    }
+  }
+  struct PutBack {
+    std::optional<corvatel::ProgressReport>& report;
+    std::streambuf* out;
+    ~PutBack() {
+      if (report) report->Finish();
+      std::cout.flush();
+      std::cout.rdbuf(out);
+    }
+  } put_back{report, plain_out};
+
   int result = 0;
   try {
     StartWorkerOffices(workers, options.model);
@@ -412,10 +446,11 @@ int RunParts(const Options& options, const fs::path& program, int count) {
           worker.err = err[0];
         }
       }
-      Relay(workers);
+      Relay(workers, report ? &*report : nullptr);
       for (Worker& worker : workers) worker.status = Wait(worker.pid);
     }
   } catch (const std::exception& e) {
+    if (report) report->Finish();
     for (Worker& worker : workers)
       if (worker.pid > 0) kill(worker.pid, SIGTERM);
     for (Worker& worker : workers)
@@ -425,6 +460,7 @@ int RunParts(const Options& options, const fs::path& program, int count) {
     return 2;
   }
   EndWorkers(workers);
+  if (report) report->Finish();
 
   if (!whole) return interrupted ? 130 : workers.front().status;
   std::string failed;

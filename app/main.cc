@@ -12,6 +12,8 @@
 // closing line and no pause (the launcher shows them once for all its workers); --no-pause: no
 // 3-second pause at the end, which keeps the macro's console window open on Windows and only
 // delays a launcher.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -35,7 +37,8 @@ constexpr char kHelp[] =
     "model's Lookups!Q2 says. The model's macro starts it with no arguments; corvatel-run\n"
     "starts an office, opens the model and runs it for you. The other arguments are the\n"
     "launcher's. Settings: CORVATEL_HOST_TIMEOUT (seconds a call of the office may take,\n"
-    "600 by default), CORVATEL_RECALC=full (a hard recalculation at every refresh).\n";
+    "600 by default), CORVATEL_RECALC=full (a hard recalculation at every refresh),\n"
+    "CORVATEL_PROGRESS=off (no progress on standard error).\n";
 
 }  // namespace
 
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
   bool pause = true;
   std::optional<std::string> data_folder;
   std::optional<int> check_parts;
+  bool show_progress = true;
   try {
+    show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
     recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
     for (int i = 1; i < argc; ++i) {
@@ -95,15 +100,32 @@ int main(int argc, char** argv) {
     std::cerr << "Error: " << e.what() << std::endl;
     return worker ? 1 : 2;
   }
+  auto seconds = [] {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+  };
+  // Progress on standard error: for the launcher to add up when a worker of it; live on a
+  // terminal, where the program's own lines on the same terminal take the live line away and
+  // put it back; a line per finished run in a log.
+  std::optional<corvatel::ProgressReport> report;
+  if (show_progress && !check_parts)
+    report.emplace(std::cerr,
+                   worker ? corvatel::ProgressStyle::kMachine
+                          : isatty(STDERR_FILENO) ? corvatel::ProgressStyle::kLive
+                                                  : corvatel::ProgressStyle::kLines,
+                   seconds);
+  std::optional<corvatel::ClearingStreambuf> clearing;
+  std::streambuf* plain_out = std::cout.rdbuf();
+  if (report && !worker && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) {
+    clearing.emplace(plain_out, *report);
+    std::cout.rdbuf(&*clearing);
+  }
   corvatel::Machine machine{
       std::cout,
       std::cerr,
       [pipe] { return corvatel::host::LibreOfficeHost::Attach(pipe); },
       corvatel::LocalDateStamp,
-      [] {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-      },
+      seconds,
       [pause](std::chrono::seconds seconds) {
         if (pause) std::this_thread::sleep_for(seconds);
       },
@@ -113,6 +135,11 @@ int main(int argc, char** argv) {
       worker,
       data_folder,
       check_parts,
+      report ? &*report : nullptr,
   };
-  return corvatel::RunProgram(machine);
+  int status = corvatel::RunProgram(machine);
+  if (report) report->Finish();
+  std::cout.flush();
+  std::cout.rdbuf(plain_out);
+  return status;
 }

@@ -175,6 +175,7 @@ int RunProgram(const Machine& machine) {
     if (watchdog) watched.emplace(*attached, *watchdog);
     host::Application& application = watched ? static_cast<host::Application&>(*watched) : *attached;
     context.recalc = machine.recalc;
+    context.report = machine.progress;
     StartUp(context, application, machine.data_folder);
     if (machine.batch.shard && context.BatchMode != "Y")
       throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
@@ -200,12 +201,14 @@ int RunProgram(const Machine& machine) {
       }
       throw;
     }
+    if (machine.progress) machine.progress->Finish();
     if (!machine.worker) {
       machine.out << ProcessingTimeLine(machine.seconds() - start) << std::endl;
       machine.pause(std::chrono::seconds(3));
     }
     return 0;
   } catch (const std::exception& e) {
+    if (machine.progress) machine.progress->Finish();
     machine.out.flush();
     machine.err << "Error " << context.progress.Describe() << ": " << e.what() << std::endl;
     return 1;

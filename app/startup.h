@@ -14,6 +14,7 @@
 
 #include "host/model_workbook.h"
 #include "run/batch_run.h"
+#include "run/progress_report.h"
 #include "run/run_context.h"
 
 namespace corvatel {
@@ -40,6 +41,8 @@ struct Machine {
   // Check the batch in that many parts instead of running it (corvatel --check N; see
   // CheckBatch in run/batch_run.h).
   std::optional<int> check_parts = std::nullopt;
+  // Where progress is shown (run/progress_report.h); none: nowhere.
+  ProgressReport* progress = nullptr;
 };
 
 // The host call limit unless the environment says otherwise: 10 minutes, beyond any

@@ -16,6 +16,7 @@
 #include "run/batch_results.h"
 #include "run/batch_shards.h"
 #include "run/batch_table.h"
+#include "run/progress_report.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
 #include "run/recalculation.h"
@@ -132,6 +133,14 @@ class Batch {
       for (size_t r : plan.cases[c].runs) case_of_[r] = c;
     range_ = {0, order_.size()};
     if (selection_.shard) OpenPart();
+    costs_ = SerialCosts(plan);
+    if (context_.report) {
+      size_t runs = 0;
+      double cost = 0;
+      for (size_t p = range_.begin; p < range_.end; ++p)
+        if (!kept_.count(p)) ++runs, cost += costs_[p];
+      context_.report->AddBatch(runs, cost);
+    }
 
     // A host that stops answering ends the program from another thread; this saves the rows.
     context_.progress.salvage = [this] { return SaveIncomplete(); };
@@ -302,6 +311,7 @@ class Batch {
       std::string problem = run.problem.empty() ? case_problem : run.problem;
       context_.progress.run = RunName(run);
       context_.progress.step = "preparing the run";
+      if (context_.report) context_.report->RunStarts("case " + c.LoadShapeID, RunName(run));
       bool without_results = !problem.empty();
       if (!problem.empty()) {
         out_ << RunName(run) << " not evaluated: " << problem << std::endl;
@@ -322,6 +332,7 @@ class Batch {
       }
       avoid_costs_until_ = position + 1;
       if (without_results) without_results_.push_back(run.row->sheet_row);
+      if (context_.report) context_.report->RunEnds(costs_[position], without_results);
       for (const DroppedField& dropped : ConvertNumberFields(row))
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
@@ -514,6 +525,7 @@ class Batch {
   std::shared_ptr<const ACdata> avoid_costs_in_model_;
   fs::path part_path_;
   ShardFile part_;           // a part's file, as last written
+  std::vector<double> costs_;  // the recalculations of each serial position
   // The rows a resumed part keeps from its file, by serial position.
   std::map<size_t, BatchResultRow> kept_;
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order

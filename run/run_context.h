@@ -16,6 +16,8 @@
 
 namespace corvatel {
 
+class ProgressReport;
+
 // The file name of the model workbook the program attaches to.
 inline constexpr char kModelWorkbookName[] = "Corvatel_Model.xlsm";
 
@@ -120,6 +122,8 @@ struct RunContext {
   int nHeader = 0;  // columns
 
   Progress progress;
+  // Where the run shows how far it has come (progress_report.h); none: nowhere.
+  ProgressReport* report = nullptr;
 };
 
 }  // namespace corvatel

@@ -8,6 +8,7 @@
 #include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
 #include "run/rate_schedule.h"
+#include "run/progress_report.h"
 #include "run/recalculation.h"
 #include "valuation/avoided_cost.h"
 
@@ -66,8 +67,18 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   SetProfileSize(context, pre);
   InputLoad(context, pre);
   SingleCaseCaptures captures;
+  const size_t steps = pre_years.size() + post_years.size();
+  size_t step = 0;
+  auto report = [&](const char* pass, const PassYear& year) {
+    if (context.report)
+      context.report->Step("Single case \"" + context.CaseDesc + "\"",
+                           std::string(pass) + ", year " + std::to_string(year.Y) + " of " +
+                               std::to_string(context.nYear),
+                           step++, steps);
+  };
   PrePass(context, impacts, pre_years,
           {[&](const PassYear& year) {
+             report("Pre pass", year);
              out << "LoadID & PreRate & Year: " << context.LoadID << "  " << year.rate << "  "
                  << year.Y << std::endl;
            },
@@ -90,6 +101,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   InputLoad(context, PostProfileBlock(frame, load));
   PostPass(context, impacts, frame, generation, post_years,
            {[&](const PassYear& year) {
+              report("Post pass", year);
               out << "LoadID & PostRate & Year & Tech: " << context.LoadID << "  " << year.rate
                   << "  " << year.Y << "  " << context.Tech << std::endl;
             },

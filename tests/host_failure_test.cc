@@ -58,9 +58,11 @@ class HostFailureTest : public ::testing::Test {
     fs::create_directories(folder_);
     fs::create_directories(temporary_);
     setenv("TMPDIR", temporary_.c_str(), 1);  // for every launcher this test starts
+    setenv("CORVATEL_PROGRESS", "off", 1);    // standard error holds the failure alone
   }
   void TearDown() override {
     for (pid_t pid : Offices()) kill(pid, SIGKILL);
+    unsetenv("CORVATEL_PROGRESS");
     if (outer_tmpdir_)
       setenv("TMPDIR", outer_tmpdir_->c_str(), 1);
     else

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "io/xlsx_reader.h"
 #include "tests/e2e_support.h"
@@ -39,6 +40,21 @@ Result Shell(const std::string& command, const fs::path& scratch) {
   fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
   int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null").c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+}
+
+// Standard error without its progress lines ("Progress: ..."), which a run that is not on a
+// terminal writes one per finished run or pass year; and how many there were.
+std::pair<std::string, int> SplitProgress(const std::string& err) {
+  std::string rest;
+  int progress = 0;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Progress: ", 0) == 0)
+      ++progress;
+    else
+      rest += line + "\n";
+  }
+  return {rest, progress};
 }
 
 class LauncherTest : public ::testing::Test {
@@ -100,7 +116,13 @@ TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
              "  Fuel Cell\n";
   lines += "Processing time: [0-9]+\\.[0-9]{1,2} seconds\\.\n";
   EXPECT_THAT(run.out, ::testing::MatchesRegex(lines));
-  EXPECT_EQ(run.err, "");
+  // Standard error: a progress line per pass year, nothing else.
+  EXPECT_EQ(SplitProgress(run.err), std::make_pair(std::string(), 40));
+  EXPECT_THAT(run.err, ::testing::StartsWith(
+                           "Progress: Single case \"RES_01 Fuel Cell\": Pre pass, year 1 of 20; "));
+  EXPECT_THAT(run.err, ::testing::ContainsRegex(
+                           "Progress: Single case \"RES_01 Fuel Cell\": Post pass, year 20 of 20; "
+                           "[0-9]+:[0-9]{2}:[0-9]{2} elapsed, about [0-9:]+ left\n$"));
   for (const char* name : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
     EXPECT_TRUE(fs::is_directory(folder_ / name)) << name;
   std::string stamp = LocalStamp();
@@ -172,7 +194,7 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   // The batch as the model's macro runs it: one office, the runs in the serial order.
   Result run = Launch(model, "--serial");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SplitProgress(run.err), std::make_pair(std::string(), 14));
   std::string lines = "Processing starts\\.\\.\\.\n";
   for (const ExampleRun& r : runs) {
     lines += r.id + "\\. PreLoad:  Case " + r.load + " & " + std::to_string(r.life) +
@@ -212,7 +234,11 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   fs::remove(batch);
   Result parallel = Launch(model, "--workers 2", "CORVATEL_RECALC=full");
   EXPECT_EQ(parallel.status, 0) << parallel.err;
-  EXPECT_EQ(parallel.err, "");
+  // One status for the two workers: a line per finished run, the last with every run done.
+  EXPECT_EQ(SplitProgress(parallel.err), std::make_pair(std::string(), 14));
+  EXPECT_THAT(parallel.err, ::testing::ContainsRegex(
+                                "Progress: Batch: 14 of 14 runs done, 0 failed; [0-9:]+ elapsed\n$"));
+  EXPECT_THAT(parallel.err, ::testing::StartsWith("Progress: Batch: 1 of 14 runs done, 0 failed; case "));
   EXPECT_TRUE(corvatel::testing::Cells(batch) == serial);
   auto sorted_lines = [](const std::string& text) {
     std::vector<std::string> lines;
