@@ -286,6 +286,11 @@ Workbook& ExcelHost::GetWorkbook(const std::string& file_name) {
   return *slot;
 }
 
+std::string ExcelHost::Describe() {
+  return "Microsoft Excel " +
+         TextResult(impl_->application.Call(L"Version", {}, "reading its version"), "its version");
+}
+
 void ExcelHost::Quit() {
   impl_->workbooks.clear();
   impl_->application.Call(L"Quit", {}, "ending Excel");

@@ -38,6 +38,7 @@ class ExcelHost : public Application {
   // Asks Excel to end. A workbook with unsaved changes other than the model makes Excel ask
   // the analyst whether to save it.
   void Quit() override;
+  std::string Describe() override;
 
  private:
   struct Impl;

@@ -86,4 +86,10 @@ void DecoratedApplication::Quit() {
   Wrap({"Quit"}, [&] { inner_.Quit(); });
 }
 
+std::string DecoratedApplication::Describe() {
+  std::string text;
+  Wrap({"Describe"}, [&] { text = inner_.Describe(); });
+  return text;
+}
+
 }  // namespace corvatel::host

@@ -31,6 +31,7 @@ class DecoratedApplication : public Application {
 
   Workbook& GetWorkbook(const std::string& file_name) final;
   void Quit() final;
+  std::string Describe() final;
 
  protected:
   // Runs `call`, which makes exactly the one call of the inner host that `what` describes.

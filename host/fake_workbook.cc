@@ -134,6 +134,10 @@ Workbook& FakeApplication::GetWorkbook(const std::string& file_name) {
   return *it->second;
 }
 
+std::string FakeApplication::Describe() {
+  return "the recording test host";
+}
+
 void FakeApplication::Quit() {
   log_.push_back("Quit");
   quit_ = true;

@@ -87,6 +87,7 @@ class FakeApplication : public Application {
 
   Workbook& GetWorkbook(const std::string& file_name) override;
   void Quit() override;
+  std::string Describe() override;
 
   const CallLog& calls() const { return log_; }
   void ClearCalls() { log_.clear(); }

@@ -89,6 +89,9 @@ class Application {
   virtual Workbook& GetWorkbook(const std::string& file_name) = 0;
   // Ends the spreadsheet application.
   virtual void Quit() = 0;
+  // The spreadsheet application and its version, for the record of a run: "LibreOffice
+  // 7.4.7.2", "Microsoft Excel 16.0". Throws HostError when the host does not answer.
+  virtual std::string Describe() = 0;
 };
 
 // An application that passes every call to another it does not own: lets a caller that must
@@ -99,6 +102,7 @@ class ForwardingApplication : public Application {
   explicit ForwardingApplication(Application& to) : to_(to) {}
   Workbook& GetWorkbook(const std::string& file_name) override { return to_.GetWorkbook(file_name); }
   void Quit() override { to_.Quit(); }
+  std::string Describe() override { return to_.Describe(); }
 
  private:
   Application& to_;

@@ -9,7 +9,11 @@
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -411,6 +415,27 @@ Workbook& LibreOfficeHost::GetWorkbook(const std::string& file_name) {
   auto& slot = impl_->workbooks[file_name];
   slot = std::make_unique<UnoWorkbook>(file_name, found);
   return *slot;
+}
+
+std::string LibreOfficeHost::Describe() {
+  // The office's own product name and version, as its About box shows them.
+  try {
+    Reference<css::lang::XMultiServiceFactory> provider =
+        css::configuration::theDefaultProvider::get(impl_->context);
+    css::beans::NamedValue path(OUString("nodepath"), Any(OUString("/org.openoffice.Setup/Product")));
+    Sequence<Any> arguments(1);
+    arguments.getArray()[0] = Any(path);
+    Reference<css::container::XNameAccess> product(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess",
+                                              arguments),
+        UNO_QUERY_THROW);
+    OUString name, version;
+    product->getByName("ooName") >>= name;
+    product->getByName("ooSetupVersionAboutBox") >>= version;
+    return Utf8(name) + " " + Utf8(version);
+  } catch (const css::uno::Exception& e) {
+    throw HostError("cannot ask LibreOffice for its version: " + Utf8(e.Message));
+  }
 }
 
 void LibreOfficeHost::Quit() {

@@ -42,6 +42,7 @@ class LibreOfficeHost : public Application {
 
   Workbook& GetWorkbook(const std::string& file_name) override;
   void Quit() override;
+  std::string Describe() override;
 
   // For the launcher, tests and the model generator; the program itself never opens files.
   // Opens `file` hidden and returns it.

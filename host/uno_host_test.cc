@@ -135,6 +135,10 @@ TEST_F(UnoHostTest, SaveAsReplacesAnEarlierFileOnlyWithACompleteCopy) {
   reopened.Close();
 }
 
+TEST_F(UnoHostTest, TheOfficeNamesItselfAndItsVersion) {
+  EXPECT_THAT(host_->Describe(), ::testing::MatchesRegex("LibreOffice [0-9]+\\.[0-9]+[0-9.]*"));
+}
+
 TEST_F(UnoHostTest, FailuresNameWhatIsMissing) {
   auto workbook = host_->NewWorkbook({"Inputs"});
   try {
