@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/version.h"
+#include "host/recording_host.h"
 #include "host/watchdog_host.h"
 #include "loads/load_shapes.h"
 #include "run/batch_run.h"
 #include "run/cell_reading.h"
 #include "run/recalculation.h"
+#include "run/run_record.h"
 #include "run/single_case.h"
 #include "run/single_case_inputs.h"
 
@@ -173,7 +176,17 @@ int RunProgram(const Machine& machine) {
       attach();
     std::optional<host::WatchdogApplication> watched;
     if (watchdog) watched.emplace(*attached, *watchdog);
-    host::Application& application = watched ? static_cast<host::Application&>(*watched) : *attached;
+    // Every call timed and every Inputs cell read kept, for the record of the run.
+    host::RecordingApplication application(
+        watched ? static_cast<host::Application&>(*watched) : *attached, "Inputs");
+    RunRecord record;
+    record.started = std::chrono::system_clock::now();
+    record.program = "corvatel " + VersionText();
+    try {
+      record.host = application.Describe();
+    } catch (const host::HostError&) {
+      record.host = "unknown (the host did not say)";
+    }
     context.recalc = machine.recalc;
     context.report = machine.progress;
     StartUp(context, application, machine.data_folder);
@@ -188,10 +201,19 @@ int RunProgram(const Machine& machine) {
       return 0;
     }
     try {
-      if (context.BatchMode == "Y")
+      if (context.BatchMode == "Y") {
         RunBatch(context, machine.out, machine.batch);
-      else
+      } else {
         RunSingleCase(context, machine.out);
+        context.progress.step = "writing the run record";
+        record.ended = std::chrono::system_clock::now();
+        record.files = SingleCaseFiles(context);
+        record.cells = application.cells();
+        record.host_seconds = application.host_seconds();
+        record.program_seconds = std::max(0.0, machine.seconds() - start - record.host_seconds);
+        record.outcome = "evaluated";
+        WriteRecordFile(SingleCaseRecordPath(context), RecordJson(record, context.data_folder));
+      }
     } catch (...) {
       // The model stays open in the user's spreadsheet application: it must not be left in
       // manual calculation. A host that has gone away fails this call at once.

@@ -22,7 +22,10 @@ class DecoratedApplication::DecoratedSheet : public Sheet {
 
  protected:
   Block DoRead(const RangeAddress& range) override {
-    return host_.Wrap({"Read", &inner_.name(), &range}, [&] { return inner_.Read(range); });
+    Block block =
+        host_.Wrap({"Read", &inner_.name(), &range}, [&] { return inner_.Read(range); });
+    host_.AfterRead(inner_.name(), range, block);
+    return block;
   }
   void DoWrite(const RangeAddress& range, const Block& block) override {
     host_.Wrap({"Write", &inner_.name(), &range}, [&] { inner_.Write(range, block); });

@@ -37,6 +37,10 @@ class DecoratedApplication : public Application {
   // Runs `call`, which makes exactly the one call of the inner host that `what` describes.
   // Exceptions of the call pass through.
   virtual void Around(const HostCall& what, const std::function<void()>& call) = 0;
+  // Called with what a Read of `sheet` returned, after it returned.
+  virtual void AfterRead(const std::string& sheet, const RangeAddress& range, const Block& block) {
+    (void)sheet, (void)range, (void)block;
+  }
 
  private:
   class DecoratedWorkbook;

@@ -6,9 +6,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/startup.h"
@@ -16,6 +18,7 @@
 #include "host/fake_workbook.h"
 #include "io/xlsx_reader.h"
 #include "run/annual_evaluation.h"
+#include "run/batch_fingerprint.h"
 #include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
 
@@ -271,6 +274,36 @@ TEST_F(SingleCaseTest, AWindCaseMeetsEveryHourOfALoadYearOtherThan2020) {
 }
 
 // A PV + storage case: the example's San Jose weather and the module's SAPM parameters.
+TEST_F(SingleCaseTest, TheRecordTiesTheReportToItsInputsAndProgram) {
+  ASSERT_EQ(Run(), 0) << err_.str();
+  fs::path path = folder_ / "_Output_Brevant" / "Case A_Record_20211231.json";
+  auto read = [&] {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+  };
+  nlohmann::json record = read();
+  EXPECT_THAT(record["program"].get<std::string>(), ::testing::StartsWith("corvatel "));
+  EXPECT_EQ(record["host"], "the recording test host");
+  EXPECT_EQ(record["result"]["outcome"], "evaluated");
+  EXPECT_EQ(record["cells"]["Inputs!C5"], "L1");
+  EXPECT_EQ(record["cells"]["Inputs!G26"], 0.9);
+  EXPECT_EQ(record["cells"]["Inputs!C22"], "Fuel Cell");
+  std::map<std::string, std::string> sha;
+  for (const auto& file : record["files"]) sha[file["file"]] = file["sha256"];
+  EXPECT_EQ(sha, (std::map<std::string, std::string>{
+                     {"Corvatel_Model.xlsm", "missing"},  // the fake host has no file
+                     {"_InputLoadShapes.xlsx", FileSha256(folder_ / "_InputLoadShapes.xlsx")},
+                     {"_Input_AC/PG&E_CZ_04_20200625.csv",
+                      FileSha256(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv")}}));
+
+  // A changed input file changes its checksum in the next record, and only its own.
+  std::ofstream(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv", std::ios::app) << "\n";
+  ASSERT_EQ(Run(), 0) << err_.str();
+  nlohmann::json again = read();
+  EXPECT_NE(again["files"][2]["sha256"], record["files"][2]["sha256"]);
+  EXPECT_EQ(again["files"][1]["sha256"], record["files"][1]["sha256"]);
+}
+
 class StorageCaseTest : public SingleCaseTest {
  protected:
   void SetUp() override {

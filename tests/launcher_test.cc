@@ -125,6 +125,10 @@ TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
                            "[0-9]+:[0-9]{2}:[0-9]{2} elapsed, about [0-9:]+ left\n$"));
   for (const char* name : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
     EXPECT_TRUE(fs::is_directory(folder_ / name)) << name;
+  // The record names the office that ran it.
+  std::string record = Slurp(folder_ / "_Output_Brevant" / ("RES_01 Fuel Cell_Record_" + LocalStamp() + ".json"));
+  EXPECT_THAT(record, ::testing::ContainsRegex("\"host\": \"LibreOffice [0-9.]+\""));
+  EXPECT_THAT(record, HasSubstr("\"outcome\": \"evaluated\""));
   std::string stamp = LocalStamp();
   fs::path copy = folder_ / "_Output_Model" / ("RES_01 Fuel Cell_Model_output_" + stamp + ".xlsm");
   ASSERT_TRUE(fs::is_regular_file(copy));
@@ -280,6 +284,7 @@ TEST_F(LauncherTest, EveryTechnologyGivesTheSameFiguresWithFullAndChangedRecalcu
       ASSERT_EQ(run.status, 0) << run.err;
       for (const char* folder : {"_Output_Model", "_Output_Brevant", "_Output_COS"})
         for (const auto& file : fs::directory_iterator(folder_ / folder)) {
+          if (file.path().extension() == ".json") continue;  // the run's record, its times
           corvatel::testing::WorkbookCells cells = corvatel::testing::Cells(file.path());
           if (std::string(folder) == "_Output_Model")
             cells = {{"ProFormaResults", cells["ProFormaResults"]}};

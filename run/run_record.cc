@@ -1,0 +1,113 @@
+#include "run/run_record.h"
+
+#include <ctime>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "generation/pv_sim.h"
+#include "generation/weather.h"
+#include "io/replace_file.h"
+#include "run/batch_fingerprint.h"
+#include "valuation/avoided_cost.h"
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+// "2026-12-17T10:41:48+00:00": local time with its offset from UTC.
+std::string LocalIso(std::chrono::system_clock::time_point when) {
+  std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string iso = text;
+  if (iso.size() > 5) iso.insert(iso.size() - 2, ":");
+  return iso;
+}
+
+json CellJson(const host::CellValue& cell) {
+  if (cell.is_number()) return cell.number();
+  if (cell.is_text()) return cell.text();
+  return nullptr;
+}
+
+std::string Relative(const fs::path& path, const std::string& data_folder) {
+  std::string text = path.generic_string();
+  std::string folder = fs::path(data_folder).generic_string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (text.rfind(folder, 0) == 0) return text.substr(folder.size());
+  return text;
+}
+
+}  // namespace
+
+std::vector<RecordedFile> SingleCaseFiles(const RunContext& context) {
+  std::vector<RecordedFile> files;
+  files.push_back({"the model workbook", fs::path(context.data_folder) / kModelWorkbookName});
+  files.push_back({"the load-shape workbook", context.load_shape_file});
+  try {
+    files.push_back({"the avoided-cost file",
+                     AvoidedCostPath(context.data_folder_rev, context.Utility, context.CZ)});
+  } catch (const std::exception&) {
+  }
+  if (context.WXFileName)
+    files.push_back({"the weather file", WeatherPath(context.data_folder_rev, *context.WXFileName)});
+  if (context.Tech.find("Solar PV") != std::string::npos)
+    files.push_back({"the PV module workbook", WeatherPath(context.data_folder_rev, kPvModuleFile)});
+  return files;
+}
+
+fs::path SingleCaseRecordPath(const RunContext& context) {
+  return fs::path(context.data_folder) / "_Output_Brevant" /
+         (context.CaseDesc + "_Record_" + context.TimeOut + ".json");
+}
+
+std::string RecordJson(const RunRecord& record, const std::string& data_folder) {
+  json files = json::array();
+  for (const RecordedFile& file : record.files) {
+    std::string sha = FileSha256(file.path);
+    std::error_code error;
+    auto size = fs::file_size(file.path, error);
+    files.push_back({{"what", file.what},
+                     {"file", Relative(file.path, data_folder)},
+                     {"sha256", sha},
+                     {"size", sha == "missing" || error ? json(nullptr) : json(size)}});
+  }
+  json cells = json::object();
+  for (const auto& [name, value] : record.cells) cells[name] = CellJson(value);
+  json outcome = {{"outcome", record.outcome}};
+  if (!record.reason.empty()) outcome["reason"] = record.reason;
+  json document = {
+      {"program", record.program},
+      {"host", record.host},
+      {"files", std::move(files)},
+      {"cells", std::move(cells)},
+      {"started", LocalIso(record.started)},
+      {"ended", LocalIso(record.ended)},
+      {"host_seconds", std::round(record.host_seconds * 1000) / 1000},
+      {"program_seconds", std::round(record.program_seconds * 1000) / 1000},
+      {"result", std::move(outcome)},
+  };
+  return document.dump(1) + "\n";
+}
+
+void WriteRecordFile(const fs::path& path, const std::string& text) {
+  FileReplacement replacement(path, "the run record");
+  {
+    std::ofstream out(replacement.temporary(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) throw replacement.Fail("the file could not be written (is the disk full?)");
+  }
+  replacement.Commit();
+}
+
+}  // namespace corvatel
