@@ -8,6 +8,7 @@
 #include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
 #include "run/rate_schedule.h"
+#include "run/case_charts.h"
 #include "run/progress_report.h"
 #include "run/recalculation.h"
 #include "valuation/avoided_cost.h"
@@ -98,7 +99,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   context.progress.step = "preparing the Post pass";
   AssignSeasons(context.BackBone, context.Utility);
   PostFrame frame = AssemblePostFrame(context, load, context.LoadID, generation);
-  InputLoad(context, PostProfileBlock(frame, load));
+  host::Block post_profile = PostProfileBlock(frame, load);
+  InputLoad(context, post_profile);
   PostPass(context, impacts, frame, generation, post_years,
            {[&](const PassYear& year) {
               report("Post pass", year);
@@ -140,6 +142,11 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
                  "CoSPreTab1");
   cost.OutSheet2(toDF(captures.CoSPostTab1), "CoSPostTab1");
   cost.Save();
+
+  context.progress.step = "writing the charts workbook";
+  WriteChartsWorkbook(reports / "_Output_Brevant" /
+                          (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx"),
+                      SingleCaseCharts(captures, impacts, post_profile, context.nYear));
 }
 
 }  // namespace corvatel

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "io/xlsx_reader.h"
+#include "io/zip_archive.h"
 #include "tests/e2e_support.h"
 
 namespace {
@@ -125,6 +126,35 @@ TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
                            "[0-9]+:[0-9]{2}:[0-9]{2} elapsed, about [0-9:]+ left\n$"));
   for (const char* name : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
     EXPECT_TRUE(fs::is_directory(folder_ / name)) << name;
+  // The charts workbook: 17 native charts, their data beside them; a 5 kW fuel cell at 0.85
+  // makes 4.25 kWh every hour, 37,230 kWh in year 1, 0.5 % less each year after.
+  fs::path charts = folder_ / "_Output_Brevant" / ("RES_01 Fuel Cell_Charts_" + LocalStamp() + ".xlsx");
+  ASSERT_TRUE(fs::is_regular_file(charts));
+  corvatel::ZipArchive archive(charts);
+  EXPECT_TRUE(archive.Has("xl/charts/chart17.xml"));
+  EXPECT_FALSE(archive.Has("xl/charts/chart18.xml"));
+  corvatel::testing::WorkbookCells chart_data = corvatel::testing::Cells(charts);
+  EXPECT_THAT(corvatel::XlsxWorkbook(charts).SheetNames(),
+              ::testing::ElementsAre("Monthly bills", "Cost of service", "Over the life", "Average day"));
+  ASSERT_EQ(chart_data["Over the life"].size(), 21u);
+  EXPECT_NEAR(chart_data["Over the life"][1][3].number, 37230, 1e-6);
+  EXPECT_NEAR(chart_data["Over the life"][2][3].number, 37230 * 0.995, 1e-6);
+  ASSERT_EQ(chart_data["Average day"].size(), 1u + 12 * 24);
+  for (size_t r = 1; r < chart_data["Average day"].size(); ++r)
+    EXPECT_NEAR(chart_data["Average day"][r][3].number, 4.25, 1e-9) << r;
+  // LibreOffice draws them: the workbook printed to PDF has its pages.
+  fs::path pdf_folder = folder_.parent_path() / "pdf";
+  Result printed = Shell("'/usr/lib/libreoffice/program/soffice' '-env:UserInstallation=file://" +
+                             (folder_.parent_path() / "pdf-profile").string() +
+                             "' --headless --convert-to pdf --outdir " + Quote(pdf_folder) + " " +
+                             Quote(charts),
+                         folder_.parent_path());
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  std::string pdf = Slurp(pdf_folder / ("RES_01 Fuel Cell_Charts_" + LocalStamp() + ".pdf"));
+  int pages = 0;
+  for (size_t at = pdf.find("/Type/Page"); at != std::string::npos; at = pdf.find("/Type/Page", at + 1))
+    if (pdf.compare(at, 11, "/Type/Pages") != 0) ++pages;
+  EXPECT_GE(pages, 4) << "pages of the charts workbook printed";
   // The record names the office that ran it.
   std::string record = Slurp(folder_ / "_Output_Brevant" / ("RES_01 Fuel Cell_Record_" + LocalStamp() + ".json"));
   EXPECT_THAT(record, ::testing::ContainsRegex("\"host\": \"LibreOffice [0-9.]+\""));
