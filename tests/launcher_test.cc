@@ -322,7 +322,7 @@ TEST_F(LauncherTest, EveryTechnologyGivesTheSameFiguresWithFullAndChangedRecalcu
           fs::remove(file.path());
         }
     }
-    EXPECT_EQ(outputs[0].size(), 3u);
+    EXPECT_EQ(outputs[0].size(), 4u);  // the model copy, the two reports, the charts
     EXPECT_TRUE(outputs[0] == outputs[1]);
   }
 }
