@@ -95,14 +95,18 @@ Options ParseOptions(int argc, char** argv) {
       if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--workers") {
+    // The value of `arg`, a whole number from 1 to `most` of `what`.
+    auto count = [&](long most, const char* what) {
       std::string text = value();
       char* end = nullptr;
-      long k = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || k < 1 || k > 64)
-        throw std::invalid_argument("--workers takes a number of offices from 1 to 64, not \"" +
-                                    text + "\"");
-      options.workers = static_cast<int>(k);
+      long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || n < 1 || n > most)
+        throw std::invalid_argument(arg + " takes a number of " + what + " from 1 to " +
+                                    std::to_string(most) + ", not \"" + text + "\"");
+      return static_cast<int>(n);
+    };
+    if (arg == "--workers") {
+      options.workers = count(64, "offices");
     } else if (arg == "--shard") {
       options.shard = corvatel::ParseShard(value());
     } else if (arg == "--resume") {
@@ -112,13 +116,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--serial") {
       options.serial = true;
     } else if (arg == "--check") {
-      std::string text = value();
-      char* end = nullptr;
-      long n = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || n < 1 || n > 9999)
-        throw std::invalid_argument("--check takes a number of parts from 1 to 9999, not \"" +
-                                    text + "\"");
-      options.check = static_cast<int>(n);
+      options.check = count(9999, "parts");
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     } else if (options.model.empty()) {

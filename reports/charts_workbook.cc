@@ -15,27 +15,27 @@ namespace fs = std::filesystem;
 constexpr int kRowsPerChart = 18;  // a chart's height, in rows of the sheet
 constexpr int kGapColumns = 1;     // between the table and its charts
 
-uint8_t ChartType(ChartSpec::Kind kind) {
+uint8_t ChartType(ChartPlan::Kind kind) {
   switch (kind) {
-    case ChartSpec::Kind::kColumn:
+    case ChartPlan::Kind::kColumn:
       return LXW_CHART_COLUMN;
-    case ChartSpec::Kind::kLine:
+    case ChartPlan::Kind::kLine:
       return LXW_CHART_LINE;
-    case ChartSpec::Kind::kScatter:
+    case ChartPlan::Kind::kScatter:
       return LXW_CHART_SCATTER;
   }
   return LXW_CHART_COLUMN;
 }
 
 // The rows a chart draws, within the table.
-std::pair<int, int> Rows(const ChartSheet& sheet, const ChartSpec& chart) {
+std::pair<int, int> Rows(const ChartSheet& sheet, const ChartPlan& chart) {
   int first = std::max(0, chart.first_row);
   int last = chart.rows < 0 ? static_cast<int>(sheet.rows.size()) - 1 : first + chart.rows - 1;
   last = std::min(last, static_cast<int>(sheet.rows.size()) - 1);
   return {first, last};
 }
 
-bool HasValue(const ChartSheet& sheet, const ChartSpec& chart) {
+bool HasValue(const ChartSheet& sheet, const ChartPlan& chart) {
   auto [first, last] = Rows(sheet, chart);
   for (int r = first; r <= last; ++r)
     for (int column : chart.value_columns)
@@ -50,7 +50,7 @@ bool HasValue(const ChartSheet& sheet, const ChartSpec& chart) {
 int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& sheets) {
   int drawn = 0;
   for (const ChartSheet& sheet : sheets)
-    for (const ChartSpec& chart : sheet.charts) drawn += HasValue(sheet, chart) ? 1 : 0;
+    for (const ChartPlan& chart : sheet.charts) drawn += HasValue(sheet, chart) ? 1 : 0;
   if (drawn == 0) return 0;
 
   FileReplacement file(path, "the charts workbook");
@@ -60,7 +60,7 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
   format_set_bold(bold);
   for (const ChartSheet& sheet : sheets) {
     bool any = false;
-    for (const ChartSpec& chart : sheet.charts) any = any || HasValue(sheet, chart);
+    for (const ChartPlan& chart : sheet.charts) any = any || HasValue(sheet, chart);
     if (!any) continue;
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name.c_str());
     if (!worksheet) {
@@ -82,21 +82,21 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
 
     int placed = 0;
     const lxw_col_t chart_column = static_cast<lxw_col_t>(sheet.header.size() + kGapColumns);
-    for (const ChartSpec& spec : sheet.charts) {
-      if (!HasValue(sheet, spec)) continue;
-      auto [first, last] = Rows(sheet, spec);
-      lxw_chart* chart = workbook_add_chart(workbook, ChartType(spec.kind));
+    for (const ChartPlan& plan : sheet.charts) {
+      if (!HasValue(sheet, plan)) continue;
+      auto [first, last] = Rows(sheet, plan);
+      lxw_chart* chart = workbook_add_chart(workbook, ChartType(plan.kind));
       const char* name = sheet.name.c_str();
-      for (int column : spec.value_columns) {
+      for (int column : plan.value_columns) {
         lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-        chart_series_set_categories(series, name, first + 1, spec.category_column, last + 1,
-                                    spec.category_column);
+        chart_series_set_categories(series, name, first + 1, plan.category_column, last + 1,
+                                    plan.category_column);
         chart_series_set_values(series, name, first + 1, column, last + 1, column);
         chart_series_set_name_range(series, name, 0, column);
       }
-      chart_title_set_name(chart, spec.title.c_str());
-      chart_axis_set_name(chart->x_axis, spec.x_axis.c_str());
-      chart_axis_set_name(chart->y_axis, spec.y_axis.c_str());
+      chart_title_set_name(chart, plan.title.c_str());
+      chart_axis_set_name(chart->x_axis, plan.x_axis.c_str());
+      chart_axis_set_name(chart->y_axis, plan.y_axis.c_str());
       chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
       lxw_chart_options options{};
       options.x_scale = 1.4;

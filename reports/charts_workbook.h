@@ -15,7 +15,7 @@
 
 namespace corvatel {
 
-struct ChartSpec {
+struct ChartPlan {
   enum class Kind { kColumn, kLine, kScatter };
   Kind kind = Kind::kColumn;
   std::string title;
@@ -30,7 +30,7 @@ struct ChartSheet {
   std::string name;  // the sheet's name
   std::vector<std::string> header;
   std::vector<std::vector<std::optional<double>>> rows;  // empty optional: an empty cell
-  std::vector<ChartSpec> charts;
+  std::vector<ChartPlan> charts;
 };
 
 // Writes the sheets that have a chart with at least one value; returns how many charts were

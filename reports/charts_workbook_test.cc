@@ -31,8 +31,8 @@ class ChartsWorkbookTest : public ::testing::Test {
   fs::path folder_;
 };
 
-ChartSpec Columns(std::vector<int> values, const std::string& title) {
-  ChartSpec chart;
+ChartPlan Columns(std::vector<int> values, const std::string& title) {
+  ChartPlan chart;
   chart.title = title;
   chart.x_axis = "Month";
   chart.y_axis = "Bill, $";

@@ -24,9 +24,9 @@ std::optional<double> MonthOf(const host::Block& table, int month, int column) {
 constexpr int kBillColumn = 4;  // F of B104:P126
 constexpr int kCostColumn = 4;  // E of A44:P71
 
-ChartSpec Chart(ChartSpec::Kind kind, std::string title, std::string x, std::string y,
+ChartPlan Chart(ChartPlan::Kind kind, std::string title, std::string x, std::string y,
                 std::vector<int> values, int category = 0) {
-  ChartSpec chart;
+  ChartPlan chart;
   chart.kind = kind;
   chart.title = std::move(title);
   chart.x_axis = std::move(x);
@@ -52,9 +52,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
                           MonthOf(captures.CalcPostTab1, month, kBillColumn),
                           MonthOf(captures.CalcPreTab20, month, kBillColumn),
                           MonthOf(captures.CalcPostTab20, month, kBillColumn)});
-  bills.charts.push_back(Chart(ChartSpec::Kind::kColumn, "Monthly bill, year 1", "Month",
+  bills.charts.push_back(Chart(ChartPlan::Kind::kColumn, "Monthly bill, year 1", "Month",
                                "Bill, $", {1, 2}));
-  bills.charts.push_back(Chart(ChartSpec::Kind::kColumn, "Monthly bill, " + last, "Month",
+  bills.charts.push_back(Chart(ChartPlan::Kind::kColumn, "Monthly bill, " + last, "Month",
                                "Bill, $", {3, 4}));
   sheets.push_back(std::move(bills));
 
@@ -62,7 +62,7 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
   for (int month = 1; month <= 12; ++month)
     cost.rows.push_back({month, MonthOf(captures.CoSPreTab1, month, kCostColumn),
                          MonthOf(captures.CoSPostTab1, month, kCostColumn)});
-  cost.charts.push_back(Chart(ChartSpec::Kind::kColumn, "Monthly cost of service, year 1",
+  cost.charts.push_back(Chart(ChartPlan::Kind::kColumn, "Monthly cost of service, year 1",
                               "Month", "Cost of service, $", {1, 2}));
   sheets.push_back(std::move(cost));
 
@@ -74,9 +74,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
       savings = *impacts.PreBalance[y] - *impacts.PostBalance[y];
     life.rows.push_back({y + 1, savings, impacts.AvoidedCosts[y], impacts.EnergyProd[y]});
   }
-  life.charts.push_back(Chart(ChartSpec::Kind::kLine, "Bill savings and avoided costs",
+  life.charts.push_back(Chart(ChartPlan::Kind::kLine, "Bill savings and avoided costs",
                               "Year of the life", "$ a year", {1, 2}));
-  life.charts.push_back(Chart(ChartSpec::Kind::kLine, "Energy produced", "Year of the life",
+  life.charts.push_back(Chart(ChartPlan::Kind::kLine, "Energy produced", "Year of the life",
                               "kWh a year", {3}));
   sheets.push_back(std::move(life));
 
@@ -110,7 +110,7 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
         row.push_back(count[m][h] ? std::optional<double>(sum[m][h][k] / count[m][h]) : std::nullopt);
       day.rows.push_back(row);
     }
-    ChartSpec chart = Chart(ChartSpec::Kind::kLine, std::string("Average day, ") + kMonths[m],
+    ChartPlan chart = Chart(ChartPlan::Kind::kLine, std::string("Average day, ") + kMonths[m],
                             "Hour of the day", "kWh in the hour",
                             storage_flows ? std::vector<int>{2, 3, 4, 5} : std::vector<int>{2, 3, 5},
                             1);
