@@ -164,9 +164,11 @@ TEST_F(SlurmTest, ABatchThatCannotServeIsRefusedBeforeSubmission) {
   Result bad = SlurmBatch("--tasks 0");
   EXPECT_EQ(bad.status, 2);
   EXPECT_THAT(bad.out, HasSubstr("--tasks takes a number of tasks from 1 to 9999, not \"0\""));
-  Result single = Shell(std::string(SLURM_BATCH) + " " + Quote(fs::path(EXAMPLE_FOLDER) / "Corvatel_Model.xlsm") +
-                            " --tasks 2",
-                        root_);
+  // A model whose Inputs hold a single case ("N" in the batch cell).
+  fs::path single_model = root_ / "single case" / "Corvatel_Model.xlsm";
+  fs::create_directories(single_model.parent_path());
+  ASSERT_EQ(Shell(std::string(MAKE_MODEL) + " " + Quote(single_model) + " --mode N", root_).status, 0);
+  Result single = Shell(std::string(SLURM_BATCH) + " " + Quote(single_model) + " --tasks 2", root_);
   EXPECT_EQ(single.status, 2);
   EXPECT_THAT(single.out, HasSubstr("holds \"N\", not a batch run"));
   EXPECT_THAT(single.out, HasSubstr("the batch was not submitted"));

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,22 @@ using ::testing::HasSubstr;
 
 class WorkbookArchivesTest : public ::testing::Test {
  protected:
+  // The example's load-shape and PV module workbooks, made by their generators (they are not
+  // kept in git), once for the suite.
+  static void SetUpTestSuite() {
+    made_ = fs::temp_directory_path() / ("corvatel-archives-inputs-" + std::to_string(getpid()));
+    fs::remove_all(made_);
+    fs::create_directories(made_);
+    shapes_ = made_ / "_InputLoadShapes.xlsx";
+    module_ = made_ / "PV_SandiaMod.xlsx";
+    auto quote = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    ASSERT_EQ(std::system((std::string(MAKE_LOAD_SHAPES) + " " + quote(shapes_)).c_str()), 0);
+    ASSERT_EQ(std::system((std::string(MAKE_PV_MODULE) + " " + quote(PV_MODULE_CSV) + " " +
+                           quote(module_)).c_str()),
+              0);
+  }
+  static void TearDownTestSuite() { fs::remove_all(made_); }
+
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
               ("corvatel-archives-" + std::to_string(getpid()) + "-" +
@@ -54,8 +71,9 @@ class WorkbookArchivesTest : public ::testing::Test {
   }
 
   fs::path folder_;
-  const fs::path shapes_ = fs::path(EXAMPLE_FOLDER) / "_InputLoadShapes.xlsx";
-  const fs::path module_ = fs::path(EXAMPLE_FOLDER) / "_Input_WX" / "PV_SandiaMod.xlsx";
+  static inline fs::path made_;
+  static inline fs::path shapes_;
+  static inline fs::path module_;
 };
 
 TEST_F(WorkbookArchivesTest, DataDescriptorArchivesReadAsThePartsWrittenPlainly) {
