@@ -482,7 +482,8 @@ int RunParts(const Options& options, const fs::path& program, int count) {
     return interrupted ? 130 : 1;
   }
   try {
-    corvatel::MergeBatch(data_folder.string(), std::cout);
+    corvatel::MergeBatch(data_folder.string(), std::cout,
+                         "corvatel-run " + corvatel::VersionText());
   } catch (const std::exception& e) {
     std::cerr << "Error during merging the batch's parts: " << e.what() << "\n";
     return 1;
@@ -531,7 +532,8 @@ int main(int argc, char** argv) {
 
   try {
     if (options.merge) {
-      std::string workbook = corvatel::MergeBatch(options.model.parent_path().string(), std::cout);
+      std::string workbook = corvatel::MergeBatch(options.model.parent_path().string(), std::cout,
+                                                  "corvatel-run " + corvatel::VersionText());
       std::cout << "The batch workbook of the merged parts: " << workbook << std::endl;
       return 0;
     }

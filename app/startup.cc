@@ -189,6 +189,9 @@ int RunProgram(const Machine& machine) {
     }
     context.recalc = machine.recalc;
     context.report = machine.progress;
+    context.program = record.program;
+    context.host_name = record.host;
+    context.recorder = &application;
     StartUp(context, application, machine.data_folder);
     if (machine.batch.shard && context.BatchMode != "Y")
       throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +

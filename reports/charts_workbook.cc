@@ -51,7 +51,12 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
   int drawn = 0;
   for (const ChartSheet& sheet : sheets)
     for (const ChartPlan& chart : sheet.charts) drawn += HasValue(sheet, chart) ? 1 : 0;
-  if (drawn == 0) return 0;
+  if (drawn == 0) {
+    // One left there by an earlier run must not be taken for this run's.
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) fs::remove(path, error);
+    return 0;
+  }
 
   FileReplacement file(path, "the charts workbook");
   lxw_workbook* workbook = workbook_new(file.temporary().string().c_str());

@@ -34,7 +34,8 @@ struct ChartSheet {
 };
 
 // Writes the sheets that have a chart with at least one value; returns how many charts were
-// drawn (0: no file is written). Throws std::runtime_error naming the file on a failure.
+// drawn (0: no file is written, and a file an earlier run left at `path` is removed). Throws
+// std::runtime_error naming the file on a failure.
 int WriteChartsWorkbook(const std::filesystem::path& path, const std::vector<ChartSheet>& sheets);
 
 }  // namespace corvatel

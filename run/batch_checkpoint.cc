@@ -14,7 +14,7 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr char kFormat[] = "corvatel batch part 1";
 
@@ -44,7 +44,9 @@ void WriteShardFile(const fs::path& path, const ShardFile& file) {
     rows.push_back({{"position", row.position},
                     {"sheet_row", row.sheet_row},
                     {"without_results", row.without_results},
-                    {"fields", std::move(fields)}});
+                    {"fields", std::move(fields)},
+                    {"technology", row.technology},
+                    {"record", row.record}});
   }
   json document = {{"format", kFormat},
                    {"part", file.shard.index},
@@ -102,6 +104,9 @@ ShardFile ReadShardFile(const fs::path& path) {
         throw std::runtime_error("a row holds " + std::to_string(fields.size()) + " fields, not " +
                                  std::to_string(kBatchFieldCount));
       for (size_t f = 0; f < kBatchFieldCount; ++f) read.fields[f] = CellFromJson(fields[f]);
+      // Files written before technologies and records were kept have neither.
+      if (row.contains("technology")) read.technology = row.at("technology").get<std::string>();
+      if (row.contains("record")) read.record = row.at("record");
       if (read.position < next || read.position >= file.range.end)
         throw std::runtime_error("its rows are not in the order of its runs");
       next = read.position + 1;
@@ -199,6 +204,7 @@ MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_
     for (const ShardRow& row : file.rows) {
       merged.rows.push_back(row.fields);
       if (row.without_results) merged.without_results.push_back(row.sheet_row);
+      merged.runs.push_back(row);
     }
   }
   if (next != files[0].runs)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "run/batch_fingerprint.h"
 #include "run/batch_results.h"
 #include "run/batch_shards.h"
@@ -21,6 +23,10 @@ struct ShardRow {
   int sheet_row = 0;             // its row of "batchInputs"
   bool without_results = false;  // not evaluated, or failed: the row holds only its RunID
   BatchResultRow fields;
+  std::string technology;  // "Solar PV", ...; empty where the row names none
+  // The run's entry in the batch record (batch_record.h); null in a file written before
+  // records were kept.
+  nlohmann::ordered_json record;
 };
 
 struct ShardFile {
@@ -54,6 +60,7 @@ struct MergedBatch {
   size_t parts = 0;
   std::vector<BatchResultRow> rows;
   std::vector<int> without_results;  // sheet rows, in serial order
+  std::vector<ShardRow> runs;        // every run, in serial order
 };
 MergedBatch MergeShardFiles(const std::filesystem::path& data_folder,
                             const std::filesystem::path& output_folder);

@@ -1,6 +1,8 @@
 // A batch evaluated in parts against the recording fake host: parts merged give the serial
 // workbook, the merge refuses what does not make one batch, and a resumed part evaluates only
 // what its checkpoint lacks.
+#include <nlohmann/json.hpp>
+
 #include "run/batch_checkpoint.h"
 #include "run/batch_run_fixture.h"
 
@@ -36,21 +38,49 @@ class BatchPartsTest : public BatchRunTest {
     out_.str("");
     return rows;
   }
+  // The batch record's entries without what differs between two evaluations of a run: its
+  // times and seconds.
+  nlohmann::json RecordRuns() {
+    nlohmann::json record = nlohmann::json::parse(std::ifstream(Workbook("Batch_record_20211231.json")));
+    nlohmann::json runs = record.at("runs");
+    for (auto& run : runs)
+      for (const char* key : {"started", "ended", "host_seconds", "program_seconds"}) run.erase(key);
+    return runs;
+  }
+  // Every cell of every sheet of the charts workbook.
+  std::map<std::string, std::vector<std::vector<XlsxCell>>> Charts() {
+    XlsxWorkbook book(Workbook("Batch_charts_20211231.xlsx"));
+    std::map<std::string, std::vector<std::vector<XlsxCell>>> sheets;
+    for (const std::string& name : book.SheetNames())
+      book.ReadSheet(name, [&](int, const std::vector<XlsxCell>& cells) {
+        sheets[name].push_back(cells);
+      });
+    return sheets;
+  }
   std::string Merge() {
     std::ostringstream out;
-    MergeBatch(folder_.string(), out);
+    MergeBatch(folder_.string(), out, "the merging test");
     return out.str();
   }
 };
 
-TEST_F(BatchPartsTest, PartsMergedGiveTheSerialWorkbook) {
+TEST_F(BatchPartsTest, PartsMergedGiveTheSerialWorkbookRecordAndCharts) {
   std::vector<std::vector<XlsxCell>> serial = Serial();
   ASSERT_THAT(RunIDs(serial), ElementsAre("1", "2", "3", "5", "4"));
+  nlohmann::json serial_record = RecordRuns();
+  ASSERT_EQ(serial_record.size(), 5u);
+  auto serial_charts = Charts();
+  EXPECT_FALSE(serial_charts.empty());
+  fs::remove(Workbook("Batch_record_20211231.json"));
+  fs::remove(Workbook("Batch_charts_20211231.xlsx"));
+
   for (int i = 1; i <= 3; ++i) ASSERT_EQ(RunPart(i, 3), 0) << err_.str();
   EXPECT_FALSE(fs::exists(Workbook()));
   EXPECT_THAT(out_.str(), HasSubstr("Runs without results: 1 of "));
   EXPECT_EQ(Merge(), "Runs without results: 1 of 5 (batchInputs rows 4)\n");
   EXPECT_EQ(ReadBack(Workbook()), serial);
+  EXPECT_EQ(RecordRuns(), serial_record);
+  EXPECT_EQ(Charts(), serial_charts);
   // More parts than runs: the empty parts still say they are done.
   fs::remove(Workbook());
   for (const fs::path& file : ShardFiles(folder_ / "_Output_Batch")) fs::remove(file);
@@ -123,6 +153,7 @@ TEST_F(BatchPartsTest, TheMergeRefusesWhatIsNotOneWholeBatch) {
 
 TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
   std::vector<std::vector<XlsxCell>> serial = Serial();
+  nlohmann::json serial_record = RecordRuns();
   ASSERT_EQ(RunPart(1, 1), 0) << err_.str();
   // As if the part had ended after its second run.
   ShardFile whole = ReadShardFile(Part(1, 1));
@@ -137,6 +168,7 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
   EXPECT_THAT(out_.str(), HasSubstr("5. PreLoad"));
   Merge();
   EXPECT_EQ(ReadBack(Workbook()), serial);
+  EXPECT_EQ(RecordRuns(), serial_record);  // the two runs kept keep their entries
 
   // Without --resume the part starts afresh, saying so.
   out_.str("");

@@ -1,6 +1,7 @@
 #include "run/batch_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
 #include "run/batch_checkpoint.h"
+#include "run/batch_charts.h"
 #include "run/batch_fingerprint.h"
+#include "run/batch_record.h"
 #include "run/batch_results.h"
 #include "run/batch_shards.h"
 #include "run/batch_table.h"
@@ -20,6 +23,7 @@
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
 #include "run/recalculation.h"
+#include "run/run_record.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -125,6 +129,7 @@ class Batch {
   // passing it on.
   void Run(const BatchPlan& plan) {
     plan_ = &plan;
+    if (context_.recorder) startup_cells_ = context_.recorder->cells();
     order_ = SerialOrder(plan);
     position_.assign(plan.runs.size(), 0);
     for (size_t p = 0; p < order_.size(); ++p) position_[order_[p]] = p;
@@ -163,6 +168,8 @@ class Batch {
   }
 
   const std::vector<BatchResultRow>& results() const { return all_; }
+  // Every run evaluated or kept, in serial order, with its record.
+  const std::vector<ShardRow>& finished() const { return finished_; }
 
   // What a batch's start would find, without evaluating a run or writing to the model: the
   // runs that would not be evaluated and why, the input files that are missing, and the runs
@@ -241,7 +248,7 @@ class Batch {
       part_.TimeOut = earlier.TimeOut;  // the batch keeps the date it started on
       part_.rows = earlier.rows;
       for (const ShardRow& row : part_.rows) {
-        kept_[row.position] = row.fields;
+        kept_[row.position] = row;
         if (row.without_results) without_results_.push_back(row.sheet_row);
       }
       out_ << "Resuming " << name << ": " << part_.rows.size() << " of " << range_.size()
@@ -269,7 +276,7 @@ class Batch {
     bool selected = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
     if (!selected) {
       for (size_t r : c.runs)
-        if (auto kept = kept_.find(position_[r]); kept != kept_.end()) all_.push_back(kept->second);
+        if (auto kept = kept_.find(position_[r]); kept != kept_.end()) Keep(kept->second);
       return;
     }
     bool any = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) {
@@ -301,11 +308,12 @@ class Batch {
     for (size_t r : c.runs) {
       size_t position = position_[r];
       if (auto kept = kept_.find(position); kept != kept_.end()) {
-        all_.push_back(kept->second);
+        Keep(kept->second);
         continue;
       }
       if (!Selected(r)) continue;
       const BatchRun& run = plan_->runs[r];
+      RunClock clock = StartClock();
       BatchResultRow row;
       if (run.RunID) row[kRunIdField] = *run.RunID;
       std::string problem = run.problem.empty() ? case_problem : run.problem;
@@ -313,8 +321,11 @@ class Batch {
       context_.progress.step = "preparing the run";
       if (context_.report) context_.report->RunStarts("case " + c.LoadShapeID, RunName(run));
       bool without_results = !problem.empty();
+      std::string outcome = "evaluated", reason;
       if (!problem.empty()) {
         out_ << RunName(run) << " not evaluated: " << problem << std::endl;
+        outcome = "not evaluated";
+        reason = problem;
       } else {
         try {
           if (avoid_costs_until_ != position) ReplayAvoidCosts(position);
@@ -328,6 +339,8 @@ class Batch {
           row[kRunIdField] = *run.RunID;
           out_ << RunName(run) << " failed: " << e.what() << std::endl;
           without_results = true;
+          outcome = "failed";
+          reason = e.what();
         }
       }
       avoid_costs_until_ = position + 1;
@@ -337,16 +350,79 @@ class Batch {
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
              << ", not a number; the batch workbook leaves it empty" << std::endl;
+      ShardRow finished{position, run.row->sheet_row, without_results, row, run.Tech,
+                        RecordEntry(c, run, clock, outcome, reason)};
       all_.push_back(row);
       if (selection_.shard) {
         // In serial order, among rows kept from the part's file.
         auto at = std::upper_bound(
             part_.rows.begin(), part_.rows.end(), position,
             [](size_t p, const ShardRow& other) { return p < other.position; });
-        part_.rows.insert(at, {position, run.row->sheet_row, without_results, row});
+        part_.rows.insert(at, finished);
         WriteShardFile(part_path_, part_);
       }
+      finished_.push_back(std::move(finished));
     }
+  }
+
+  void Keep(const ShardRow& kept) {
+    all_.push_back(kept.fields);
+    finished_.push_back(kept);
+  }
+
+  struct RunClock {
+    std::chrono::system_clock::time_point started;
+    std::chrono::steady_clock::time_point start;
+    double host_seconds = 0;  // the host's total when the run started
+  };
+  RunClock StartClock() const {
+    return {std::chrono::system_clock::now(), std::chrono::steady_clock::now(),
+            context_.recorder ? context_.recorder->host_seconds() : 0};
+  }
+
+  // The run's entry in the batch record: who it is, then what the record of a single case
+  // holds. Its Inputs cells are those start-up read, with the cells the run writes as it wrote
+  // them (a run not evaluated wrote none).
+  nlohmann::ordered_json RecordEntry(const BatchCase& c, const BatchRun& run,
+                                     const RunClock& clock, const std::string& outcome,
+                                     const std::string& reason) {
+    RunRecord record;
+    record.program = context_.program;
+    record.host = context_.host_name;
+    record.files = RunFiles(context_, c.UtilityText, c.CZ, run.Tech, run.technology.WXFileName);
+    record.cells = startup_cells_;
+    if (outcome != "not evaluated") {
+      auto set = [&](const std::string& cell, const host::CellValue& value) {
+        std::string name = "Inputs!" + cell;
+        auto at = std::find_if(record.cells.begin(), record.cells.end(),
+                               [&](const auto& known) { return known.first == name; });
+        if (at != record.cells.end())
+          at->second = value;
+        else
+          record.cells.emplace_back(name, value);
+      };
+      set("C8", c.Utility);
+      set("C9", c.UtilityArea);
+      set("C10", c.Sector);
+      for (const InputsTransfer& transfer : kInputsTab)
+        set(transfer.cell, table_.Value(*run.row, *table_.Column(transfer.header)));
+    }
+    record.started = clock.started;
+    record.ended = std::chrono::system_clock::now();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
+    record.host_seconds =
+        context_.recorder ? context_.recorder->host_seconds() - clock.host_seconds : 0;
+    record.program_seconds = std::max(0.0, seconds - record.host_seconds);
+    record.outcome = outcome;
+    record.reason = reason;
+    nlohmann::ordered_json entry = {
+        {"RunID", run.RunID ? nlohmann::ordered_json(*run.RunID) : nlohmann::ordered_json(nullptr)},
+        {"case", c.LoadShapeID},
+        {"technology", run.Tech}};
+    nlohmann::ordered_json object = RecordObject(record, context_.data_folder);
+    for (const auto& [key, value] : object.items()) entry[key] = value;
+    return entry;
   }
 
   // Joins the case's load; returns why no run of the case can be evaluated, or "".
@@ -527,8 +603,10 @@ class Batch {
   ShardFile part_;           // a part's file, as last written
   std::vector<double> costs_;  // the recalculations of each serial position
   // The rows a resumed part keeps from its file, by serial position.
-  std::map<size_t, BatchResultRow> kept_;
+  std::map<size_t, ShardRow> kept_;
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
+  std::vector<ShardRow> finished_;    // the same runs with their records
+  std::vector<std::pair<std::string, host::CellValue>> startup_cells_;  // Inputs, as start-up read them
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
 };
@@ -571,6 +649,14 @@ fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string
   return path;
 }
 
+// The batch record and the charts workbook beside the batch workbook `workbook`.
+void WriteBatchCompanions(const fs::path& workbook, const std::vector<ShardRow>& runs,
+                          const std::string& program) {
+  WriteRecordFile(BatchCompanionPath(workbook, "record", ".json"),
+                  BatchRecordJson(runs, program, workbook.filename().string()));
+  WriteChartsWorkbook(BatchCompanionPath(workbook, "charts", ".xlsx"), BatchCharts(runs));
+}
+
 void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
   BatchTable table(context.batch_block);
   BatchPlan plan = PlanBatch(table);
@@ -579,7 +665,10 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 
   if (!selection.shard) {
     context.progress.step = "writing the batch workbook";
-    WriteBatchResults(context.data_folder_rev, context.TimeOut, batch.results(), out);
+    fs::path workbook =
+        WriteBatchResults(context.data_folder_rev, context.TimeOut, batch.results(), out);
+    context.progress.step = "writing the batch record and charts";
+    WriteBatchCompanions(workbook, batch.finished(), context.program);
   }
   context.progress.step = "closing the model";
   RestoreCalculation(context);
@@ -615,9 +704,11 @@ std::string SaveUnmergedRows(const std::string& data_folder) {
          (results.size() == 1 ? " run" : " runs") + " finished are in " + path.string();
 }
 
-std::string MergeBatch(const std::string& data_folder, std::ostream& out) {
+std::string MergeBatch(const std::string& data_folder, std::ostream& out,
+                       const std::string& program) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
   fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
+  WriteBatchCompanions(written, merged.runs, program);
   if (!merged.without_results.empty()) {
     std::string rows;
     for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);

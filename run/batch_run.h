@@ -1,7 +1,9 @@
 // The batch run: every run of the model's "batchInputs" sheet evaluated against the model,
 // case by case, its 55 result fields harvested, and all result rows written into the batch
-// workbook "_Output_Batch/Batch_output_<date>.xlsx"; then the model is closed without saving
-// and the spreadsheet application quits, so a batch leaves the model file as it was.
+// workbook "_Output_Batch/Batch_output_<date>.xlsx", with the batch record
+// "Batch_record_<date>.json" (batch_record.h) and the charts workbook "Batch_charts_<date>.xlsx"
+// (batch_charts.h) beside it; then the model is closed without saving and the spreadsheet
+// application quits, so a batch leaves the model file as it was.
 //
 // Per case the keys go to Inputs C8:C10 and the case's load into the profile sheet once; per
 // run the avoided costs go to AvoidCosts (unless, while only what changed is recalculated, the
@@ -70,10 +72,12 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 void CheckBatch(RunContext& context, std::ostream& out, int parts);
 
 // Builds the batch workbook of the model in `data_folder` from its parts' files, as the serial
-// batch would have written it, and prints the "Runs without results" line of the batch.
+// batch would have written it, with its record and charts beside it (`program` names the
+// merging program in the record), and prints the "Runs without results" line of the batch.
 // Returns the workbook's path. Throws std::runtime_error naming what keeps the parts from
 // being merged.
-std::string MergeBatch(const std::string& data_folder, std::ostream& out);
+std::string MergeBatch(const std::string& data_folder, std::ostream& out,
+                       const std::string& program);
 
 // Writes the rows the parts' files hold so far, in serial order, as
 // "Batch_output_<date>_incomplete.xlsx" beside the batch workbook, and says so ("the result

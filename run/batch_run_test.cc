@@ -2,6 +2,8 @@
 // its refreshes, the cases, the console lines, runs that cannot be evaluated or fail, and the
 // batch workbook read back.
 
+#include <nlohmann/json.hpp>
+
 #include "run/batch_run_fixture.h"
 
 namespace corvatel {
@@ -242,6 +244,42 @@ TEST_F(BatchRunTest, RunsThatCannotBeEvaluatedOrFailKeepTheirRunIdAndTheBatchGoe
   }
   EXPECT_EQ(rows[6][29].number, kFuelCellKWh * 8760);
   EXPECT_EQ(rows[6][11].number, 3800);
+
+  // The record holds every run in serial order with its outcome, files and Inputs cells.
+  nlohmann::json record =
+      nlohmann::json::parse(std::ifstream(folder_ / "_Output_Batch" / "Batch_record_20211231.json"));
+  EXPECT_EQ(record["batch_workbook"], "Batch_output_20211231.xlsx");
+  const nlohmann::json& runs = record["runs"];
+  ASSERT_EQ(runs.size(), 6u);
+  std::vector<std::string> outcomes, ids;
+  for (const auto& run : runs) {
+    outcomes.push_back(run["result"]["outcome"]);
+    ids.push_back(run["RunID"].is_null() ? "" : run["RunID"].get<std::string>());
+  }
+  EXPECT_THAT(outcomes, ElementsAre("evaluated", "not evaluated", "failed", "failed",
+                                    "not evaluated", "evaluated"));
+  EXPECT_THAT(ids, ElementsAre("1", "2", "3", "4", "", "5"));
+  EXPECT_THAT(runs[1]["result"]["reason"].get<std::string>(), HasSubstr("\"twenty\""));
+  EXPECT_THAT(runs[2]["result"]["reason"].get<std::string>(),
+              HasSubstr("missing.csv: No such file or directory"));
+  EXPECT_EQ(runs[0]["sheet_row"], 2);
+  EXPECT_EQ(runs[0]["position"], 1);
+  EXPECT_EQ(runs[0]["case"], "X");
+  EXPECT_EQ(runs[0]["technology"], "Fuel Cell");
+  EXPECT_EQ(runs[0]["host"], "the recording test host");
+  EXPECT_EQ(runs[0]["cells"]["Inputs!C25"], 1);
+  EXPECT_EQ(runs[0]["cells"]["Inputs!C22"], "Fuel Cell");
+  EXPECT_EQ(runs[0]["cells"]["Inputs!C8"], "PG&E");
+  EXPECT_EQ(runs[2]["cells"]["Inputs!C22"], "Wind");
+  std::map<std::string, nlohmann::json> files;
+  for (const auto& file : runs[2]["files"]) files[file["what"]] = file;
+  EXPECT_EQ(files["the weather file"]["sha256"], "missing");
+  EXPECT_EQ(files["the weather file"]["file"], "_Input_WX/missing.csv");
+  EXPECT_EQ(files["the avoided-cost file"]["file"], "_Input_AC/PG&E_CZ_04_20200625.csv");
+  EXPECT_EQ(files["the avoided-cost file"]["size"],
+            fs::file_size(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv"));
+  EXPECT_EQ(files["the avoided-cost file"]["sha256"].get<std::string>().size(), 64u);
+  for (const auto& run : runs) EXPECT_GE(run["host_seconds"].get<double>(), 0) << run;
 }
 
 TEST_F(BatchRunTest, AnAvoidedCostFileIsReadOncePerUtilityZoneAndLife) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/model_workbook.h"
+#include "host/recording_host.h"
 #include "loads/load_shapes.h"
 #include "timebase/calendar.h"
 #include "timebase/tou_hours.h"
@@ -124,6 +125,13 @@ struct RunContext {
   Progress progress;
   // Where the run shows how far it has come (progress_report.h); none: nowhere.
   ProgressReport* report = nullptr;
+
+  // What the records of runs state (run_record.h): the program and its version, the
+  // spreadsheet host and its version, and the host as the program sees it, which keeps the
+  // Inputs cells read and the time spent in the host (none: a batch's records leave both out).
+  std::string program;
+  std::string host_name;
+  const host::RecordingApplication* recorder = nullptr;
 };
 
 }  // namespace corvatel

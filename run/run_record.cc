@@ -1,7 +1,9 @@
 #include "run/run_record.h"
 
+#include <cmath>
 #include <ctime>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +19,46 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-// "2026-12-17T10:41:48+00:00": local time with its offset from UTC.
+json CellJson(const host::CellValue& cell) {
+  if (cell.is_number()) return cell.number();
+  if (cell.is_text()) return cell.text();
+  return nullptr;
+}
+
+std::string Relative(const fs::path& path, const std::string& data_folder) {
+  std::string text = path.generic_string();
+  std::string folder = fs::path(data_folder).generic_string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (text.rfind(folder, 0) == 0) return text.substr(folder.size());
+  return text;
+}
+
+// A batch's runs read the same model and input files over and over; each is hashed again only
+// when its size or time changed.
+struct Digest {
+  std::uintmax_t size;
+  fs::file_time_type time;
+  std::string sha256;
+};
+
+std::pair<std::string, std::optional<std::uintmax_t>> HashOf(const fs::path& path) {
+  static std::map<std::string, Digest> digests;
+  std::error_code error;
+  auto size = fs::file_size(path, error);
+  auto time = error ? fs::file_time_type() : fs::last_write_time(path, error);
+  if (!error) {
+    auto known = digests.find(path.string());
+    if (known != digests.end() && known->second.size == size && known->second.time == time)
+      return {known->second.sha256, size};
+  }
+  std::string sha = FileSha256(path);
+  if (sha == "missing" || error) return {sha, std::nullopt};
+  digests[path.string()] = {size, time, sha};
+  return {sha, size};
+}
+
+}  // namespace
+
 std::string LocalIso(std::chrono::system_clock::time_point when) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
@@ -33,36 +74,25 @@ std::string LocalIso(std::chrono::system_clock::time_point when) {
   return iso;
 }
 
-json CellJson(const host::CellValue& cell) {
-  if (cell.is_number()) return cell.number();
-  if (cell.is_text()) return cell.text();
-  return nullptr;
-}
-
-std::string Relative(const fs::path& path, const std::string& data_folder) {
-  std::string text = path.generic_string();
-  std::string folder = fs::path(data_folder).generic_string();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  if (text.rfind(folder, 0) == 0) return text.substr(folder.size());
-  return text;
-}
-
-}  // namespace
-
-std::vector<RecordedFile> SingleCaseFiles(const RunContext& context) {
+std::vector<RecordedFile> RunFiles(const RunContext& context, const std::string& Utility,
+                                   const std::string& CZ, const std::string& Tech,
+                                   const std::optional<std::string>& WXFileName) {
   std::vector<RecordedFile> files;
   files.push_back({"the model workbook", fs::path(context.data_folder) / kModelWorkbookName});
   files.push_back({"the load-shape workbook", context.load_shape_file});
   try {
-    files.push_back({"the avoided-cost file",
-                     AvoidedCostPath(context.data_folder_rev, context.Utility, context.CZ)});
+    files.push_back({"the avoided-cost file", AvoidedCostPath(context.data_folder_rev, Utility, CZ)});
   } catch (const std::exception&) {
   }
-  if (context.WXFileName)
-    files.push_back({"the weather file", WeatherPath(context.data_folder_rev, *context.WXFileName)});
-  if (context.Tech.find("Solar PV") != std::string::npos)
+  if (WXFileName)
+    files.push_back({"the weather file", WeatherPath(context.data_folder_rev, *WXFileName)});
+  if (Tech.find("Solar PV") != std::string::npos)
     files.push_back({"the PV module workbook", WeatherPath(context.data_folder_rev, kPvModuleFile)});
   return files;
+}
+
+std::vector<RecordedFile> SingleCaseFiles(const RunContext& context) {
+  return RunFiles(context, context.Utility, context.CZ, context.Tech, context.WXFileName);
 }
 
 fs::path SingleCaseRecordPath(const RunContext& context) {
@@ -70,16 +100,14 @@ fs::path SingleCaseRecordPath(const RunContext& context) {
          (context.CaseDesc + "_Record_" + context.TimeOut + ".json");
 }
 
-std::string RecordJson(const RunRecord& record, const std::string& data_folder) {
+json RecordObject(const RunRecord& record, const std::string& data_folder) {
   json files = json::array();
   for (const RecordedFile& file : record.files) {
-    std::string sha = FileSha256(file.path);
-    std::error_code error;
-    auto size = fs::file_size(file.path, error);
+    auto [sha, size] = HashOf(file.path);
     files.push_back({{"what", file.what},
                      {"file", Relative(file.path, data_folder)},
                      {"sha256", sha},
-                     {"size", sha == "missing" || error ? json(nullptr) : json(size)}});
+                     {"size", size ? json(*size) : json(nullptr)}});
   }
   json cells = json::object();
   for (const auto& [name, value] : record.cells) cells[name] = CellJson(value);
@@ -96,7 +124,11 @@ std::string RecordJson(const RunRecord& record, const std::string& data_folder) 
       {"program_seconds", std::round(record.program_seconds * 1000) / 1000},
       {"result", std::move(outcome)},
   };
-  return document.dump(1) + "\n";
+  return document;
+}
+
+std::string RecordJson(const RunRecord& record, const std::string& data_folder) {
+  return RecordObject(record, data_folder).dump(1) + "\n";
 }
 
 void WriteRecordFile(const fs::path& path, const std::string& text) {

@@ -4,14 +4,19 @@
 // with their values, the start and end times, the time spent in the host and in the program,
 // and the outcome. Written as JSON, whole or not at all, beside the report it belongs to:
 //   _Output_Brevant/<CaseDesc>_Record_<yyyymmdd>.json   (a single case)
+//   _Output_Batch/Batch_record_<yyyymmdd>.json          (a batch, one entry per run;
+//                                                          batch_record.h)
 #ifndef CORVATEL_RUN_RUN_RECORD_H_
 #define CORVATEL_RUN_RUN_RECORD_H_
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/cell_value.h"
 #include "run/run_context.h"
@@ -35,17 +40,31 @@ struct RunRecord {
   std::string reason;   // why not evaluated; the failure's message
 };
 
-// The files a single case reads: the model workbook, the load shapes, the avoided costs, and
-// the weather file and PV module workbook where its technology reads them.
+// The files a run reads: the model workbook, the load shapes, the avoided costs of its utility
+// and zone, and the weather file and PV module workbook where its technology (`Tech`,
+// `WXFileName`) reads them.
+std::vector<RecordedFile> RunFiles(const RunContext& context, const std::string& Utility,
+                                   const std::string& CZ, const std::string& Tech,
+                                   const std::optional<std::string>& WXFileName);
+
+// The files of the single case `context` holds.
 std::vector<RecordedFile> SingleCaseFiles(const RunContext& context);
 
 // "_Output_Brevant/<CaseDesc>_Record_<yyyymmdd>.json" in the data folder.
 std::filesystem::path SingleCaseRecordPath(const RunContext& context);
 
-// The record as JSON text; each file hashed now, named relative to `data_folder` when it lies
-// in it, a missing one recorded as missing. Throws std::runtime_error naming a file that
+// The record as a JSON object: program, host, files, cells, started, ended, host_seconds,
+// program_seconds, result. Each file is named relative to `data_folder` when it lies in it and
+// hashed now (a file unchanged in size and time since this process last hashed it is not read
+// again), a missing one recorded as missing. Throws std::runtime_error naming a file that
 // exists but cannot be read.
+nlohmann::ordered_json RecordObject(const RunRecord& record, const std::string& data_folder);
+
+// The record as JSON text.
 std::string RecordJson(const RunRecord& record, const std::string& data_folder);
+
+// "2026-12-17T10:41:48+01:00": the local time with its offset from UTC.
+std::string LocalIso(std::chrono::system_clock::time_point when);
 
 // Writes `text` into `path` whole (io/replace_file.h). Throws std::runtime_error naming it.
 void WriteRecordFile(const std::filesystem::path& path, const std::string& text);
