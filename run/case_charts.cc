@@ -46,7 +46,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
 
   ChartSheet bills{"Monthly bills",
                    {"Month", "Pre, year 1 ($)", "Post, year 1 ($)", "Pre, " + last + " ($)",
-                    "Post, " + last + " ($)"}};
+                    "Post, " + last + " ($)"},
+                   {},
+                   {}};
   for (int month = 1; month <= 12; ++month)
     bills.rows.push_back({month, MonthOf(captures.CalcPreTab1, month, kBillColumn),
                           MonthOf(captures.CalcPostTab1, month, kBillColumn),
@@ -58,7 +60,7 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
                                "Bill, $", {3, 4}));
   sheets.push_back(std::move(bills));
 
-  ChartSheet cost{"Cost of service", {"Month", "Pre, year 1 ($)", "Post, year 1 ($)"}};
+  ChartSheet cost{"Cost of service", {"Month", "Pre, year 1 ($)", "Post, year 1 ($)"}, {}, {}};
   for (int month = 1; month <= 12; ++month)
     cost.rows.push_back({month, MonthOf(captures.CoSPreTab1, month, kCostColumn),
                          MonthOf(captures.CoSPostTab1, month, kCostColumn)});
@@ -67,7 +69,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
   sheets.push_back(std::move(cost));
 
   ChartSheet life{"Over the life",
-                  {"Year", "Bill savings ($)", "Avoided costs ($)", "Energy (kWh)"}};
+                  {"Year", "Bill savings ($)", "Avoided costs ($)", "Energy (kWh)"},
+                  {},
+                  {}};
   for (int y = 0; y < nYear && y < 31; ++y) {
     std::optional<double> savings;
     if (impacts.PreBalance[y] && impacts.PostBalance[y])
@@ -102,7 +106,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
   static const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};
   ChartSheet day{"Average day",
-                 {"Month", "Hour", "Load (kWh)", "Generation (kWh)", "Storage (kWh)", "Net load (kWh)"}};
+                 {"Month", "Hour", "Load (kWh)", "Generation (kWh)", "Storage (kWh)", "Net load (kWh)"},
+                 {},
+                 {}};
   for (int m = 0; m < 12; ++m) {
     for (int h = 0; h < 24; ++h) {
       Row row = {m + 1, h};

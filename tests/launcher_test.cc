@@ -17,6 +17,8 @@
 #include <sstream>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "io/xlsx_reader.h"
 #include "io/zip_archive.h"
 #include "tests/e2e_support.h"
@@ -262,10 +264,34 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   EXPECT_EQ(OfficesLeft(), "");
   EXPECT_TRUE(corvatel::XlsxWorkbook(batch).SheetNames().size() == 1);
 
-  // Two workers, each refresh a hard recalculation: the serial workbook, cell for cell, every
-  // run's two lines once and whole, nothing left behind.
+  // Beside it the record, an evaluated entry per run in serial order, and the charts, a sheet
+  // per technology.
+  fs::path record_file = folder_ / "_Output_Batch" / ("Batch_record_" + LocalStamp() + ".json");
+  fs::path charts = folder_ / "_Output_Batch" / ("Batch_charts_" + LocalStamp() + ".xlsx");
+  auto record_runs = [&] {
+    nlohmann::json runs = nlohmann::json::parse(std::ifstream(record_file)).at("runs");
+    for (auto& entry : runs)
+      for (const char* key : {"started", "ended", "host_seconds", "program_seconds"}) entry.erase(key);
+    return runs;
+  };
+  nlohmann::json serial_record = record_runs();
+  ASSERT_EQ(serial_record.size(), runs.size());
+  for (size_t k = 0; k < runs.size(); ++k) {
+    EXPECT_EQ(serial_record[k]["RunID"], runs[k].id);
+    EXPECT_EQ(serial_record[k]["result"]["outcome"], "evaluated");
+    EXPECT_THAT(serial_record[k]["host"].get<std::string>(), ::testing::StartsWith("LibreOffice "));
+  }
+  EXPECT_THAT(corvatel::XlsxWorkbook(charts).SheetNames(),
+              ::testing::UnorderedElementsAre("Solar PV", "Solar PV + Storage", "Fuel Cell", "Wind"));
+  corvatel::ZipArchive chart_parts(charts);
+  EXPECT_TRUE(chart_parts.Has("xl/charts/chart12.xml"));
+  EXPECT_FALSE(chart_parts.Has("xl/charts/chart13.xml"));
+  corvatel::testing::WorkbookCells serial_charts = corvatel::testing::Cells(charts);
+
+  // Two workers, each refresh a hard recalculation: the serial workbook, record and charts, cell
+  // for cell, every run's two lines once and whole, nothing left behind.
   corvatel::testing::WorkbookCells serial = corvatel::testing::Cells(batch);
-  fs::remove(batch);
+  for (const fs::path& file : {batch, record_file, charts}) fs::remove(file);
   Result parallel = Launch(model, "--workers 2", "CORVATEL_RECALC=full");
   EXPECT_EQ(parallel.status, 0) << parallel.err;
   // One status for the two workers: a line per finished run, the last with every run done.
@@ -274,6 +300,8 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
                                 "Progress: Batch: 14 of 14 runs done, 0 failed; [0-9:]+ elapsed\n$"));
   EXPECT_THAT(parallel.err, ::testing::StartsWith("Progress: Batch: 1 of 14 runs done, 0 failed; case "));
   EXPECT_TRUE(corvatel::testing::Cells(batch) == serial);
+  EXPECT_EQ(record_runs(), serial_record);
+  EXPECT_TRUE(corvatel::testing::Cells(charts) == serial_charts);
   auto sorted_lines = [](const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -283,8 +311,8 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
     return lines;
   };
   EXPECT_EQ(sorted_lines(parallel.out), sorted_lines(run.out));
-  // The parts' files go once merged; the batch workbook alone stays.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "_Output_Batch"), fs::directory_iterator()), 1);
+  // The parts' files go once merged; the batch workbook, its record and charts stay.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "_Output_Batch"), fs::directory_iterator()), 3);
   EXPECT_EQ(Slurp(model), before);
   EXPECT_EQ(OfficesLeft(), "");
   std::string left;
