@@ -382,7 +382,7 @@ class Batch {
 
   // The run's entry in the batch record: who it is, then what the record of a single case
   // holds. Its Inputs cells are those start-up read, with the cells the run writes as it wrote
-  // them (a run not evaluated wrote none).
+  // them, followed by the rate of each year of its passes (a run not evaluated wrote none).
   nlohmann::ordered_json RecordEntry(const BatchCase& c, const BatchRun& run,
                                      const RunClock& clock, const std::string& outcome,
                                      const std::string& reason) {
@@ -421,7 +421,17 @@ class Batch {
         {"case", c.LoadShapeID},
         {"technology", run.Tech}};
     nlohmann::ordered_json object = RecordObject(record, context_.data_folder);
-    for (const auto& [key, value] : object.items()) entry[key] = value;
+    for (const auto& [key, value] : object.items()) {
+      entry[key] = value;
+      // The rate of each year, which the run writes to byMonthBills rather than to Inputs.
+      if (key == "cells" && outcome != "not evaluated") {
+        nlohmann::ordered_json rates = {{"Pre", nlohmann::ordered_json::array()},
+                                        {"Post", nlohmann::ordered_json::array()}};
+        for (const PassYear& year : run.pre_years) rates["Pre"].push_back(year.rate);
+        for (const PassYear& year : run.post_years) rates["Post"].push_back(year.rate);
+        entry["rates"] = std::move(rates);
+      }
+    }
     return entry;
   }
 

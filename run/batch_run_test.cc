@@ -271,6 +271,9 @@ TEST_F(BatchRunTest, RunsThatCannotBeEvaluatedOrFailKeepTheirRunIdAndTheBatchGoe
   EXPECT_EQ(runs[0]["cells"]["Inputs!C22"], "Fuel Cell");
   EXPECT_EQ(runs[0]["cells"]["Inputs!C8"], "PG&E");
   EXPECT_EQ(runs[2]["cells"]["Inputs!C22"], "Wind");
+  EXPECT_EQ(runs[0]["rates"]["Pre"].size(), 1u);
+  EXPECT_EQ(runs[3]["rates"]["Pre"][0], "NO-COS");
+  EXPECT_FALSE(runs[1].contains("rates"));
   std::map<std::string, nlohmann::json> files;
   for (const auto& file : runs[2]["files"]) files[file["what"]] = file;
   EXPECT_EQ(files["the weather file"]["sha256"], "missing");
