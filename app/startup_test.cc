@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "host/decorated_host.h"
 #include "host/fake_workbook.h"
 #include "run/single_case_inputs.h"
+#include "tests/support/environment.h"
 #include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
 
@@ -62,10 +64,17 @@ std::vector<std::string> AttachCalls() {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A death test's child, which ends without tearing down, works in its parent's folder.
-    pid_t owner = GTEST_FLAG_GET(internal_run_death_test).empty() ? getpid() : getppid();
+    // A death test's child, which ends without tearing down, works in its parent's folder,
+    // named in the environment it inherits.
+    std::string owner;
+    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
+      owner = std::to_string(getpid());
+      testing::SetEnvironment("CORVATEL_TEST_OWNER", owner);
+    } else if (const char* parent = std::getenv("CORVATEL_TEST_OWNER")) {
+      owner = parent;
+    }
     folder_ = fs::temp_directory_path() /
-              ("corvatel-startup-" + std::to_string(owner) + "-" +
+              ("corvatel-startup-" + owner + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);

@@ -4,18 +4,55 @@
 
 #include <date/tz.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#endif
+
 namespace corvatel {
 namespace {
 
 using namespace std::chrono;
 
+#if defined(_WIN32) && !USE_OS_TZDB
+// Windows has no tz database: the program carries the IANA text files in "tzdata" beside its
+// executable (CORVATEL_TZDATA names another folder), read once, never downloaded.
+bool UseShippedTimeZones() {
+  std::filesystem::path folder;
+  if (const wchar_t* named = _wgetenv(L"CORVATEL_TZDATA"); named && *named) {
+    folder = named;
+  } else {
+    std::wstring exe(32768, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    exe.resize(length);
+    folder = std::filesystem::path(exe).parent_path() / "tzdata";
+  }
+  if (!std::filesystem::exists(folder / "northamerica"))
+    throw std::runtime_error("the time-zone database is missing: no tzdata folder with the IANA "
+                             "files at " + folder.string() + "; unpack the program again");
+  date::set_install(folder.string());
+  return true;
+}
+#endif
+
+const date::time_zone* Zone(const char* name) {
+#if defined(_WIN32) && !USE_OS_TZDB
+  static const bool shipped = UseShippedTimeZones();
+  (void)shipped;
+#endif
+  return date::locate_zone(name);
+}
+
 const date::time_zone* FixedZone() {
-  static const date::time_zone* zone = date::locate_zone("Etc/GMT+8");
+  static const date::time_zone* zone = Zone("Etc/GMT+8");
   return zone;
 }
 
 const date::time_zone* PacificZone() {
-  static const date::time_zone* zone = date::locate_zone("US/Pacific");
+  static const date::time_zone* zone = Zone("US/Pacific");
   return zone;
 }
 

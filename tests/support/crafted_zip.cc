@@ -133,7 +133,7 @@ void WriteRawZip(const std::filesystem::path& file, const std::vector<RawZipEntr
 
 std::map<std::string, std::string> ReadZipParts(const std::filesystem::path& file) {
   int error = 0;
-  std::unique_ptr<zip_t, void (*)(zip_t*)> archive(zip_open(file.c_str(), ZIP_RDONLY, &error),
+  std::unique_ptr<zip_t, void (*)(zip_t*)> archive(zip_open(file.string().c_str(), ZIP_RDONLY, &error),
                                                    zip_discard);
   if (!archive) throw std::runtime_error("cannot open " + file.string() + " as a zip file");
   std::map<std::string, std::string> parts;

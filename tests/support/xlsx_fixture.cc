@@ -8,7 +8,7 @@
 namespace corvatel::testing {
 
 void WriteXlsx(const std::filesystem::path& file, const std::vector<FixtureSheet>& sheets) {
-  lxw_workbook* workbook = workbook_new(file.c_str());
+  lxw_workbook* workbook = workbook_new(file.string().c_str());
   if (!workbook) throw std::runtime_error("cannot create " + file.string());
   lxw_format* date = workbook_add_format(workbook);
   format_set_num_format(date, "mm/dd/yyyy");
@@ -48,7 +48,7 @@ void WriteXlsx(const std::filesystem::path& file, const std::vector<FixtureSheet
 
 void WriteZip(const std::filesystem::path& file, const std::map<std::string, std::string>& parts) {
   int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(file.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) throw std::runtime_error("cannot create " + file.string());
   for (const auto& [name, content] : parts) {
     zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
