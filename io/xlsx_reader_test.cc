@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "tests/support/regex_matchers.h"
 #include "tests/support/xlsx_fixture.h"
 
 namespace corvatel {
@@ -268,8 +269,8 @@ TEST_F(XlsxReaderTest, TextCellsMustBeUtf8) {
         ReadA1(folder_, "<row r=\"1\">" + c.cell + "</row>",
                kParserChecksUtf8 && !refused_text ? "<si><t>" + valid + "</t></si>" : strings);
     if (kParserChecksUtf8 && refused_text)
-      EXPECT_THAT(read, ::testing::ContainsRegex("cell.xlsx, part xl/[a-zA-Z/]+.xml is not "
-                                                 "well-formed XML \\(at byte [0-9]+: "));
+      EXPECT_THAT(read, testing::ContainsPattern("cell.xlsx, part xl/[a-zA-Z/]+.xml is not "
+                                                  "well-formed XML \\(at byte [0-9]+: "));
     else
       EXPECT_THAT(read, HasSubstr(c.read));
     if (refused_text) {

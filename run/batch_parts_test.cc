@@ -5,6 +5,7 @@
 
 #include "run/batch_checkpoint.h"
 #include "run/batch_run_fixture.h"
+#include "tests/support/regex_matchers.h"
 
 namespace corvatel {
 namespace {
@@ -195,7 +196,7 @@ TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
   using ::testing::AnyOf;
   using ::testing::Not;
   using ::testing::StartsWith;
-  EXPECT_THAT(out_.str(), ::testing::MatchesRegex(
+  EXPECT_THAT(out_.str(), testing::MatchesPattern(
                               "batchInputs row 4 \\(RunID 3\\) would not be evaluated: [^\n]+\n"
                               "Batch: 5 runs in 2 cases, 4 to be evaluated\n"
                               "Part 1 of 2: [1-4] runs?, [0-9]+ recalculations\n"
