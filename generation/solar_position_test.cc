@@ -152,8 +152,14 @@ TEST(SolarPositionTest, FastTrigonometryMatchesTheLibrary) {
     worst_cos = std::max(worst_cos, std::abs(spa_internal::FastCos(x) - std::cos(x)));
     worst_sin = std::max(worst_sin, std::abs(spa_internal::FastSin(x) - std::sin(x)));
   }
-  EXPECT_LT(worst_cos, 1e-15);
-  EXPECT_LT(worst_sin, 1e-15);
+#ifdef _WIN32
+  // Windows' C library computes sin and cos of large arguments a few ulps off themselves.
+  constexpr double kLibraryTolerance = 4e-15;
+#else
+  constexpr double kLibraryTolerance = 1e-15;
+#endif
+  EXPECT_LT(worst_cos, kLibraryTolerance);
+  EXPECT_LT(worst_sin, kLibraryTolerance);
   // atan2 round the circle, at radii from 1e-3 to 1e3, and on the axes and at the origin.
   double worst_atan2 = 0;
   for (double radius : {1e-3, 0.7, 1.0, 1e3}) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,7 @@
 #include "run/batch_results.h"
 #include "run/batch_test_rows.h"
 #include "run/inputs_tab.h"
+#include "tests/support/environment.h"
 #include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
 
@@ -44,8 +46,17 @@ constexpr double kFuelCellKWh = 100 * 0.9;  // every hour of the rows' default f
 class BatchRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A death test's child (on Windows a new run of the test program) works in its parent's
+    // folder, named in the environment it inherits.
+    std::string owner;
+    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
+      owner = std::to_string(getpid());
+      testing::SetEnvironment("CORVATEL_TEST_OWNER", owner);
+    } else if (const char* parent = std::getenv("CORVATEL_TEST_OWNER")) {
+      owner = parent;
+    }
     folder_ = fs::temp_directory_path() /
-              ("corvatel-batch-" + std::to_string(getpid()) + "-" +
+              ("corvatel-batch-" + owner + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "_Input_AC");
