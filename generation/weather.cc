@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include "io/csv_reader.h"
@@ -72,7 +73,8 @@ double Largest(const std::vector<std::optional<double>>& column, const std::stri
 
 std::string WeatherPath(const std::string& data_folder_rev, const std::string& WXFileName) {
   RequireSafeFileName(WXFileName, "the weather file name");
-  return data_folder_rev + "/_Input_WX/" + WXFileName;
+  // In the system's own separators, so that a message names the file in one style.
+  return std::filesystem::path(data_folder_rev + "/_Input_WX/" + WXFileName).make_preferred().string();
 }
 
 std::vector<PacificTime> WeatherStamps() {

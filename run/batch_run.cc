@@ -584,7 +584,7 @@ class Batch {
              "; run the part again with --resume to continue it";
     }
     if (all_.empty()) return "";
-    fs::path path = fs::path(context_.data_folder_rev) / "_Output_Batch" /
+    fs::path path = fs::path(context_.data_folder_rev).make_preferred() / "_Output_Batch" /
                     IncompleteBatchReportName(context_.TimeOut);
     std::string rows = "; the result rows of the " + std::to_string(all_.size()) +
                        (all_.size() == 1 ? " run" : " runs") + " before the failure ";
@@ -633,7 +633,7 @@ std::string IncompleteBatchReportName(const std::string& TimeOut) {
 // are not lost over it.
 fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
                            const std::vector<BatchResultRow>& rows, std::ostream& out) {
-  fs::path folder = fs::path(data_folder_rev) / "_Output_Batch";
+  fs::path folder = fs::path(data_folder_rev).make_preferred() / "_Output_Batch";
   fs::path path = folder / BatchReportName(TimeOut);
   try {
     WriteBatchWorkbook(path, rows);

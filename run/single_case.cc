@@ -128,7 +128,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   context.ExcelApp->Quit();
   context.progress.step = "writing the bill and cost-of-service reports";
 
-  fs::path reports = context.data_folder_rev;
+  fs::path reports = fs::path(context.data_folder_rev).make_preferred();
   ReportWorkbook bills(reports / "_Output_Brevant" / BillReportName(context.CaseDesc, context.TimeOut));
   bills.OutSheet(toDF(captures.CalcPreTab1), "CalcPreTab1");
   bills.OutSheet(toDF(captures.CalcPreTab20), "CalcPreTabLast");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "host/range_address.h"
@@ -86,7 +87,11 @@ std::string AvoidedCostPath(const std::string& data_folder_rev, const std::strin
                             const std::string& CZ) {
   RequireSafeFileName(Utility, "the utility");
   RequireSafeFileName(CZ, "the climate zone");
-  return data_folder_rev + "/_Input_AC/" + Utility + "_CZ_" + CZ + "_20200625.csv";
+  // In the system's own separators, so that a message names the file in one style.
+  return std::filesystem::path(data_folder_rev + "/_Input_AC/" + Utility + "_CZ_" + CZ +
+                               "_20200625.csv")
+      .make_preferred()
+      .string();
 }
 
 ACdata AvoidedCost(const std::string& data_folder_rev, const std::string& Utility,

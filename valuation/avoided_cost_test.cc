@@ -258,8 +258,12 @@ TEST_F(AvoidedCostTest, MissingFileIsNamed) {
 }
 
 TEST(AvoidedCostPathTest, UtilityGoesInUnchangedUnlessItLeavesTheFolder) {
-  EXPECT_EQ(AvoidedCostPath("/data", "SDG&E", "10"), "/data/_Input_AC/SDG&E_CZ_10_20200625.csv");
-  EXPECT_EQ(AvoidedCostPath("/data", "PG&E", "3"), "/data/_Input_AC/PG&E_CZ_3_20200625.csv");
+  // In the system's separators: "\data\_Input_AC\..." on Windows.
+  auto native = [](const std::string& path) {
+    return std::filesystem::path(path).make_preferred().string();
+  };
+  EXPECT_EQ(AvoidedCostPath("/data", "SDG&E", "10"), native("/data/_Input_AC/SDG&E_CZ_10_20200625.csv"));
+  EXPECT_EQ(AvoidedCostPath("/data", "PG&E", "3"), native("/data/_Input_AC/PG&E_CZ_3_20200625.csv"));
   EXPECT_THROW(AvoidedCostPath("/data", "../x", "10"), std::invalid_argument);
   EXPECT_THROW(AvoidedCostPath("/data", "SDG&E", "../../etc"), std::invalid_argument);
   EXPECT_THROW(AvoidedCost("/data", "../x", "10", 2020, 20), std::invalid_argument);
