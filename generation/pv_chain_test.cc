@@ -199,8 +199,15 @@ std::map<std::string, std::string> CsvParameters(const fs::path& file) {
 
 TEST_F(SapmTest, ModuleFromTheGeneratedWorkbookAndItsPolynomials) {
   fs::path workbook = folder_ / "PV_SandiaMod.xlsx";
+#ifdef _WIN32
+  // cmd.exe: each argument in double quotes, the whole line in another pair.
+  auto quote = [](const fs::path& path) { return "\"" + fs::path(path).make_preferred().string() + "\""; };
+  std::string command = "\"" + quote(MAKE_PV_MODULE) + " " + quote(PV_MODULE_CSV) + " " +
+                        quote(workbook) + "\"";
+#else
   std::string command =
       std::string("'") + MAKE_PV_MODULE + "' '" + PV_MODULE_CSV + "' '" + workbook.string() + "'";
+#endif
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   SapmModule module = ReadSapmModule(workbook);
 
