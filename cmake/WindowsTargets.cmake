@@ -25,29 +25,6 @@ foreach(target IN LISTS CORVATEL_NOT_ON_WINDOWS)
   endif()
 endforeach()
 
-if(CORVATEL_HOST_ONLY)
-  # RunProgram lives in corvatel_app, which needs the third-party libraries the cross build
-  # lacks: the entry point is compiled, not linked, so that its errors still show.
-  add_library(corvatel_windows_main OBJECT ${CMAKE_SOURCE_DIR}/app/main_windows.cc)
-  target_link_libraries(corvatel_windows_main PRIVATE corvatel_com_host corvatel_date_headers)
-  # Sources of the program with Windows branches of their own and no third-party library:
-  # compiled, so that those branches are checked.
-  # The zip reader needs only libzip's and libdeflate's headers to compile, which are the same
-  # C declarations on every platform: linked one by one into a folder of their own.
-  set(header_folder ${CMAKE_BINARY_DIR}/zip-headers)
-  file(MAKE_DIRECTORY ${header_folder})
-  foreach(header zip.h zipconf.h libdeflate.h)
-    if(NOT EXISTS ${header_folder}/${header})
-      file(CREATE_LINK /usr/include/${header} ${header_folder}/${header} SYMBOLIC)
-    endif()
-  endforeach()
-  add_library(corvatel_windows_sources OBJECT
-    ${CMAKE_SOURCE_DIR}/io/replace_file.cc ${CMAKE_SOURCE_DIR}/io/zip_archive.cc)
-  target_include_directories(corvatel_windows_sources PRIVATE ${CMAKE_SOURCE_DIR})
-  target_include_directories(corvatel_windows_sources SYSTEM PRIVATE ${header_folder})
-  return()
-endif()
-
 # The manifest makes the process's code page UTF-8 (Windows 10 1903 and later), so the
 # program's UTF-8 paths reach the file system as they are, through std::filesystem and the C
 # libraries alike.
@@ -55,6 +32,14 @@ add_executable(corvatel_windows
   ${CMAKE_SOURCE_DIR}/app/main_windows.cc ${CMAKE_SOURCE_DIR}/app/corvatel_windows.manifest)
 set_target_properties(corvatel_windows PROPERTIES OUTPUT_NAME corvatel)
 target_link_libraries(corvatel_windows PRIVATE corvatel_app corvatel_com_host)
+
+# The cross build's executables find the time-zone files beside them, as in the package.
+if(MINGW)
+  set_target_properties(calendar_dump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_custom_target(corvatel_tzdata ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CORVATEL_WINDOWS_DEPS}/share/tzdata
+      ${CMAKE_BINARY_DIR}/tzdata)
+endif()
 
 # corvatel-tests.exe: every test that needs no office in one executable, for running under
 # wine and from the Windows package. Each test program's sources, libraries and definitions
@@ -83,5 +68,7 @@ if(MINGW)
     if(dependencies)
       add_dependencies(corvatel-tests ${dependencies})
     endif()
+    # Built on demand only: corvatel-tests holds them all.
+    set_target_properties(${test} PROPERTIES EXCLUDE_FROM_ALL ON)
   endforeach()
 endif()
