@@ -15,7 +15,7 @@ set(CORVATEL_NOT_ON_WINDOWS
 # Tests that name their scratch folders by getpid() from <unistd.h>, which MinGW-w64 has and
 # MSVC has not.
 set(CORVATEL_UNISTD_TESTS app_test pv_chain_test weather_test csv_test xlsx_test loads_test
-  batch_test run_test valuation_test)
+  batch_test run_test valuation_test bad_input_test workbook_archives_test)
 if(NOT MINGW)
   list(APPEND CORVATEL_NOT_ON_WINDOWS ${CORVATEL_UNISTD_TESTS})
 endif()
@@ -35,7 +35,8 @@ target_link_libraries(corvatel_windows PRIVATE corvatel_app corvatel_com_host)
 
 # The cross build's executables find the time-zone files beside them, as in the package.
 if(MINGW)
-  set_target_properties(calendar_dump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_target_properties(calendar_dump make_load_shapes make_pv_module make_avoided_costs
+    PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_custom_target(corvatel_tzdata ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CORVATEL_WINDOWS_DEPS}/share/tzdata
       ${CMAKE_BINARY_DIR}/tzdata)
@@ -46,7 +47,8 @@ endif()
 # (where its data lies) go in as they are.
 if(MINGW)
   set(windows_tests host_test com_convert_test timebase_test storage_test solar_position_test
-    pv_sim_test progress_report_test charts_workbook_test ${CORVATEL_UNISTD_TESTS})
+    pv_sim_test progress_report_test charts_workbook_test bad_input_test workbook_archives_test
+    ${CORVATEL_UNISTD_TESTS})
   find_package(ZLIB REQUIRED)  # imported where the tests that use it are defined
   add_executable(corvatel-tests)
   foreach(test IN LISTS windows_tests)

@@ -69,6 +69,18 @@ std::string NotUtf8(const std::string& text, int byte) {
   return "\"" + text + "\" is not UTF-8 text (at its byte " + std::to_string(byte) + ", \\xC3)";
 }
 
+// The refusal of a shared string that is not UTF-8: the orcus build's reader names the cell
+// (`cell_refusal`); expat, the Windows build's parser, refuses the bytes as not well-formed XML
+// and the reader names the part.
+std::vector<std::string> NotUtf8Refusal(const std::string& cell_refusal) {
+#ifdef CORVATEL_XML_EXPAT
+  (void)cell_refusal;
+  return {"part xl/sharedStrings.xml is not well-formed XML"};
+#else
+  return {cell_refusal};
+#endif
+}
+
 // Cases every xlsx input shares, for the workbook `file()` a fresh folder holds.
 std::vector<BadInput> WorkbookContainerCases(const std::function<fs::path()>& file) {
   return {
@@ -176,7 +188,7 @@ TEST_F(CatalogueTest, LoadShapeWorkbook) {
                                 ">Load" + kInvalidUtf8 + "<");
          });
        },
-       {where + ", cell C1: the text " + NotUtf8("Load" + kShownInvalidUtf8, 5)}},
+       NotUtf8Refusal(where + ", cell C1: the text " + NotUtf8("Load" + kShownInvalidUtf8, 5))},
   };
   cases.insert(cases.end(), content.begin(), content.end());
   Catalogue("load shapes", file, Stage::kStartUp, cases);
@@ -305,7 +317,7 @@ TEST_F(CatalogueTest, PvModuleWorkbook) {
                                 ">F" + kInvalidUtf8 + "<");
          });
        },
-       {where + ", cell A13: the text " + NotUtf8("F" + kShownInvalidUtf8, 2)}},
+       NotUtf8Refusal(where + ", cell A13: the text " + NotUtf8("F" + kShownInvalidUtf8, 2))},
   };
   cases.insert(cases.end(), content.begin(), content.end());
   Catalogue("PV module", file, Stage::kBeforeWrites, cases);
@@ -567,6 +579,10 @@ std::vector<BadInput> BombCases(const BombTarget& target, const std::vector<Bomb
 // ceiling, whether the part declares its size or lies about it, within the child's 2 GiB of
 // address space.
 TEST_F(CatalogueTest, ZipBombsAreRefusedByTheirSizeNotByExhaustingMemory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the address-space ceiling that shows the refusal comes before the memory runs "
+                  "out needs a child process with setrlimit (POSIX)";
+#endif
   const std::vector<Bomb> bombs = {
       {"a sheet declaring 2049 MiB", "xl/worksheets/sheet1.xml", 2049, false, "2048 MiB"},
       {"shared strings declaring 513 MiB", "xl/sharedStrings.xml", 513, false, "512 MiB"},
@@ -583,6 +599,10 @@ TEST_F(CatalogueTest, ZipBombsAreRefusedByTheirSizeNotByExhaustingMemory) {
 // A sheet part that lies about its size grows its buffer without copies: within 2 GiB of
 // address space it still ends in the size ceiling's refusal, naming the file and the part.
 TEST_F(CatalogueTest, ALyingSheetPartIsRefusedByItsSizeWithin2GiB) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the address-space ceiling that shows the refusal comes before the memory runs "
+                  "out needs a child process with setrlimit (POSIX)";
+#endif
   Catalogue(
       "load shapes", [this] { return LoadShapeFile(); }, Stage::kStartUp,
       BombCases(

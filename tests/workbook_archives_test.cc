@@ -37,11 +37,21 @@ class WorkbookArchivesTest : public ::testing::Test {
     fs::create_directories(made_);
     shapes_ = made_ / "_InputLoadShapes.xlsx";
     module_ = made_ / "PV_SandiaMod.xlsx";
+#ifdef _WIN32
+    // cmd.exe: each argument in double quotes, the whole line in another pair.
+    auto quote = [](const fs::path& path) {
+      return "\"" + fs::path(path).make_preferred().string() + "\"";
+    };
+    auto line = [](const std::string& command) { return "\"" + command + "\""; };
+#else
     auto quote = [](const fs::path& path) { return "'" + path.string() + "'"; };
-    ASSERT_EQ(std::system((std::string(MAKE_LOAD_SHAPES) + " " + quote(shapes_)).c_str()), 0);
-    ASSERT_EQ(std::system((std::string(MAKE_PV_MODULE) + " " + quote(PV_MODULE_CSV) + " " +
-                           quote(module_)).c_str()),
-              0);
+    auto line = [](const std::string& command) { return command; };
+#endif
+    ASSERT_EQ(std::system(line(quote(MAKE_LOAD_SHAPES) + " " + quote(shapes_)).c_str()), 0);
+    ASSERT_EQ(
+        std::system(line(quote(MAKE_PV_MODULE) + " " + quote(PV_MODULE_CSV) + " " + quote(module_))
+                        .c_str()),
+        0);
   }
   static void TearDownTestSuite() { fs::remove_all(made_); }
 

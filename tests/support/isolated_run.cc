@@ -1,8 +1,10 @@
 #include "tests/support/isolated_run.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +13,20 @@
 #include <stdexcept>
 
 namespace corvatel::testing {
+
+#ifdef _WIN32
+// Windows has no fork: the body runs in this process, without the ceiling and the alarm.
+IsolatedResult RunIsolated(const std::function<std::string()>& body, std::size_t, unsigned) {
+  IsolatedResult result;
+  try {
+    result.payload = body();
+    result.completed = true;
+  } catch (const std::exception& e) {
+    result.failure = std::string("the body threw: ") + e.what();
+  }
+  return result;
+}
+#else
 namespace {
 
 // Writes everything or gives up quietly: the parent notices a short payload.
@@ -88,6 +104,8 @@ IsolatedResult RunIsolated(const std::function<std::string()>& body,
   }
   return result;
 }
+
+#endif  // _WIN32
 
 std::string PackFields(const std::vector<std::string>& fields) {
   std::string packed;

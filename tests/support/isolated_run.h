@@ -21,6 +21,8 @@ struct IsolatedResult {
 // `seconds`, runs `body` and hands its result back through a pipe. An exception escaping the
 // body counts as a failure with its message.
 // REQUIRES: the calling process runs no other thread.
+// On Windows, which has no fork, the body runs in the calling process, without the ceiling or
+// the alarm; the tests that are about the ceiling do not run there.
 IsolatedResult RunIsolated(const std::function<std::string()>& body,
                            std::size_t address_space_bytes, unsigned seconds);
 
