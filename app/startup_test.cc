@@ -64,15 +64,8 @@ std::vector<std::string> AttachCalls() {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A death test's child, which ends without tearing down, works in its parent's folder,
-    // named in the environment it inherits.
-    std::string owner;
-    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
-      owner = std::to_string(getpid());
-      testing::SetEnvironment("CORVATEL_TEST_OWNER", owner);
-    } else if (const char* parent = std::getenv("CORVATEL_TEST_OWNER")) {
-      owner = parent;
-    }
+    std::string owner =
+        testing::FolderOwner(!GTEST_FLAG_GET(internal_run_death_test).empty());
     folder_ = fs::temp_directory_path() /
               ("corvatel-startup-" + owner + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -46,15 +46,8 @@ constexpr double kFuelCellKWh = 100 * 0.9;  // every hour of the rows' default f
 class BatchRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A death test's child (on Windows a new run of the test program) works in its parent's
-    // folder, named in the environment it inherits.
-    std::string owner;
-    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
-      owner = std::to_string(getpid());
-      testing::SetEnvironment("CORVATEL_TEST_OWNER", owner);
-    } else if (const char* parent = std::getenv("CORVATEL_TEST_OWNER")) {
-      owner = parent;
-    }
+    std::string owner =
+        testing::FolderOwner(!GTEST_FLAG_GET(internal_run_death_test).empty());
     folder_ = fs::temp_directory_path() /
               ("corvatel-batch-" + owner + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
