@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "host/office_installation.h"
 #include "host/office_process.h"
 #include "host/timing_host.h"
 #include "host/uno_host.h"
@@ -196,6 +197,7 @@ double Launch(const std::filesystem::path& folder, int workers) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  corvatel::host::UseOfficeLibraries(argv);
   namespace fs = std::filesystem;
   fs::path source = argc > 1 ? argv[1] : "example";
   int runs = argc > 2 ? std::atoi(argv[2]) : 4;

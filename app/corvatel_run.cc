@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "host/office_installation.h"
 #include "host/office_process.h"
 #include "host/uno_host.h"
 #include "io/xlsx_reader.h"
@@ -496,6 +497,7 @@ int RunParts(const Options& options, const fs::path& program, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  corvatel::host::UseOfficeLibraries(argv);
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--help") {
       std::cout << kUsage
@@ -506,6 +508,12 @@ int main(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--version") {
       std::cout << "corvatel-run " << corvatel::VersionText() << std::endl;
+      try {
+        std::cout << "office: " << corvatel::host::Describe(corvatel::host::TheOffice())
+                  << std::endl;
+      } catch (const std::exception& e) {
+        std::cout << "office: none: " << e.what() << std::endl;
+      }
       return 0;
     }
   }

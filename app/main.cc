@@ -23,6 +23,7 @@
 
 #include "app/startup.h"
 #include "app/version.h"
+#include "host/office_installation.h"
 #include "host/uno_host.h"
 #include "run/recalculation.h"
 
@@ -43,6 +44,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  corvatel::host::UseOfficeLibraries(argv);
   std::chrono::milliseconds host_timeout;
   corvatel::Recalc recalc;
   std::string pipe = corvatel::host::kDefaultPipeName;

@@ -13,11 +13,13 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "host/office_installation.h"
 #include "host/office_process.h"
 #include "host/timing_host.h"
 #include "host/uno_host.h"
 
 int main(int argc, char** argv) {
+  corvatel::host::UseOfficeLibraries(argv);
   namespace fs = std::filesystem;
   using namespace corvatel;
   fs::path source = argc > 1 ? argv[1] : "example";

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/office_installation.h"
 #include "host/uno_host.h"
 
 namespace corvatel::host {
@@ -34,12 +35,10 @@ std::filesystem::path MakeProfileFolder() {
 }  // namespace
 
 OfficeProcess OfficeProcess::Start(const std::string& pipe_name, std::chrono::seconds timeout) {
-  if (access(kSofficePath, X_OK) != 0)
-    throw std::runtime_error(std::string("LibreOffice is not installed (") + kSofficePath +
-                             " missing); run scripts/setup");
+  const std::string soffice = TheOffice().soffice.string();
   std::filesystem::path profile = MakeProfileFolder();
   std::vector<std::string> args = {
-      kSofficePath,
+      soffice,
       "-env:UserInstallation=" + FileUrlOf(profile),
       "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
       "--accept=pipe,name=" + pipe_name + ";urp;StarOffice.ComponentContext"};

@@ -14,7 +14,8 @@ namespace corvatel::host {
 
 class OfficeProcess {
  public:
-  // Starts soffice accepting on `pipe_name` and waits until the pipe accepts connections.
+  // Starts the soffice of TheOffice() accepting on `pipe_name` and waits until the pipe
+  // accepts connections.
   // Throws std::runtime_error when soffice cannot start, exits early, or does not accept
   // within `timeout`; nothing is left running then.
   static OfficeProcess Start(const std::string& pipe_name,
@@ -44,9 +45,6 @@ class OfficeProcess {
   std::string pipe_name_;
   std::filesystem::path profile_;
 };
-
-// The soffice program used by OfficeProcess.
-inline constexpr char kSofficePath[] = "/usr/lib/libreoffice/program/soffice";
 
 }  // namespace corvatel::host
 

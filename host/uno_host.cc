@@ -1,5 +1,7 @@
 #include "host/uno_host.h"
 
+#include "host/office_installation.h"
+
 #include <cmath>
 #include <filesystem>
 #include <csignal>
@@ -77,15 +79,16 @@ auto Guard(const std::string& what, F&& operation) -> decltype(operation()) {
 }
 
 // The local URE needs the office's type registries; without them the office API types are
-// unknown and the first remote call crashes. Pointing URE_BOOTSTRAP at fundamentalrc in code
-// avoids any environment variable.
+// unknown and the first remote call crashes. Pointing URE_BOOTSTRAP at the fundamentalrc of
+// the installation the program uses (TheOffice) avoids any environment variable.
 // A bridge to an office that has ended writes into a closed pipe; the process must get an
 // error for that (turned into HostError), not die of SIGPIPE.
 Reference<css::uno::XComponentContext> LocalContext() {
   static Reference<css::uno::XComponentContext> context = [] {
     std::signal(SIGPIPE, SIG_IGN);
     rtl::Bootstrap::set("URE_BOOTSTRAP",
-                        "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
+                        Uno("vnd.sun.star.pathname:" +
+                            (TheOffice().program / "fundamentalrc").string()));
     return cppu::defaultBootstrap_InitialComponentContext();
   }();
   return context;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "host/office_installation.h"
 #include "host/office_process.h"
 #include "host/uno_host.h"
 #include "io/xlsx_reader.h"
@@ -41,7 +42,7 @@ TEST_F(XlsxOfficeTest, ReadsACsvConvertedBySoffice) {
   std::ofstream(folder_ / "shapes.csv") << "Date,Start Time,LoadID,Consumption_kW\n"
                                            "07/01/2020,13:00:00,RES_01,1.5\n"
                                            "12/31/2020,1:00,102,2\n";
-  std::string command = std::string(host::kSofficePath) + " -env:UserInstallation=file://" +
+  std::string command = host::TheOffice().soffice.string() + " -env:UserInstallation=file://" +
                         (folder_ / "profile").string() +
                         " --headless --norestore --infilter=CSV:44,34,76,1,,1033,false,true --convert-to xlsx --outdir '" + folder_.string() +
                         "' '" + (folder_ / "shapes.csv").string() + "' >/dev/null 2>&1";

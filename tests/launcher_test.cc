@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/office_installation.h"
 #include "io/xlsx_reader.h"
 #include "io/zip_archive.h"
 #include "tests/e2e_support.h"
@@ -146,7 +147,7 @@ TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
     EXPECT_NEAR(chart_data["Average day"][r][3].number, 4.25, 1e-9) << r;
   // LibreOffice draws them: the workbook printed to PDF has its pages.
   fs::path pdf_folder = folder_.parent_path() / "pdf";
-  Result printed = Shell("'/usr/lib/libreoffice/program/soffice' '-env:UserInstallation=file://" +
+  Result printed = Shell(Quote(corvatel::host::TheOffice().soffice) + " '-env:UserInstallation=file://" +
                              (folder_.parent_path() / "pdf-profile").string() +
                              "' --headless --convert-to pdf --outdir " + Quote(pdf_folder) + " " +
                              Quote(charts),
@@ -363,6 +364,37 @@ TEST_F(LauncherTest, AFailingRunReportsItsErrorAndStillEndsTheOffice) {
   EXPECT_THAT(run.err, HasSubstr("Lookups!Q2 (run mode) holds the text \"y\""));
   EXPECT_FALSE(fs::exists(folder_ / "_Output_Model"));
   EXPECT_FALSE(fs::exists(folder_ / ".~lock.Corvatel_Model.xlsm#"));
+  EXPECT_EQ(OfficesLeft(), "");
+}
+
+// An installation elsewhere, as one unpacked under /opt or in a home folder: a program folder
+// of its own (links to the installed office's files) and its share folder. The launcher, the
+// office it starts and the UNO bootstrap all follow CORVATEL_OFFICE to it.
+TEST_F(LauncherTest, RunsWithTheOfficeCorvatelOfficeNames) {
+  fs::path installed = corvatel::host::TheOffice().program;
+  fs::path other = folder_.parent_path() / "other office";
+  fs::create_directories(other / "program");
+  for (const auto& entry : fs::directory_iterator(installed))
+    fs::create_symlink(entry.path(), other / "program" / entry.path().filename());
+  fs::create_directory_symlink(installed.parent_path() / "share", other / "share");
+  std::string variable = "CORVATEL_OFFICE=" + Quote(other / "program");
+
+  Result version = Shell(variable + " " + CORVATEL_RUN + " --version", folder_.parent_path());
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_THAT(version.out, ::testing::MatchesRegex(
+                               "corvatel-run [^\n]+\noffice: LibreOffice [0-9.]+ at " +
+                               (other / "program" / "soffice").string() + " \\(CORVATEL_OFFICE\\)\n"));
+
+  fs::path model = MakeModel("--mode N --tech 'Fuel Cell'");
+  Result run = Launch(model, "", variable);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Processing time"));
+  EXPECT_EQ(OfficesLeft(), "");
+
+  Result wrong = Launch(model, "", "CORVATEL_OFFICE=" + Quote(folder_ / "no office"));
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_THAT(wrong.err, HasSubstr("CORVATEL_OFFICE is \"" + (folder_ / "no office").string() +
+                                   "\", which is neither an soffice program nor a folder holding one"));
   EXPECT_EQ(OfficesLeft(), "");
 }
 
