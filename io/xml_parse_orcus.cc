@@ -11,6 +11,12 @@
 
 namespace corvatel {
 
+#ifdef CORVATEL_ORCUS_STRING_VIEW
+using MalformedXml = orcus::malformed_xml_error;
+#else
+using MalformedXml = orcus::sax::malformed_xml_error;
+#endif
+
 // orcus hands over an element's attributes one by one before the element itself; they are
 // gathered here and passed with the element. Values decoded from entities live in a scratch
 // buffer of the parser, so they are copied; the others point into the document.
@@ -34,8 +40,7 @@ class XmlParseAdapter : public orcus::sax_handler {
     // orcus's plain parser does not match closing tags to opening ones; a damaged part must
     // not pass for a shorter one.
     if (open_.empty() || open_.back().name != element.name || open_.back().ns != element.ns)
-      throw orcus::sax::malformed_xml_error("the closing tag does not match the open element",
-                                            element.begin_pos);
+      throw MalformedXml("the closing tag does not match the open element", element.begin_pos);
     open_.pop_back();
     handler_.End(element.name);
   }
@@ -53,7 +58,11 @@ void ParseXml(std::string_view content, XmlHandler& handler, const std::string& 
   if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);  // a byte-order mark
   XmlParseAdapter adapter(handler);
   try {
+#ifdef CORVATEL_ORCUS_STRING_VIEW
+    orcus::sax_parser<XmlParseAdapter> parser(content, adapter);
+#else
     orcus::sax_parser<XmlParseAdapter> parser(content.data(), content.size(), adapter);
+#endif
     parser.parse();
   } catch (const orcus::parse_error& e) {
     throw FileFormatError(where + " is not well-formed XML (at byte " + std::to_string(e.offset()) +
