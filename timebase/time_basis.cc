@@ -51,8 +51,16 @@ const date::time_zone* FixedZone() {
   return zone;
 }
 
+// "US/Pacific" is the tz database's link to America/Los_Angeles (its "backward" file), which
+// Debian 13 installs only with tzdata-legacy; the rules are the same under either name.
 const date::time_zone* PacificZone() {
-  static const date::time_zone* zone = Zone("US/Pacific");
+  static const date::time_zone* zone = []() -> const date::time_zone* {
+    try {
+      return Zone("US/Pacific");
+    } catch (const std::runtime_error&) {
+      return Zone("America/Los_Angeles");
+    }
+  }();
   return zone;
 }
 
