@@ -6,10 +6,8 @@
 #   apt_install_test.sh SCRIPTS/apt-install
 set -euo pipefail
 script=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=tests/scripts/script_test_support.sh
+. "$(dirname "$0")/script_test_support.sh"
 
 mkdir -p "$scratch/bin" "$scratch/preferences.d"
 # apt-get install refuses the newest LibreOffice until a preference sets it aside; with
@@ -41,12 +39,7 @@ FAKE
 chmod +x "$scratch/bin/"*
 export PATH="$scratch/bin:$PATH" APT_LOG="$scratch/apt.log" APT_PREFERENCES_DIR="$scratch/preferences.d"
 
-run() {
-  set +e
-  out=$("$script" "$@" 2>&1)
-  status=$?
-  set -e
-}
+run() { capture "$script" "$@"; }
 
 run libreoffice-calc-nogui
 [ $status -eq 0 ] || fail "the fallback ended with $status: $out"
@@ -66,5 +59,4 @@ BROKEN=1 run libreoffice-calc-nogui
 [ $status -ne 0 ] || fail "a broken dependency passed"
 grep -q 'failed, and not for a file the archive refused' <<<"$out" || fail "the other failure: $out"
 
-[ $failures -eq 0 ] && echo "apt-install: every fallback as expected"
-exit $((failures > 0))
+finish "apt-install: every fallback as expected"

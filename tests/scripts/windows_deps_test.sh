@@ -5,10 +5,8 @@
 #   windows_deps_test.sh SCRIPTS/windows-deps
 set -euo pipefail
 script=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=tests/scripts/script_test_support.sh
+. "$(dirname "$0")/script_test_support.sh"
 
 # The stand-in apt-cache lists $OFFERED_<package> (spaces between versions); the stand-in
 # apt-get serves only $SERVED_<package>, and answers anything else as the archive answers a
@@ -42,12 +40,7 @@ FAKE
 chmod +x "$scratch/bin/"*
 export PATH="$scratch/bin:$PATH" APT_LOG="$scratch/apt.log"
 
-run() {  # deps packages -> sets out, status
-  set +e
-  out=$("$script" --fetch-only --only "$2" "$1" 2>&1)
-  status=$?
-  set -e
-}
+run() { capture "$script" --fetch-only --only "$2" "$1"; }  # DEPS PACKAGES
 
 # tzdata follows the release: the newest listed is not served, the one before is taken.
 export OFFERED_tzdata="2025c-0+deb12u1 2026f-0+deb12u1 2026b-0+deb12u1"
@@ -95,5 +88,4 @@ run "$scratch/none" tzdata
 grep -q 'tried every listed version, newest first: 2026f-0+deb12u1 2026b-0+deb12u1 2025c-0+deb12u1' <<<"$out" ||
   fail "the tzdata failure does not name what was tried: $out"
 
-[ $failures -eq 0 ] && echo "windows-deps: every fallback as expected"
-exit $((failures > 0))
+finish "windows-deps: every fallback as expected"
