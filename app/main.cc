@@ -7,8 +7,8 @@
 //   corvatel [--pipe NAME] [--data-folder DIR] [--shard I/N [--resume] | --check N] [--worker]
 //            [--no-pause]
 // --pipe: the office to attach to; --data-folder: the data folder when the open model is a
-// copy kept elsewhere; --shard and --resume: see run/batch_run.h; --check N: the batch's checks
-// and its split into N parts, no run (CheckBatch in run/batch_run.h); --worker: no opening or
+// copy kept elsewhere; --shard and --resume: see batch/batch_run.h; --check N: the batch's checks
+// and its split into N parts, no run (CheckBatch in batch/batch_run.h); --worker: no opening or
 // closing line and no pause (the launcher shows them once for all its workers); --no-pause: no
 // 3-second pause at the end, which keeps the macro's console window open on Windows and only
 // delays a launcher.
@@ -23,8 +23,8 @@
 
 #include "app/startup.h"
 #include "app/version.h"
-#include "host/office_installation.h"
-#include "host/uno_host.h"
+#include "host/libreoffice/office_installation.h"
+#include "host/libreoffice/uno_host.h"
 #include "run/recalculation.h"
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "app/startup.h"
 #include "app/version.h"
-#include "host/com_excel_host.h"
+#include "host/excel/com_excel_host.h"
 #include "run/progress_report.h"
 #include "run/recalculation.h"
 

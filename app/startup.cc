@@ -13,8 +13,9 @@
 #include "host/recording_host.h"
 #include "host/watchdog_host.h"
 #include "loads/load_shapes.h"
-#include "run/batch_run.h"
+#include "batch/batch_run.h"
 #include "run/cell_reading.h"
+#include "run/processing_time.h"
 #include "run/recalculation.h"
 #include "run/run_record.h"
 #include "run/single_case.h"
@@ -68,27 +69,6 @@ std::string DataFolderOf(const std::string& full_name) {
                           "\"; it must be saved in the data folder");
   if (separator == 0) return full_name.substr(0, 1);  // a file in the root folder
   return full_name.substr(0, separator);
-}
-
-namespace {
-
-// Seconds rounded to two decimals, shortest form, at least one digit after the point.
-std::string SecondsText(double seconds) {
-  long long hundredths = std::llround(seconds * 100);
-  if (hundredths < 0) hundredths = 0;
-  std::string text = std::to_string(hundredths / 100) + ".";
-  int fraction = static_cast<int>(hundredths % 100);
-  if (fraction % 10 == 0)
-    text += std::to_string(fraction / 10);
-  else
-    text += (fraction < 10 ? "0" : "") + std::to_string(fraction);
-  return text;
-}
-
-}  // namespace
-
-std::string ProcessingTimeLine(double seconds) {
-  return "Processing time: " + SecondsText(seconds) + " seconds.";
 }
 
 std::string LocalDateStamp() {

@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "batch/batch_run.h"
 #include "host/model_workbook.h"
-#include "run/batch_run.h"
 #include "run/progress_report.h"
 #include "run/run_context.h"
 
@@ -39,7 +39,7 @@ struct Machine {
   // The data folder when the model open in the host is a copy kept elsewhere (a worker's).
   std::optional<std::string> data_folder = std::nullopt;
   // Check the batch in that many parts instead of running it (corvatel --check N; see
-  // CheckBatch in run/batch_run.h).
+  // CheckBatch in batch/batch_run.h).
   std::optional<int> check_parts = std::nullopt;
   // Where progress is shown (run/progress_report.h); none: nowhere.
   ProgressReport* progress = nullptr;
@@ -70,10 +70,6 @@ void StartUp(RunContext& context, host::Application& application,
 // The folder part of the workbook's full path, with the separators the host reports.
 // Throws HostError when the path has no folder part.
 std::string DataFolderOf(const std::string& full_name);
-
-// "Processing time: 12.0 seconds." — seconds rounded to two decimals, shortest form, at least
-// one digit after the point.
-std::string ProcessingTimeLine(double seconds);
 
 // The local date of the machine as yyyymmdd.
 std::string LocalDateStamp();

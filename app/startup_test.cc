@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "run/processing_time.h"
 #include "run/recalculation.h"
 
 #include <unistd.h>

@@ -7,9 +7,9 @@
 
 #include <fstream>
 
-#include "host/office_installation.h"
-#include "host/office_process.h"
-#include "host/uno_host.h"
+#include "host/libreoffice/office_installation.h"
+#include "host/libreoffice/office_process.h"
+#include "host/libreoffice/uno_host.h"
 #include "io/xlsx_reader.h"
 
 namespace corvatel {

@@ -51,19 +51,19 @@ TEST(ProfileSheetTest, WritersSendOneBlockEachInTheFramesSize) {
   host::FakeApplication app;
   host::FakeWorkbook& model = app.AddWorkbook("/d/Corvatel_Model.xlsm");
   model.AddSheet("HourlyProfile").Set("J6", "kept");
-  RunContext context;
-  context.wksLoad = &model.GetSheet("HourlyProfile");
+  host::Sheet& wksLoad = model.GetSheet("HourlyProfile");
   app.ClearCalls();
 
   host::Block pre = OutPreData(JoinLoadShape(BuildCalendar(2021), ShapeMissingOneHour(9999), "L", "f"));
-  SetProfileSize(context, pre);
-  EXPECT_EQ(context.nRow, 8760);
-  EXPECT_EQ(context.nHeader, 9);
-  InputLoad(context, pre);
+  int nRow = 0, nHeader = 0;
+  SetProfileSize(nRow, nHeader, pre);
+  EXPECT_EQ(nRow, 8760);
+  EXPECT_EQ(nHeader, 9);
+  InputLoad(wksLoad, nRow, nHeader, pre);
 
   host::Block storage(8761, std::vector<CellValue>(1, 0.5));
   storage[0][0] = "Storage_kWh";
-  InputStorage(context, storage);
+  InputStorage(wksLoad, nRow, storage);
   EXPECT_THAT(app.calls(), ElementsAre("Write HourlyProfile!A5:I8765", "Write HourlyProfile!I5:I8765"));
 
   host::FakeSheet& sheet = model.sheet("HourlyProfile");
@@ -74,8 +74,8 @@ TEST(ProfileSheetTest, WritersSendOneBlockEachInTheFramesSize) {
   EXPECT_EQ(sheet.Get("J6"), CellValue("kept"));
 
   host::Block short_block(pre.begin(), pre.end() - 1);
-  EXPECT_THROW(InputLoad(context, short_block), std::invalid_argument);
-  EXPECT_THROW(InputStorage(context, pre), std::invalid_argument);
+  EXPECT_THROW(InputLoad(wksLoad, nRow, nHeader, short_block), std::invalid_argument);
+  EXPECT_THROW(InputStorage(wksLoad, nRow, pre), std::invalid_argument);
 }
 
 }  // namespace

@@ -17,20 +17,19 @@ void RequireShape(const host::Block& block, int rows, int columns, const char* w
 
 }  // namespace
 
-void SetProfileSize(RunContext& context, const host::Block& pre_frame) {
-  context.nRow = static_cast<int>(pre_frame.size()) - 1;
-  context.nHeader = pre_frame.empty() ? 0 : static_cast<int>(pre_frame[0].size());
+void SetProfileSize(int& nRow, int& nHeader, const host::Block& pre_frame) {
+  nRow = static_cast<int>(pre_frame.size()) - 1;
+  nHeader = pre_frame.empty() ? 0 : static_cast<int>(pre_frame[0].size());
 }
 
-void InputLoad(RunContext& context, const host::Block& Data) {
-  RequireShape(Data, context.nRow + 1, context.nHeader, "the profile block");
-  context.wksLoad->Write(
-      host::RangeAddress::FromCorners(5, 1, 5 + context.nRow, context.nHeader), Data);
+void InputLoad(host::Sheet& wksLoad, int nRow, int nHeader, const host::Block& Data) {
+  RequireShape(Data, nRow + 1, nHeader, "the profile block");
+  wksLoad.Write(host::RangeAddress::FromCorners(5, 1, 5 + nRow, nHeader), Data);
 }
 
-void InputStorage(RunContext& context, const host::Block& Data) {
-  RequireShape(Data, context.nRow + 1, 1, "the storage column block");
-  context.wksLoad->Write(host::RangeAddress::FromCorners(5, 9, 5 + context.nRow, 9), Data);
+void InputStorage(host::Sheet& wksLoad, int nRow, const host::Block& Data) {
+  RequireShape(Data, nRow + 1, 1, "the storage column block");
+  wksLoad.Write(host::RangeAddress::FromCorners(5, 9, 5 + nRow, 9), Data);
 }
 
 }  // namespace corvatel

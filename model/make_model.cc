@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/office_process.h"
+#include "host/libreoffice/office_process.h"
 #include "model/model.h"
 
 int main(int argc, char** argv) {

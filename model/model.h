@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "host/uno_host.h"
+#include "host/libreoffice/uno_host.h"
 #include "model/sheets.h"
 
 namespace corvatel::model {

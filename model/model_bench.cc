@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "host/office_process.h"
+#include "host/libreoffice/office_process.h"
 #include "model/model.h"
 #include "timebase/calendar.h"
 

@@ -1,6 +1,6 @@
 #include "model/model_builder.h"
 
-#include "host/uno_host.h"
+#include "host/libreoffice/uno_host.h"
 
 namespace corvatel::model {
 

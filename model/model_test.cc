@@ -11,7 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "host/office_process.h"
+#include "host/libreoffice/office_process.h"
 #include "io/zip_archive.h"
 #include "model/rates.h"
 #include "timebase/calendar.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/office_process.h"
-#include "host/uno_host.h"
+#include "host/libreoffice/office_process.h"
+#include "host/libreoffice/uno_host.h"
 #include "model/sheets.h"
 
 namespace corvatel::model {

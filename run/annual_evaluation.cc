@@ -87,7 +87,7 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
   storage[0][0] = "Storage_kWh";
   for (size_t r = 0; r < frame.size(); ++r)
     if (frame.hour[r] + 1 < storage.size()) storage[frame.hour[r] + 1][0] = frame.Storage_kWh[r];
-  InputStorage(context, storage);
+  InputStorage(*context.wksLoad, context.nRow, storage);
   Calc(context, impacts, Pass::kPost, year.rate, year.Y);
 }
 

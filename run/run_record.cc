@@ -10,7 +10,7 @@
 #include "generation/pv_sim.h"
 #include "generation/weather.h"
 #include "io/replace_file.h"
-#include "run/batch_fingerprint.h"
+#include "io/sha256.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {

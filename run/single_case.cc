@@ -65,8 +65,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
 
   // Pre pass.
   host::Block pre = OutPreData(load);
-  SetProfileSize(context, pre);
-  InputLoad(context, pre);
+  SetProfileSize(context.nRow, context.nHeader, pre);
+  InputLoad(*context.wksLoad, context.nRow, context.nHeader, pre);
   SingleCaseCaptures captures;
   const size_t steps = pre_years.size() + post_years.size();
   size_t step = 0;
@@ -100,7 +100,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   AssignSeasons(context.BackBone, context.Utility);
   PostFrame frame = AssemblePostFrame(context, load, context.LoadID, generation);
   host::Block post_profile = PostProfileBlock(frame, load);
-  InputLoad(context, post_profile);
+  InputLoad(*context.wksLoad, context.nRow, context.nHeader, post_profile);
   PostPass(context, impacts, frame, generation, post_years,
            {[&](const PassYear& year) {
               report("Post pass", year);

@@ -18,7 +18,7 @@
 #include "host/fake_workbook.h"
 #include "io/xlsx_reader.h"
 #include "run/annual_evaluation.h"
-#include "run/batch_fingerprint.h"
+#include "io/sha256.h"
 #include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
 

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/office_installation.h"
+#include "host/libreoffice/office_installation.h"
 #include "io/xlsx_reader.h"
 #include "io/zip_archive.h"
 #include "tests/e2e_support.h"

@@ -1,0 +1,259 @@
+// Prints, for a batch of 20-year PV runs of a data folder on LibreOffice, the time the batch
+// took, the part spent inside host calls, and the program's own time per run; the goal is
+// under 30 ms a run, so that a batch of 1,999 runs is bound by the spreadsheet alone. The batch
+// runs three times side by side: automatic calculation on and a hard recalculation at every
+// refresh (the way before calculation was held), calculation held with hard recalculations
+// (CORVATEL_RECALC=full), and calculation held recalculating only what changed (the default).
+// Then corvatel-run evaluates the batch with 1 and with 2 workers, and the bench prints runs
+// per hour and the projected time of 1,999 twenty-year runs.
+//
+//   batch_bench [DATA_FOLDER [RUNS]]   (default: example 4)
+//
+// The data folder is copied to a temporary folder first. In the copy the model is set to batch
+// mode and its batch table to RUNS copies of the table's first "Solar PV" run, its life set
+// to 20 years. Start-up is timed apart from the batch. Each run is timed from its PreLoad line
+// to the next run's, so the first run carries the batch's set-up (the plan, the case's load,
+// the first reads of the avoided-cost, weather and module files, memory touched for the first
+// time) and the later runs show what every further run of a case costs.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <vector>
+
+#include "app/startup.h"
+#include "host/libreoffice/office_installation.h"
+#include "host/libreoffice/office_process.h"
+#include "host/timing_host.h"
+#include "host/libreoffice/uno_host.h"
+#include "batch/batch_run.h"
+#include "run/recalculation.h"
+
+namespace {
+
+using corvatel::host::Block;
+using corvatel::host::CellValue;
+
+// The batch table of `runs` copies of the first "Solar PV" row of `table`, life 20 years.
+Block PvBatch(const Block& table, int runs) {
+  auto column = [&](const std::string& header) {
+    for (size_t c = 0; c < table[0].size(); ++c)
+      if (table[0][c] == CellValue(header)) return c;
+    throw std::runtime_error("the batch table has no column \"" + header + "\"");
+  };
+  size_t tech = column("Technology Type"), life = column("NEM Generator Useful Life (Yrs)");
+  size_t run_id = column("RunID");
+  for (size_t r = 1; r < table.size(); ++r) {
+    if (table[r][tech] != CellValue("Solar PV")) continue;
+    Block batch = {table[0]};
+    for (int k = 1; k <= runs; ++k) {
+      batch.push_back(table[r]);
+      batch.back()[run_id] = k;
+      batch.back()[life] = 20;
+    }
+    return batch;
+  }
+  throw std::runtime_error("the batch table has no \"Solar PV\" run");
+}
+
+// Passes the console through and notes the clock and the host time at every PreLoad line.
+class RunMarks : public std::streambuf {
+ public:
+  RunMarks(std::function<double()> clock, const corvatel::host::TimingApplication& timing)
+      : clock_(std::move(clock)), timing_(timing) {}
+
+  struct Mark {
+    double seconds, host_seconds;
+  };
+  const std::vector<Mark>& marks() const { return marks_; }
+  const std::string& text() const { return text_; }
+
+ protected:
+  int overflow(int c) override {
+    if (c == EOF) return 0;
+    text_ += static_cast<char>(c);
+    line_ += static_cast<char>(c);
+    if (c == '\n') {
+      if (line_.find(". PreLoad:") != std::string::npos)
+        marks_.push_back({clock_(), timing_.host_seconds()});
+      line_.clear();
+    }
+    return c;
+  }
+
+ private:
+  std::function<double()> clock_;
+  const corvatel::host::TimingApplication& timing_;
+  std::string text_, line_;
+  std::vector<Mark> marks_;
+};
+
+double last_total_per_run = 0;  // the batch's seconds a run, office and program, last measured
+
+struct Method {
+  const char* name;
+  bool hold;
+  corvatel::Recalc recalc;
+};
+
+// One batch on `folder` (prepared by Prepare) in an office of its own; returns the office
+// seconds per run.
+double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method& method) {
+  namespace fs = std::filesystem;
+  using namespace corvatel;
+  std::string pipe = "corvatel_batch_bench_" + std::to_string(getpid());
+  auto office = host::OfficeProcess::Start(pipe);
+  double per_run = 0;
+  {
+    auto setup = host::LibreOfficeHost::Attach(pipe);
+    setup->OpenHidden(folder / "Corvatel_Model.xlsm");
+  }
+  std::unique_ptr<host::LibreOfficeHost> inner = host::LibreOfficeHost::Attach(pipe);
+  host::TimingApplication timing(*inner);
+  auto clock = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  RunMarks marks(clock, timing);
+  std::ostream out(&marks);
+  RunContext context;
+  context.TimeOut = LocalDateStamp();
+  context.recalc = method.recalc;
+  context.hold_calculation = method.hold;
+  double start = clock();
+  StartUp(context, timing);
+  double start_up = clock() - start, start_up_host = timing.host_seconds();
+  double batch_start = clock();
+  RunBatch(context, out);
+  double total = clock() - batch_start;
+  double host_seconds = timing.host_seconds() - start_up_host;
+  per_run = host_seconds / runs;
+  last_total_per_run = total / runs;
+  std::printf("\n%s\n", method.name);
+  std::printf("start-up: %.2f s, of which %.2f s inside host calls\n", start_up, start_up_host);
+  std::printf(
+      "batch of %d 20-year PV runs: %.2f s in all, %.2f s inside host calls (%.2f s a run), "
+      "%.1f ms a run the program's own on average\n",
+      runs, total, host_seconds, per_run, 1000 * (total - host_seconds) / runs);
+  std::vector<RunMarks::Mark> bounds = marks.marks();
+  bounds.front() = {batch_start, start_up_host};
+  bounds.push_back({batch_start + total, start_up_host + host_seconds});
+  double later = 0;
+  for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+    double own = (bounds[k + 1].seconds - bounds[k].seconds) -
+                 (bounds[k + 1].host_seconds - bounds[k].host_seconds);
+    if (k > 0 && k + 2 < bounds.size()) later += own;
+  }
+  if (runs > 2)
+    std::printf("a further run of a case: %.1f ms the program's own (goal < 30 ms)\n",
+                1000 * later / (runs - 2));
+  for (const auto& [call, tally] : timing.by_call())
+    if (tally.seconds > 0.05 * host_seconds)
+      std::printf("  %-28s %6.2f s in %5d calls (%.1f ms a call)\n", call.c_str(), tally.seconds,
+                  tally.calls, 1000 * tally.seconds / tally.calls);
+  inner.reset();
+  office.Stop();
+  fs::remove_all(folder / "_Output_Batch");
+  return per_run;
+}
+
+// The model of `folder` set to batch mode with `runs` copies of its first PV run.
+void Prepare(const std::filesystem::path& folder, int runs) {
+  using namespace corvatel;
+  std::string pipe = "corvatel_batch_bench_prepare_" + std::to_string(getpid());
+  auto office = host::OfficeProcess::Start(pipe);
+  {
+    auto setup = host::LibreOfficeHost::Attach(pipe);
+    host::Workbook& model = setup->OpenHidden(folder / "Corvatel_Model.xlsm");
+    model.GetSheet("Lookups").Fill("Q2", "Y");
+    host::Sheet& batch = model.GetSheet("batchInputs");
+    Block table = PvBatch(batch.Read("A1:DF2000"), runs);
+    batch.Fill("A2:DF2000", CellValue());
+    batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
+    model.SaveAs((folder / "Corvatel_Model.xlsm").string());
+  }
+  office.Stop();
+}
+
+// Seconds corvatel-run takes for the batch with `workers` offices.
+double Launch(const std::filesystem::path& folder, int workers) {
+  namespace fs = std::filesystem;
+  fs::path launcher = fs::canonical("/proc/self/exe").parent_path() / "corvatel-run";
+  std::string command = launcher.string() + " --workers " + std::to_string(workers) + " '" +
+                        (folder / "Corvatel_Model.xlsm").string() + "' >/dev/null 2>&1";
+  auto start = std::chrono::steady_clock::now();
+  int status = std::system(command.c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (status != 0) throw std::runtime_error("corvatel-run --workers " + std::to_string(workers) + " failed");
+  fs::remove_all(folder / "_Output_Batch");
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  corvatel::host::UseOfficeLibraries(argv);
+  namespace fs = std::filesystem;
+  fs::path source = argc > 1 ? argv[1] : "example";
+  int runs = argc > 2 ? std::atoi(argv[2]) : 4;
+  if (runs < 1 || runs > 1999) {
+    std::cerr << "usage: batch_bench [DATA_FOLDER [RUNS 1..1999]]\n";
+    return 2;
+  }
+  fs::path folder =
+      fs::temp_directory_path() / ("corvatel-batch-bench-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::copy(source, folder, fs::copy_options::recursive);
+  for (const char* output : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
+    fs::remove_all(folder / output);
+  int status = 1;
+  try {
+    Prepare(folder, runs);
+    const Method methods[] = {
+        {"automatic calculation on, hard recalculation at every refresh (before)", false,
+         corvatel::Recalc::kFull},
+        {"calculation held, hard recalculation at every refresh (CORVATEL_RECALC=full)", true,
+         corvatel::Recalc::kFull},
+        {"calculation held, only what changed at every refresh (default)", true,
+         corvatel::Recalc::kChanged},
+    };
+    double office[3];
+    bool office_only = std::getenv("BATCH_BENCH_OFFICE_ONLY") != nullptr;
+    for (int m = 0; m < 3; ++m) office[m] = RunBatchOnce(folder, runs, methods[m]);
+    double office_and_own = last_total_per_run;  // the default method's
+    if (office_only) {
+      std::printf("\noffice time a 20-year PV run: %.2f s before, %.2f s full, %.2f s changed\n",
+                  office[0], office[1], office[2]);
+      fs::remove_all(folder);
+      return 0;
+    }
+    std::printf("\noffice time a 20-year PV run: %.2f s before, %.2f s full, %.2f s changed "
+                "(%.0f %% of before; goal at most 33 %%)\n",
+                office[0], office[1], office[2], 100 * office[2] / office[0]);
+
+    double one = Launch(folder, 1), two = Launch(folder, 2);
+    // The launcher's fixed cost (offices started and ended, fingerprint, merge) is what one
+    // worker takes beyond its office and program time; a long batch pays it once.
+    double fixed = std::max(0.0, one - runs * office_and_own);
+    double per_run_one = (one - fixed) / runs, per_run_two = (two - fixed) / runs;
+    std::printf("\ncorvatel-run, %d runs: 1 worker %.1f s, 2 workers %.1f s, %.2fx; "
+                "fixed cost about %.1f s\n",
+                runs, one, two, one / two, fixed);
+    std::printf("runs an hour beyond the fixed cost: %.0f with 1 worker, %.0f with 2, %.2fx "
+                "(goal at least 1.6x)\n",
+                3600 / per_run_one, 3600 / per_run_two, per_run_one / per_run_two);
+    std::printf("projected time of 1,999 twenty-year runs: %.2f h with 1 worker, %.2f h with 2 "
+                "(goal under 1 h)\n",
+                (fixed + 1999 * per_run_one) / 3600, (fixed + 1999 * per_run_two) / 3600);
+    status = 0;
+  } catch (const std::exception& e) {
+    std::cerr << "batch_bench: " << e.what() << "\n";
+  }
+  fs::remove_all(folder);
+  return status;
+}

@@ -1,0 +1,222 @@
+#include "batch/batch_checkpoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "io/replace_file.h"
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+constexpr char kFormat[] = "corvatel batch part 1";
+
+json CellJson(const host::CellValue& cell) {
+  if (cell.is_number()) return cell.number();
+  if (cell.is_text()) return cell.text();
+  return nullptr;
+}
+
+host::CellValue CellFromJson(const json& value) {
+  if (value.is_null()) return {};
+  if (value.is_number()) return value.get<double>();
+  if (value.is_string()) return value.get<std::string>();
+  throw std::runtime_error("a result field is neither empty, a number nor a text");
+}
+
+}  // namespace
+
+void WriteShardFile(const fs::path& path, const ShardFile& file) {
+  json parts = json::array();
+  for (const FingerprintPart& part : file.fingerprint.parts)
+    parts.push_back({{"what", part.what}, {"file", part.file}, {"sha256", part.sha256}});
+  json rows = json::array();
+  for (const ShardRow& row : file.rows) {
+    json fields = json::array();
+    for (const host::CellValue& cell : row.fields) fields.push_back(CellJson(cell));
+    rows.push_back({{"position", row.position},
+                    {"sheet_row", row.sheet_row},
+                    {"without_results", row.without_results},
+                    {"fields", std::move(fields)},
+                    {"technology", row.technology},
+                    {"record", row.record}});
+  }
+  json document = {{"format", kFormat},
+                   {"part", file.shard.index},
+                   {"parts", file.shard.count},
+                   {"runs", file.runs},
+                   {"first", file.range.begin},
+                   {"end", file.range.end},
+                   {"date", file.TimeOut},
+                   {"fingerprint", {{"digest", file.fingerprint.digest}, {"parts", parts}}},
+                   {"rows", std::move(rows)}};
+  // Numbers are written with as many digits as bring them back exactly.
+  std::string text = document.dump(1);
+  FileReplacement replacement(path, "the batch part file");
+  {
+    std::ofstream out(replacement.temporary(), std::ios::binary | std::ios::trunc);
+    out << text << "\n";
+    out.flush();
+    if (!out) throw replacement.Fail("the file could not be written (is the disk full?)");
+  }
+  replacement.Commit();
+}
+
+ShardFile ReadShardFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the batch part file " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  ShardFile file;
+  try {
+    json document = json::parse(text.str());
+    if (document.at("format") != kFormat)
+      throw std::runtime_error("it is not a batch part file of this program");
+    file.shard = {document.at("part").get<int>(), document.at("parts").get<int>()};
+    file.runs = document.at("runs").get<size_t>();
+    file.range = {document.at("first").get<size_t>(), document.at("end").get<size_t>()};
+    file.TimeOut = document.at("date").get<std::string>();
+    std::vector<FingerprintPart> parts;
+    for (const json& part : document.at("fingerprint").at("parts"))
+      parts.push_back({part.at("what").get<std::string>(), part.at("file").get<std::string>(),
+                       part.at("sha256").get<std::string>()});
+    file.fingerprint = MakeFingerprint(std::move(parts));
+    if (file.fingerprint.digest != document.at("fingerprint").at("digest").get<std::string>())
+      throw std::runtime_error("its fingerprint does not match the files it lists");
+    if (file.shard.index < 1 || file.shard.index > file.shard.count ||
+        file.range.begin > file.range.end || file.range.end > file.runs)
+      throw std::runtime_error("its part and runs do not fit together");
+    size_t next = file.range.begin;
+    for (const json& row : document.at("rows")) {
+      ShardRow read;
+      read.position = row.at("position").get<size_t>();
+      read.sheet_row = row.at("sheet_row").get<int>();
+      read.without_results = row.at("without_results").get<bool>();
+      const json& fields = row.at("fields");
+      if (fields.size() != kBatchFieldCount)
+        throw std::runtime_error("a row holds " + std::to_string(fields.size()) + " fields, not " +
+                                 std::to_string(kBatchFieldCount));
+      for (size_t f = 0; f < kBatchFieldCount; ++f) read.fields[f] = CellFromJson(fields[f]);
+      // Files written before technologies and records were kept have neither.
+      if (row.contains("technology")) read.technology = row.at("technology").get<std::string>();
+      if (row.contains("record")) read.record = row.at("record");
+      if (read.position < next || read.position >= file.range.end)
+        throw std::runtime_error("its rows are not in the order of its runs");
+      next = read.position + 1;
+      file.rows.push_back(std::move(read));
+    }
+  } catch (const json::exception& e) {
+    throw std::runtime_error("the batch part file " + path.string() + " is damaged: " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("the batch part file " + path.string() + " is damaged: " + e.what());
+  }
+  return file;
+}
+
+std::vector<fs::path> ShardFiles(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind("Batch_shard_", 0) == 0 && name.size() > 5 &&
+        name.compare(name.size() - 5, 5, ".json") == 0 && name.find("_of_") != std::string::npos)
+      files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_folder) {
+  std::vector<fs::path> paths = ShardFiles(output_folder);
+  if (paths.empty())
+    throw std::runtime_error("no batch part file (Batch_shard_<I>_of_<N>.json) in " +
+                             output_folder.string() + "; run the parts first");
+  std::vector<ShardFile> files;
+  for (const fs::path& path : paths) files.push_back(ReadShardFile(path));
+
+  auto name = [&](size_t i) { return paths[i].filename().string(); };
+  for (size_t i = 1; i < files.size(); ++i) {
+    if (files[i].fingerprint.digest != files[0].fingerprint.digest) {
+      std::string changes = FingerprintChanges(files[0].fingerprint, files[i].fingerprint);
+      throw std::runtime_error(name(i) + " and " + name(0) + " in " + output_folder.string() +
+                               " are parts of different batches (" + changes +
+                               "); remove the parts of the batch you do not want merged");
+    }
+    if (files[i].shard.count != files[0].shard.count || files[i].runs != files[0].runs)
+      throw std::runtime_error(name(i) + " and " + name(0) + " in " + output_folder.string() +
+                               " split the batch differently (into " +
+                               std::to_string(files[i].shard.count) + " and " +
+                               std::to_string(files[0].shard.count) +
+                               " parts); remove the parts of the split you do not want merged");
+  }
+  const int count = files[0].shard.count;
+  std::map<int, size_t> by_part;
+  for (size_t i = 0; i < files.size(); ++i) {
+    auto [it, fresh] = by_part.emplace(files[i].shard.index, i);
+    if (!fresh)
+      throw std::runtime_error("part " + std::to_string(files[i].shard.index) + " of " +
+                               std::to_string(count) + " is present twice in " +
+                               output_folder.string() + ": " + name(it->second) + " and " + name(i));
+  }
+  std::string missing, incomplete;
+  for (int part = 1; part <= count; ++part) {
+    auto it = by_part.find(part);
+    if (it == by_part.end()) {
+      missing += (missing.empty() ? "" : ", ") + std::to_string(part);
+      continue;
+    }
+    const ShardFile& file = files[it->second];
+    if (!file.complete())
+      incomplete += (incomplete.empty() ? "" : ", ") + std::string("part ") +
+                    std::to_string(part) + " (" + std::to_string(file.rows.size()) + " of " +
+                    std::to_string(file.range.size()) + " runs finished)";
+  }
+  if (!missing.empty() || !incomplete.empty()) {
+    std::string problem = "the batch in " + output_folder.string() + " cannot be merged:";
+    if (!missing.empty())
+      problem += " of its " + std::to_string(count) + " parts, " +
+                 std::string(missing.find(',') == std::string::npos ? "part " : "parts ") +
+                 missing + " are missing";
+    if (!incomplete.empty())
+      problem += std::string(missing.empty() ? "" : ";") + " incomplete: " + incomplete;
+    problem += "; run those parts (with --resume to keep their finished runs), then merge again";
+    throw std::runtime_error(problem);
+  }
+  // Parts in order, each beginning where the one before ended.
+  MergedBatch merged;
+  merged.parts = static_cast<size_t>(count);
+  merged.TimeOut = files[0].TimeOut;
+  size_t next = 0;
+  for (int part = 1; part <= count; ++part) {
+    const ShardFile& file = files[by_part[part]];
+    if (file.range.begin != next)
+      throw std::runtime_error(name(by_part[part]) + " does not begin where the part before it "
+                               "ends; the parts do not come from one split of the batch");
+    next = file.range.end;
+    merged.TimeOut = std::min(merged.TimeOut, file.TimeOut);
+    for (const ShardRow& row : file.rows) {
+      merged.rows.push_back(row.fields);
+      if (row.without_results) merged.without_results.push_back(row.sheet_row);
+      merged.runs.push_back(row);
+    }
+  }
+  if (next != files[0].runs)
+    throw std::runtime_error("the parts in " + output_folder.string() + " cover " +
+                             std::to_string(next) + " of the batch's " +
+                             std::to_string(files[0].runs) + " runs");
+  BatchFingerprint now = RehashFiles(files[0].fingerprint, data_folder);
+  if (!(now == files[0].fingerprint))
+    throw std::runtime_error("the batch's files changed since its parts were evaluated (" +
+                             FingerprintChanges(files[0].fingerprint, now) +
+                             "); evaluate the batch again");
+  return merged;
+}
+
+}  // namespace corvatel

@@ -1,0 +1,70 @@
+// The result file of a batch part, "_Output_Batch/Batch_shard_<I>_of_<N>.json": the result
+// rows the part has finished, each with its place in the serial order, the part's place in
+// the batch, the batch's date stamp and fingerprint. It is written whole after every finished
+// run, so it is also the part's checkpoint: a part resumed from it evaluates only the runs it
+// lacks. The merge builds the batch workbook from the files of all parts.
+#ifndef CORVATEL_BATCH_BATCH_CHECKPOINT_H_
+#define CORVATEL_BATCH_BATCH_CHECKPOINT_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/batch_fingerprint.h"
+#include "batch/batch_results.h"
+#include "batch/batch_shards.h"
+
+namespace corvatel {
+
+struct ShardRow {
+  size_t position = 0;           // in the serial order of the batch
+  int sheet_row = 0;             // its row of "batchInputs"
+  bool without_results = false;  // not evaluated, or failed: the row holds only its RunID
+  BatchResultRow fields;
+  std::string technology;  // "Solar PV", ...; empty where the row names none
+  // The run's entry in the batch record (batch_record.h); null in a file written before
+  // records were kept.
+  nlohmann::ordered_json record;
+};
+
+struct ShardFile {
+  ShardSpec shard;
+  size_t runs = 0;  // the runs of the whole batch
+  ShardRange range;
+  std::string TimeOut;  // the date stamp of the batch workbook, yyyymmdd
+  BatchFingerprint fingerprint;
+  std::vector<ShardRow> rows;  // finished runs, in serial order
+
+  bool complete() const { return rows.size() == range.size(); }
+};
+
+// Writes the file whole under a temporary name and renames it into place. Throws
+// std::runtime_error naming the file.
+void WriteShardFile(const std::filesystem::path& path, const ShardFile& file);
+
+// Reads a part file. Throws std::runtime_error naming the file and what is wrong with it.
+ShardFile ReadShardFile(const std::filesystem::path& path);
+
+// The part files in `folder` ("Batch_shard_*_of_*.json"), by name.
+std::vector<std::filesystem::path> ShardFiles(const std::filesystem::path& folder);
+
+// The batch's rows in serial order from the part files in `output_folder`. Refuses, with a
+// std::runtime_error naming the files and what is wrong: no part file at all, a file that
+// cannot be read, files of different batches (fingerprints) or splits, a part missing, a part
+// present twice, an incomplete part, and a batch whose model or input files in `data_folder`
+// changed since its parts were evaluated.
+struct MergedBatch {
+  std::string TimeOut;  // the earliest date stamp of the parts
+  size_t parts = 0;
+  std::vector<BatchResultRow> rows;
+  std::vector<int> without_results;  // sheet rows, in serial order
+  std::vector<ShardRow> runs;        // every run, in serial order
+};
+MergedBatch MergeShardFiles(const std::filesystem::path& data_folder,
+                            const std::filesystem::path& output_folder);
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_BATCH_BATCH_CHECKPOINT_H_

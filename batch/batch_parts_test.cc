@@ -1,0 +1,211 @@
+// A batch evaluated in parts against the recording fake host: parts merged give the serial
+// workbook, the merge refuses what does not make one batch, and a resumed part evaluates only
+// what its checkpoint lacks.
+#include <nlohmann/json.hpp>
+
+#include "batch/batch_checkpoint.h"
+#include "batch/batch_run_fixture.h"
+#include "tests/support/regex_matchers.h"
+
+namespace corvatel {
+namespace {
+
+class BatchPartsTest : public BatchRunTest {
+ protected:
+  void SetUp() override {
+    BatchRunTest::SetUp();
+    Changes one_year = {{"NEM Generator Useful Life (Yrs)", 1}};
+    Changes three_years = {{"NEM Generator Useful Life (Yrs)", 3}};
+    Changes no_rate = {{"preRate_1", CellValue()}};
+    // Five runs in two cases, one of which cannot be evaluated; serial order 1, 2, 3, 5, 4.
+    SetBatch({Row(1, "X", three_years), Row(2, "X", one_year), Row(3, "X", no_rate),
+              Row(4, "Y", one_year), Row(5, "X")});
+  }
+
+  int RunPart(int index, int count, bool resume = false) {
+    BatchSelection batch;
+    batch.shard = ShardSpec{index, count};
+    batch.resume = resume;
+    return Run(std::nullopt, nullptr, Recalc::kChanged, batch);
+  }
+  fs::path Part(int index, int count) {
+    return folder_ / "_Output_Batch" / ShardFileName({index, count});
+  }
+  // The serial batch's workbook rows, the workbook then removed.
+  std::vector<std::vector<XlsxCell>> Serial() {
+    EXPECT_EQ(Run(), 0) << err_.str();
+    std::vector<std::vector<XlsxCell>> rows = ReadBack(Workbook());
+    fs::remove(Workbook());
+    out_.str("");
+    return rows;
+  }
+  // The batch record's entries without what differs between two evaluations of a run: its
+  // times and seconds.
+  nlohmann::json RecordRuns() {
+    nlohmann::json record = nlohmann::json::parse(std::ifstream(Workbook("Batch_record_20211231.json")));
+    nlohmann::json runs = record.at("runs");
+    for (auto& run : runs)
+      for (const char* key : {"started", "ended", "host_seconds", "program_seconds"}) run.erase(key);
+    return runs;
+  }
+  // Every cell of every sheet of the charts workbook.
+  std::map<std::string, std::vector<std::vector<XlsxCell>>> Charts() {
+    XlsxWorkbook book(Workbook("Batch_charts_20211231.xlsx"));
+    std::map<std::string, std::vector<std::vector<XlsxCell>>> sheets;
+    for (const std::string& name : book.SheetNames())
+      book.ReadSheet(name, [&](int, const std::vector<XlsxCell>& cells) {
+        sheets[name].push_back(cells);
+      });
+    return sheets;
+  }
+  std::string Merge() {
+    std::ostringstream out;
+    MergeBatch(folder_.string(), out, "the merging test");
+    return out.str();
+  }
+};
+
+TEST_F(BatchPartsTest, PartsMergedGiveTheSerialWorkbookRecordAndCharts) {
+  std::vector<std::vector<XlsxCell>> serial = Serial();
+  ASSERT_THAT(RunIDs(serial), ElementsAre("1", "2", "3", "5", "4"));
+  nlohmann::json serial_record = RecordRuns();
+  ASSERT_EQ(serial_record.size(), 5u);
+  auto serial_charts = Charts();
+  EXPECT_FALSE(serial_charts.empty());
+  fs::remove(Workbook("Batch_record_20211231.json"));
+  fs::remove(Workbook("Batch_charts_20211231.xlsx"));
+
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(RunPart(i, 3), 0) << err_.str();
+  EXPECT_FALSE(fs::exists(Workbook()));
+  EXPECT_THAT(out_.str(), HasSubstr("Runs without results: 1 of "));
+  EXPECT_EQ(Merge(), "Runs without results: 1 of 5 (batchInputs rows 4)\n");
+  EXPECT_EQ(ReadBack(Workbook()), serial);
+  EXPECT_EQ(RecordRuns(), serial_record);
+  EXPECT_EQ(Charts(), serial_charts);
+  // More parts than runs: the empty parts still say they are done.
+  fs::remove(Workbook());
+  for (const fs::path& file : ShardFiles(folder_ / "_Output_Batch")) fs::remove(file);
+  for (int i = 1; i <= 7; ++i) ASSERT_EQ(RunPart(i, 7), 0) << err_.str();
+  Merge();
+  EXPECT_EQ(ReadBack(Workbook()), serial);
+}
+
+TEST_F(BatchPartsTest, ALaterPartFindsAvoidCostsAsTheSerialBatchLeftThem) {
+  // Run 1 writes three years into AvoidCosts, run 2 only one: the serial batch evaluates run 2
+  // with run 1's later years still in C and D, and so must a part that begins at run 2.
+  Serial();
+  host::FakeSheet& prices = model_->sheet("AvoidCosts");
+  Block serial = prices.Read("B1:D8761");
+  prices.SetBlock("B1", Block(8761, std::vector<CellValue>(3)));
+  ASSERT_EQ(ShardOf(SerialCosts(PlanBatch(BatchTable(model_->sheet("batchInputs").Read("A1:DF2000")))),
+                    {2, 3}).begin, 1u);
+  ASSERT_EQ(RunPart(2, 3), 0) << err_.str();
+  EXPECT_EQ(prices.Read("B1:D8761"), serial);
+}
+
+TEST_F(BatchPartsTest, TheMergeRefusesWhatIsNotOneWholeBatch) {
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(RunPart(i, 3), 0) << err_.str();
+  fs::path out = folder_ / "_Output_Batch";
+  auto refusal = [&] {
+    try {
+      Merge();
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("merged");
+  };
+
+  fs::rename(Part(2, 3), folder_ / "part2");
+  EXPECT_THAT(refusal(), HasSubstr("of its 3 parts, part 2 are missing"));
+  fs::rename(folder_ / "part2", Part(2, 3));
+
+  ShardFile first = ReadShardFile(Part(1, 3));
+  ShardFile shorter = first;
+  shorter.rows.pop_back();
+  WriteShardFile(Part(1, 3), shorter);
+  EXPECT_THAT(refusal(), HasSubstr("incomplete: part 1 (" + std::to_string(shorter.rows.size()) +
+                                   " of " + std::to_string(first.range.size()) +
+                                   " runs finished)"));
+  WriteShardFile(Part(1, 3), first);
+
+  fs::copy_file(Part(3, 3), out / "Batch_shard_3_of_3_copy.json");
+  EXPECT_THAT(refusal(), HasSubstr("part 3 of 3 is present twice"));
+  fs::remove(out / "Batch_shard_3_of_3_copy.json");
+
+  ShardFile third = ReadShardFile(Part(3, 3));
+  ShardFile other = third;
+  other.fingerprint.parts[1].sha256 = "another table";
+  other.fingerprint = MakeFingerprint(other.fingerprint.parts);
+  WriteShardFile(out / "Batch_shard_3_of_3.json", other);
+  EXPECT_THAT(refusal(), HasSubstr("are parts of different batches (the batch table "
+                                   "batchInputs!A1:DF2000 changed)"));
+  WriteShardFile(Part(3, 3), third);
+  EXPECT_EQ(refusal(), "merged");
+  fs::remove(Workbook());
+
+  std::ofstream(out / "Batch_shard_1_of_2.json") << "{}";
+  EXPECT_THAT(refusal(), HasSubstr("Batch_shard_1_of_2.json is damaged"));
+  fs::remove(out / "Batch_shard_1_of_2.json");
+
+  std::ofstream(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv", std::ios::app) << "\n";
+  EXPECT_THAT(refusal(), HasSubstr("the avoided-cost file _Input_AC/PG&E_CZ_04_20200625.csv "
+                                   "changed"));
+}
+
+TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
+  std::vector<std::vector<XlsxCell>> serial = Serial();
+  nlohmann::json serial_record = RecordRuns();
+  ASSERT_EQ(RunPart(1, 1), 0) << err_.str();
+  // As if the part had ended after its second run.
+  ShardFile whole = ReadShardFile(Part(1, 1));
+  ShardFile two = whole;
+  two.rows.resize(2);
+  WriteShardFile(Part(1, 1), two);
+  out_.str("");
+  ASSERT_EQ(RunPart(1, 1, true), 0) << err_.str();
+  EXPECT_THAT(out_.str(), HasSubstr("Resuming part 1 of 1: 2 of 5 runs kept from "));
+  EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("1. PreLoad")));
+  EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("2. PreLoad")));
+  EXPECT_THAT(out_.str(), HasSubstr("5. PreLoad"));
+  Merge();
+  EXPECT_EQ(ReadBack(Workbook()), serial);
+  EXPECT_EQ(RecordRuns(), serial_record);  // the two runs kept keep their entries
+
+  // Without --resume the part starts afresh, saying so.
+  out_.str("");
+  ASSERT_EQ(RunPart(1, 1), 0) << err_.str();
+  EXPECT_THAT(out_.str(), HasSubstr("Starting part 1 of 1 afresh: the earlier checkpoint "));
+  EXPECT_THAT(out_.str(), HasSubstr("(5 of 5 runs finished) is replaced"));
+
+  // A batch whose input changed cannot be resumed.
+  WriteShardFile(Part(1, 1), two);
+  std::ofstream(folder_ / "_Input_AC" / "PG&E_CZ_04_20200625.csv", std::ios::app) << "\n";
+  EXPECT_EQ(RunPart(1, 1, true), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("cannot be resumed: the avoided-cost file "
+                                    "_Input_AC/PG&E_CZ_04_20200625.csv changed since it was "
+                                    "written; run without --resume"));
+  EXPECT_EQ(ReadShardFile(Part(1, 1)).rows.size(), 2u);
+}
+
+TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
+  Machine machine{out_, err_, [this] { return std::make_unique<host::ForwardingApplication>(app_); },
+                  [] { return std::string("20211231"); }, [] { return 0.0; },
+                  [](std::chrono::seconds) {}, std::nullopt, Recalc::kChanged, {},
+                  /*worker=*/true, std::nullopt, /*check_parts=*/2};
+  ASSERT_EQ(RunProgram(machine), 0) << err_.str();
+  using ::testing::AnyOf;
+  using ::testing::Not;
+  using ::testing::StartsWith;
+  EXPECT_THAT(out_.str(), testing::MatchesPattern(
+                              "batchInputs row 4 \\(RunID 3\\) would not be evaluated: [^\n]+\n"
+                              "Batch: 5 runs in 2 cases, 4 to be evaluated\n"
+                              "Part 1 of 2: [1-4] runs?, [0-9]+ recalculations\n"
+                              "Part 2 of 2: [1-4] runs?, [0-9]+ recalculations\n"));
+  for (const std::string& call : BatchCalls())
+    EXPECT_THAT(call, Not(AnyOf(StartsWith("Write"), StartsWith("Fill"), StartsWith("Calculate"),
+                                StartsWith("HoldCalculation"))));
+  EXPECT_FALSE(fs::exists(folder_ / "_Output_Batch" / ShardFileName({1, 2})));
+}
+
+}  // namespace
+}  // namespace corvatel

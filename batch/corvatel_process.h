@@ -1,0 +1,32 @@
+// The corvatel processes a launcher starts, each attached to an office the launcher started.
+// A Ctrl-C or a kill of the launcher reaches every one of them, and the launcher lives on to
+// end its offices; Interrupted() then says so.
+#ifndef CORVATEL_BATCH_CORVATEL_PROCESS_H_
+#define CORVATEL_BATCH_CORVATEL_PROCESS_H_
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvatel {
+
+// Passes SIGINT, SIGTERM and SIGHUP on to every corvatel started since, instead of ending the
+// launcher.
+void ForwardSignalsToCorvatel();
+
+// Whether one of those signals came.
+bool Interrupted();
+
+// Starts `program` with `args`; its standard output and error go to `out_fd` and `err_fd`
+// (-1: the launcher's own). Throws std::runtime_error when no process can be made.
+pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    int out_fd, int err_fd);
+
+// Waits for a corvatel started above; its exit status, 128 + the signal when a signal ended it.
+int WaitForCorvatel(pid_t pid);
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_BATCH_CORVATEL_PROCESS_H_

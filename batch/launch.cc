@@ -1,0 +1,121 @@
+#include "batch/launch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_checkpoint.h"
+#include "batch/batch_in_parts.h"
+#include "batch/batch_run.h"
+#include "batch/corvatel_process.h"
+#include "batch/model_peek.h"
+#include "batch/worker_office.h"
+#include "host/libreoffice/office_process.h"
+#include "host/libreoffice/uno_host.h"
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+using host::LibreOfficeHost;
+using host::OfficeProcess;
+
+// One office per core, as long as each can have about 600 MB of the memory available, and no
+// more offices than runs.
+int DefaultWorkers(int filled_rows) {
+  long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  long available_mb = 0;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  long value;
+  std::string unit;
+  while (meminfo >> key >> value >> unit)
+    if (key == "MemAvailable:") available_mb = value / 1024;
+  long workers = std::max(1L, cores);
+  if (available_mb > 0) workers = std::min(workers, std::max(1L, available_mb / 600));
+  if (filled_rows > 0) workers = std::min<long>(workers, filled_rows);
+  return static_cast<int>(std::clamp(workers, 1L, 64L));
+}
+
+// The single case, a --serial batch, and a model the file does not show the mode of, as the
+// model's macro runs them: one office on the fixed pipe, the model itself open in it.
+int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
+  const std::string pipe = host::kDefaultPipeName;
+  if (LibreOfficeHost::Accepts(pipe)) {
+    std::cerr << "corvatel-run: another LibreOffice already listens on the pipe \"" << pipe
+              << "\"; end it (or its corvatel run) first\n";
+    return 2;
+  }
+  OfficeProcess office = OfficeProcess::Start(pipe);
+  if (Interrupted()) return 130;
+  {
+    auto host = LibreOfficeHost::Attach(pipe);
+    host->OpenHidden(options.model);
+  }
+  int status = WaitForCorvatel(StartCorvatel(program, {"--no-pause"}, -1, -1));
+  office.Stop();
+  return status;
+}
+
+// The checks of a batch's start in an office of its own, on a copy of the model: nothing is
+// written to the model and no run is evaluated.
+int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
+  std::vector<Worker> workers;
+  workers.emplace_back(ShardSpec{1, 1});
+  workers[0].pipe = "corvatel_model_" + std::to_string(getpid()) + "_check";
+  int status = 130;
+  try {
+    StartWorkerOffices(workers, options.model);
+    if (!Interrupted())
+      status = WaitForCorvatel(StartCorvatel(
+          program,
+          {"--pipe", workers[0].pipe, "--data-folder", options.model.parent_path().string(),
+           "--check", std::to_string(*options.check), "--worker"},
+          -1, -1));
+  } catch (...) {
+    EndWorkers(workers);
+    throw;
+  }
+  EndWorkers(workers);
+  return status;
+}
+
+}  // namespace
+
+int Launch(const LaunchOptions& options, const fs::path& program) {
+  if (options.merge) {
+    std::string workbook =
+        MergeBatch(options.model.parent_path().string(), std::cout, options.program);
+    std::cout << "The batch workbook of the merged parts: " << workbook << std::endl;
+    return 0;
+  }
+  if (options.serial) return RunInOneOffice(options, program);
+  ModelPeek peek = PeekModel(options.model);
+  if (options.check) {
+    if (peek.mode && *peek.mode != "Y") {
+      std::cerr << "corvatel-run: Lookups!Q2 of " << options.model.string() << " holds \""
+                << *peek.mode << "\", not a batch run (\"Y\"); --check checks batches only\n";
+      return 2;
+    }
+    return CheckInOwnOffice(options, program);
+  }
+  bool batch_flags = options.workers || options.shard || options.resume;
+  if (peek.mode && *peek.mode != "Y") {
+    if (batch_flags) {
+      std::cerr << "corvatel-run: Lookups!Q2 of " << options.model.string() << " holds \""
+                << *peek.mode << "\", not a batch run (\"Y\"); --workers, --shard and "
+                << "--resume apply to batches only\n";
+      return 2;
+    }
+    return RunInOneOffice(options, program);
+  }
+  if (!peek.mode && !batch_flags) return RunInOneOffice(options, program);
+  int count = options.workers ? *options.workers : DefaultWorkers(peek.filled_rows);
+  return RunBatchInParts(options, program, count);
+}
+
+}  // namespace corvatel

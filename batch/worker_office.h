@@ -1,0 +1,44 @@
+// A batch part's office: a headless LibreOffice of its own on a pipe of its own, with a copy
+// of the model in a temporary folder of its own open in it, so that parts never share a
+// document; the data folder stays the model's. Also the corvatel that runs the part, and its
+// output on its way to the launcher's console.
+#ifndef CORVATEL_BATCH_WORKER_OFFICE_H_
+#define CORVATEL_BATCH_WORKER_OFFICE_H_
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/batch_shards.h"
+#include "host/libreoffice/office_process.h"
+
+namespace corvatel {
+
+struct Worker {
+  explicit Worker(ShardSpec part) : shard(part) {}
+
+  ShardSpec shard;
+  std::string pipe;
+  std::filesystem::path folder;  // holds the model copy
+  std::optional<host::OfficeProcess> office;
+  pid_t pid = -1;
+  int out = -1, err = -1;  // the launcher's ends of the child's output pipes
+  std::string out_line, err_line;
+  int status = 0;
+};
+
+// Copies `model` into a new temporary folder per worker, starts their offices at once and
+// opens each copy in its office. Throws std::runtime_error when a folder, copy or office
+// fails; EndWorkers then ends what did start.
+// REQUIRES: every worker's pipe is set and unique.
+void StartWorkerOffices(std::vector<Worker>& workers, const std::filesystem::path& model);
+
+// Ends every office that started and removes every worker's folder.
+void EndWorkers(std::vector<Worker>& workers);
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_BATCH_WORKER_OFFICE_H_
