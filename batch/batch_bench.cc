@@ -7,6 +7,12 @@
 // Then corvatel-run evaluates the batch with 1 and with 2 workers, and the bench prints runs
 // per hour and the projected time of 1,999 twenty-year runs.
 //
+// Then the same for a mixed batch, which costs more a run than PV alone: the example table's
+// runs in turn (every technology, storage in both modes, four cases), each 20 years, with the
+// rates of each case changing from year to year (its runs' rates in turn, pre and post a year
+// apart). It is evaluated in-process (the default method), then by corvatel-run with 1 and 2
+// workers, and projected to 1,999 runs.
+//
 //   batch_bench [DATA_FOLDER [RUNS]]   (default: example 4)
 //
 // The data folder is copied to a temporary folder first. In the copy the model is set to batch
@@ -17,11 +23,13 @@
 // time) and the later runs show what every further run of a case costs.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <streambuf>
 #include <vector>
@@ -162,8 +170,46 @@ double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method&
   return per_run;
 }
 
-// The model of `folder` set to batch mode with `runs` copies of its first PV run.
-void Prepare(const std::filesystem::path& folder, int runs) {
+// The mixed batch of `runs` runs from `table`: its runs in turn, RunID 1 to `runs`, life 20
+// years, and each year's pre and post rate taken in turn from the rates the runs of the same
+// load shape use, post one step ahead of pre.
+Block MixedBatch(const Block& table, int runs) {
+  auto column = [&](const std::string& header) {
+    for (size_t c = 0; c < table[0].size(); ++c)
+      if (table[0][c] == CellValue(header)) return c;
+    throw std::runtime_error("the batch table has no column \"" + header + "\"");
+  };
+  size_t run_id = column("RunID"), life = column("NEM Generator Useful Life (Yrs)");
+  size_t load = column("Load Shape ID"), pre1 = column("preRate_1"), post1 = column("postRate_1");
+  std::vector<size_t> rows;
+  std::map<std::string, std::vector<CellValue>> rates;  // load shape -> its runs' rates
+  for (size_t r = 1; r < table.size(); ++r) {
+    if (table[r][run_id].is_empty()) continue;
+    rows.push_back(r);
+    auto& known = rates[table[r][load].is_text() ? table[r][load].text() : ""];
+    for (size_t c : {pre1, post1})
+      if (std::find(known.begin(), known.end(), table[r][c]) == known.end())
+        known.push_back(table[r][c]);
+  }
+  if (rows.empty()) throw std::runtime_error("the batch table has no run");
+  Block batch = {table[0]};
+  for (int k = 1; k <= runs; ++k) {
+    std::vector<CellValue> row = table[rows[(k - 1) % rows.size()]];
+    row[run_id] = k;
+    row[life] = 20;
+    const auto& own = rates[row[load].is_text() ? row[load].text() : ""];
+    for (size_t year = 0; year < 31; ++year) {
+      row[pre1 + year] = own[year % own.size()];
+      row[post1 + year] = own[(year + 1) % own.size()];
+    }
+    batch.push_back(std::move(row));
+  }
+  return batch;
+}
+
+// The model of `folder` set to batch mode with `runs` copies of its first PV run, or with the
+// mixed batch.
+void Prepare(const std::filesystem::path& folder, int runs, bool mixed = false) {
   using namespace corvatel;
   std::string pipe = "corvatel_batch_bench_prepare_" + std::to_string(getpid());
   auto office = host::OfficeProcess::Start(pipe);
@@ -172,7 +218,8 @@ void Prepare(const std::filesystem::path& folder, int runs) {
     host::Workbook& model = setup->OpenHidden(folder / "Corvatel_Model.xlsm");
     model.GetSheet("Lookups").Fill("Q2", "Y");
     host::Sheet& batch = model.GetSheet("batchInputs");
-    Block table = PvBatch(batch.Read("A1:DF2000"), runs);
+    Block table = mixed ? MixedBatch(batch.Read("A1:DF2000"), runs)
+                        : PvBatch(batch.Read("A1:DF2000"), runs);
     batch.Fill("A2:DF2000", CellValue());
     batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
     model.SaveAs((folder / "Corvatel_Model.xlsm").string());
@@ -250,6 +297,25 @@ int main(int argc, char** argv) {
     std::printf("projected time of 1,999 twenty-year runs: %.2f h with 1 worker, %.2f h with 2 "
                 "(goal under 1 h)\n",
                 (fixed + 1999 * per_run_one) / 3600, (fixed + 1999 * per_run_two) / 3600);
+
+    // The mixed batch.
+    Prepare(folder, runs, true);
+    const Method mixed = {"mixed batch: calculation held, only what changed (default)", true,
+                          corvatel::Recalc::kChanged};
+    RunBatchOnce(folder, runs, mixed);
+    double mixed_own = last_total_per_run;
+    double mixed_one = Launch(folder, 1), mixed_two = Launch(folder, 2);
+    double mixed_fixed = std::max(0.0, mixed_one - runs * mixed_own);
+    double mixed_per_one = (mixed_one - mixed_fixed) / runs;
+    double mixed_per_two = (mixed_two - mixed_fixed) / runs;
+    std::printf("\nmixed batch, corvatel-run, %d runs: 1 worker %.1f s, 2 workers %.1f s, "
+                "%.2fx; %.2f s a run with 1 worker, %.0f %% more than a PV run\n",
+                runs, mixed_one, mixed_two, mixed_one / mixed_two, mixed_per_one,
+                100 * (mixed_per_one / per_run_one - 1));
+    std::printf("projected time of 1,999 twenty-year runs of the mix: %.2f h with 1 worker, "
+                "%.2f h with 2 (goal under 1 h)\n",
+                (mixed_fixed + 1999 * mixed_per_one) / 3600,
+                (mixed_fixed + 1999 * mixed_per_two) / 3600);
     status = 0;
   } catch (const std::exception& e) {
     std::cerr << "batch_bench: " << e.what() << "\n";
