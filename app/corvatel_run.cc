@@ -11,6 +11,8 @@
 //   corvatel-run --merge MODEL.xlsm          the batch workbook from the parts' files
 //   corvatel-run --serial MODEL.xlsm         a batch as the model's macro runs it: one office,
 //                                            no parts, no checkpoint
+//   corvatel-run --check-model MODEL.xlsm    whether the model computes in this office as
+//                                            it did in Excel (batch/model_check.h)
 //   corvatel-run --check N MODEL.xlsm        the checks a batch makes before its first run,
 //                                            and its split into N parts; no run
 //
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/startup.h"
 #include "app/version.h"
 #include "batch/corvatel_process.h"
 #include "batch/launch.h"
@@ -36,13 +39,17 @@ constexpr char kUsage[] =
     "       corvatel-run --merge MODEL.xlsm\n"
     "       corvatel-run --serial MODEL.xlsm\n"
     "       corvatel-run --check N MODEL.xlsm\n"
+    "       corvatel-run --check-model MODEL.xlsm\n"
     "       corvatel-run --help | --version\n"
     "Opens the model workbook in a headless LibreOffice and runs corvatel on it. A batch runs\n"
     "in K parts at once (by default one per core, as memory allows), each in an office of its\n"
     "own, and is merged into _Output_Batch/Batch_output_<date>.xlsx; --shard runs one part\n"
     "only, --merge merges the parts, --resume keeps the runs the parts already finished;\n"
     "--serial runs a batch in one office without parts, as the model's macro does; --check\n"
-    "makes the checks a batch makes before its first run and shows its split into N parts.\n";
+    "makes the checks a batch makes before its first run and shows its split into N parts;\n"
+    "--check-model compares every formula's result in this office with the result Excel saved\n"
+    "in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell the\n"
+    "program depends on disagrees.\n";
 
 corvatel::LaunchOptions ParseOptions(int argc, char** argv) {
   corvatel::LaunchOptions options;
@@ -74,6 +81,8 @@ corvatel::LaunchOptions ParseOptions(int argc, char** argv) {
       options.serial = true;
     } else if (arg == "--check") {
       options.check = count(9999, "parts");
+    } else if (arg == "--check-model") {
+      options.check_model = true;
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     } else if (options.model.empty()) {
@@ -92,6 +101,9 @@ corvatel::LaunchOptions ParseOptions(int argc, char** argv) {
   if (options.check &&
       (options.workers || options.shard || options.resume || options.merge || options.serial))
     throw std::invalid_argument("--check takes the number of parts and the model workbook alone");
+  if (options.check_model && (options.workers || options.shard || options.resume ||
+                              options.merge || options.serial || options.check))
+    throw std::invalid_argument("--check-model takes the model workbook alone");
   return options;
 }
 
@@ -131,6 +143,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.program = "corvatel-run " + corvatel::VersionText();
+  options.date_stamp = corvatel::LocalDateStamp();
   fs::path program = fs::canonical("/proc/self/exe").parent_path() / "corvatel";
   corvatel::ForwardSignalsToCorvatel();
 

@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,7 @@
 
 #include "app/startup.h"
 #include "app/version.h"
+#include "batch/batch_lock.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/uno_host.h"
 #include "run/recalculation.h"
@@ -138,6 +141,16 @@ int main(int argc, char** argv) {
       data_folder,
       check_parts,
       report ? &*report : nullptr,
+      // A batch of the model's own (its macro, or a user's office) holds the data folder's
+      // batch lock; one that corvatel-run or a Slurm submission started shares theirs.
+      [](const std::string& data_folder) -> std::shared_ptr<void> {
+        const char* token = std::getenv(corvatel::kBatchLockVariable);
+        std::optional<std::string> shared;
+        if (token != nullptr && *token != '\0') shared = token;
+        return std::make_shared<corvatel::BatchLock>(corvatel::BatchLock::Take(
+            std::filesystem::path(data_folder) / "_Output_Batch", "corvatel", shared,
+            shared.has_value(), std::cout));
+      },
   };
   int status = corvatel::RunProgram(machine);
   if (report) report->Finish();

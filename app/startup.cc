@@ -185,6 +185,8 @@ int RunProgram(const Machine& machine) {
     }
     try {
       if (context.BatchMode == "Y") {
+        std::shared_ptr<void> held;
+        if (machine.hold_batch) held = machine.hold_batch(context.data_folder);
         RunBatch(context, machine.out, machine.batch);
       } else {
         RunSingleCase(context, machine.out);

@@ -43,6 +43,10 @@ struct Machine {
   std::optional<int> check_parts = std::nullopt;
   // Where progress is shown (run/progress_report.h); none: nowhere.
   ProgressReport* progress = nullptr;
+  // Takes, for a batch about to run, what it holds until it ends (the data folder's batch
+  // lock, batch/batch_lock.h), given the data folder; throws when another batch holds it.
+  // None: nothing to take.
+  std::function<std::shared_ptr<void>(const std::string& data_folder)> hold_batch = nullptr;
 };
 
 // The host call limit unless the environment says otherwise: 10 minutes, beyond any

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/batch_checkpoint.h"
+#include "batch/batch_lock.h"
 #include "batch/batch_run.h"
 #include "batch/corvatel_process.h"
 #include "batch/output_relay.h"
@@ -39,6 +40,18 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
   const bool whole = !options.shard;  // all parts here, then merged
   double start = Now();
   if (whole) std::cout << "Processing starts..." << std::endl;
+  // Before anything of an earlier batch is touched: its part files may be another batch's,
+  // running now.
+  std::optional<BatchLock> lock;
+  try {
+    lock.emplace(TakeBatchLock(options, whole ? "corvatel-run --workers " + std::to_string(count)
+                                              : "corvatel-run --shard " +
+                                                    std::to_string(options.shard->index) + "/" +
+                                                    std::to_string(options.shard->count)));
+  } catch (const BatchLockHeld& e) {
+    std::cerr << "corvatel-run: " << e.what() << "\n";
+    return 2;
+  }
 
   std::vector<Worker> workers;
   if (options.shard) {
@@ -64,7 +77,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
     for (int k = 1; k <= count; ++k) workers.emplace_back(ShardSpec{k, count});
   }
   for (size_t i = 0; i < workers.size(); ++i)
-    workers[i].pipe = "corvatel_model_" + std::to_string(getpid()) + "_" + std::to_string(i + 1);
+    workers[i].pipe = NewPipeName(std::to_string(i + 1));
 
   // One status for all the workers, from the progress lines they send; a part run alone
   // (--shard) shows its own.
@@ -91,6 +104,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
 
   try {
     StartWorkerOffices(workers, options.model);
+    WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     if (!Interrupted()) {
       for (Worker& worker : workers) {
         std::vector<std::string> args = {

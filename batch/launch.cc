@@ -1,10 +1,13 @@
 #include "batch/launch.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "batch/batch_in_parts.h"
 #include "batch/batch_run.h"
 #include "batch/corvatel_process.h"
+#include "batch/model_check.h"
 #include "batch/model_peek.h"
 #include "batch/worker_office.h"
 #include "host/libreoffice/office_process.h"
@@ -42,21 +46,17 @@ int DefaultWorkers(int filled_rows) {
 }
 
 // The single case, a --serial batch, and a model the file does not show the mode of, as the
-// model's macro runs them: one office on the fixed pipe, the model itself open in it.
+// model's macro runs them, but in an office of their own on a pipe of their own: one office,
+// the model itself open in it.
 int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
-  const std::string pipe = host::kDefaultPipeName;
-  if (LibreOfficeHost::Accepts(pipe)) {
-    std::cerr << "corvatel-run: another LibreOffice already listens on the pipe \"" << pipe
-              << "\"; end it (or its corvatel run) first\n";
-    return 2;
-  }
+  const std::string pipe = NewPipeName("run");
   OfficeProcess office = OfficeProcess::Start(pipe);
   if (Interrupted()) return 130;
   {
     auto host = LibreOfficeHost::Attach(pipe);
-    host->OpenHidden(options.model);
+    WarnOfCellsTheOfficeCannotCompute(*host, host->OpenHidden(options.model), options.model);
   }
-  int status = WaitForCorvatel(StartCorvatel(program, {"--no-pause"}, -1, -1));
+  int status = WaitForCorvatel(StartCorvatel(program, {"--pipe", pipe, "--no-pause"}, -1, -1));
   office.Stop();
   return status;
 }
@@ -66,10 +66,11 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
 int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   std::vector<Worker> workers;
   workers.emplace_back(ShardSpec{1, 1});
-  workers[0].pipe = "corvatel_model_" + std::to_string(getpid()) + "_check";
+  workers[0].pipe = NewPipeName("check");
   int status = 130;
   try {
     StartWorkerOffices(workers, options.model);
+    WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     if (!Interrupted())
       status = WaitForCorvatel(StartCorvatel(
           program,
@@ -84,21 +85,71 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   return status;
 }
 
+// The environment's batch token: a Slurm submission's, or one the user set for parts run on
+// several machines at once.
+std::optional<std::string> TokenFromEnvironment() {
+  const char* token = std::getenv(kBatchLockVariable);
+  if (token == nullptr || *token == '\0') return std::nullopt;
+  return std::string(token);
+}
+
 }  // namespace
 
+BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
+  std::optional<std::string> token = TokenFromEnvironment();
+  std::string holder = what;
+  if (token) {
+    const char* job = std::getenv("SLURM_ARRAY_JOB_ID");
+    holder += job ? std::string(", for the Slurm submission of job array ") + job
+                  : ", for the batch " + std::string(kBatchLockVariable) + "=" + *token;
+  }
+  BatchLock lock = BatchLock::Take(options.model.parent_path() / "_Output_Batch", holder, token,
+                                   token.has_value(), std::cout);
+  setenv(kBatchLockVariable, lock.token().c_str(), 1);
+  return lock;
+}
+
 int Launch(const LaunchOptions& options, const fs::path& program) {
+  const fs::path output = options.model.parent_path() / "_Output_Batch";
+  if (options.check_model) return CheckModel(options.model, options.date_stamp, std::cout);
   if (options.merge) {
+    std::optional<BatchLock> lock;
+    try {
+      lock.emplace(TakeBatchLock(options, "corvatel-run --merge"));
+    } catch (const BatchLockHeld& e) {
+      std::cerr << "corvatel-run: " << e.what() << "\n";
+      return 2;
+    }
+    // The merge ends its batch, a Slurm submission's too, whatever its outcome: the parts it
+    // names are run again by a new submission.
+    lock->GiveUpAtEnd();
     std::string workbook =
         MergeBatch(options.model.parent_path().string(), std::cout, options.program);
     std::cout << "The batch workbook of the merged parts: " << workbook << std::endl;
     return 0;
   }
-  if (options.serial) return RunInOneOffice(options, program);
+  if (options.serial) {
+    std::optional<BatchLock> lock;
+    try {
+      lock.emplace(TakeBatchLock(options, "corvatel-run --serial"));
+    } catch (const BatchLockHeld& e) {
+      std::cerr << "corvatel-run: " << e.what() << "\n";
+      return 2;
+    }
+    return RunInOneOffice(options, program);
+  }
   ModelPeek peek = PeekModel(options.model);
   if (options.check) {
     if (peek.mode && *peek.mode != "Y") {
       std::cerr << "corvatel-run: Lookups!Q2 of " << options.model.string() << " holds \""
                 << *peek.mode << "\", not a batch run (\"Y\"); --check checks batches only\n";
+      return 2;
+    }
+    // The check runs nothing, but says so now when another batch holds the folder.
+    std::optional<BatchLockHolder> holder = BatchLock::Holder(output);
+    if (holder && holder->token != TokenFromEnvironment().value_or("")) {
+      std::cerr << "corvatel-run: " << BatchLock::Refusal(*holder, output / kBatchLockFile)
+                << "\n";
       return 2;
     }
     return CheckInOwnOffice(options, program);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/batch_lock.h"
 #include "batch/batch_shards.h"
 
 namespace corvatel {
@@ -22,6 +23,8 @@ struct LaunchOptions {
   bool merge = false;
   bool serial = false;
   std::optional<int> check;  // the parts to show
+  bool check_model = false;  // compare the model's formula results with Excel's (model_check.h)
+  std::string date_stamp;    // yyyymmdd, for the check's report
   std::string program;       // what the merged workbook's record names: "corvatel-run 1.0.0 (...)"
 };
 
@@ -31,6 +34,12 @@ struct LaunchOptions {
 // office that did not start); every office is ended by then.
 // REQUIRES: ForwardSignalsToCorvatel() was called; the options are consistent.
 int Launch(const LaunchOptions& options, const std::filesystem::path& program);
+
+// The batch lock of the model's data folder for `what` ("corvatel-run --serial"), shared with
+// the batch CORVATEL_BATCH_LOCK names when it is set (a Slurm submission's tasks and merge);
+// the token is then put in the environment for the corvatel processes started after.
+// Throws BatchLockHeld (batch_lock.h) when another batch holds it.
+BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what);
 
 }  // namespace corvatel
 

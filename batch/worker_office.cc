@@ -1,19 +1,36 @@
 #include "batch/worker_office.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <future>
+#include <iostream>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
+#include "batch/model_check.h"
 #include "host/libreoffice/uno_host.h"
 #include "run/run_context.h"
 
 namespace corvatel {
 
 namespace fs = std::filesystem;
+
+std::string NewPipeName(const std::string& role) {
+  std::random_device random;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
+  std::string pipe = "corvatel_model_" + std::to_string(getpid()) + "_" + tag + "_" + role;
+  if (host::LibreOfficeHost::Accepts(pipe))
+    throw std::runtime_error("an office already accepts connections on the pipe \"" + pipe +
+                             "\"; a run only attaches to the office it started");
+  return pipe;
+}
 
 void StartWorkerOffices(std::vector<Worker>& workers, const fs::path& model) {
   std::vector<std::future<host::OfficeProcess>> starting;
@@ -39,6 +56,23 @@ void StartWorkerOffices(std::vector<Worker>& workers, const fs::path& model) {
   for (Worker& worker : workers) {
     auto host = host::LibreOfficeHost::Attach(worker.pipe);
     host->OpenHidden(worker.folder / kModelWorkbookName);
+  }
+}
+
+void WarnOfCellsTheOfficeCannotCompute(host::Application& host, host::Workbook& workbook,
+                                       const fs::path& model_file) {
+  try {
+    if (std::optional<std::string> warning = CannotComputeWarning(host, workbook, model_file))
+      std::cout << *warning << std::endl;
+  } catch (const std::exception&) {
+  }
+}
+
+void WarnOfCellsTheOfficeCannotCompute(Worker& worker, const fs::path& model_file) {
+  try {
+    auto host = host::LibreOfficeHost::Attach(worker.pipe);
+    WarnOfCellsTheOfficeCannotCompute(*host, host->GetWorkbook(kModelWorkbookName), model_file);
+  } catch (const std::exception&) {
   }
 }
 

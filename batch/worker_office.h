@@ -14,6 +14,7 @@
 
 #include "batch/batch_shards.h"
 #include "host/libreoffice/office_process.h"
+#include "host/model_workbook.h"
 
 namespace corvatel {
 
@@ -30,11 +31,23 @@ struct Worker {
   int status = 0;
 };
 
+// A pipe name no office on this machine uses: "corvatel_model_<process>_<random>_<role>".
+// Throws std::runtime_error naming the pipe when an office already accepts on it.
+std::string NewPipeName(const std::string& role);
+
 // Copies `model` into a new temporary folder per worker, starts their offices at once and
 // opens each copy in its office. Throws std::runtime_error when a folder, copy or office
 // fails; EndWorkers then ends what did start.
 // REQUIRES: every worker's pipe is set and unique.
 void StartWorkerOffices(std::vector<Worker>& workers, const std::filesystem::path& model);
+
+// The warning line of a run's start (model_check.h) on standard output, when the office cannot
+// compute cells of the model that the program depends on; the model is `model_file` open in
+// `host`, or the model copy open in `worker`'s office. A check that fails says nothing: the run
+// reports its own failures.
+void WarnOfCellsTheOfficeCannotCompute(host::Application& host, host::Workbook& workbook,
+                                       const std::filesystem::path& model_file);
+void WarnOfCellsTheOfficeCannotCompute(Worker& worker, const std::filesystem::path& model_file);
 
 // Ends every office that started and removes every worker's folder.
 void EndWorkers(std::vector<Worker>& workers);

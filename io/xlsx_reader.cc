@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 
@@ -111,10 +112,24 @@ class WorkbookHandler : public XmlHandler {
  public:
   std::vector<SheetEntry> sheets;
   bool date1904 = false;
+  XlsxCalcSettings calc;
   void Start(std::string_view name, const XmlAttributes& attributes) override {
+    auto flag = [&](const char* attribute, bool otherwise) {
+      auto value = attributes.Get(attribute);
+      if (!value) return otherwise;
+      return *value == "1" || *value == "true";
+    };
     if (name == "workbookPr") {
-      auto flag = attributes.Get("date1904");
-      date1904 = flag && (*flag == "1" || *flag == "true");
+      date1904 = flag("date1904", false);
+    } else if (name == "calcPr") {
+      calc.iterate = flag("iterate", false);
+      calc.iterate_count = attributes.GetInt("iterateCount", 100);
+      if (auto delta = attributes.Get("iterateDelta")) {
+        double value = 0;
+        auto [end, error] = std::from_chars(delta->data(), delta->data() + delta->size(), value);
+        if (error == std::errc() && end == delta->data() + delta->size()) calc.iterate_delta = value;
+      }
+      calc.full_precision = flag("fullPrecision", true);
     } else if (name == "sheet") {
       auto sheet_name = attributes.Get("name");
       auto id = attributes.Get("id");
@@ -298,15 +313,17 @@ int ColumnOf(std::string_view reference) {
 class SheetHandler : public XmlHandler {
  public:
   using RowSink = std::function<void(int, const std::vector<XlsxCell>&)>;
+  using FormulaSink = std::function<void(const XlsxFormulaCell&)>;
   SheetHandler(std::string where, const std::vector<std::string>& strings,
                const std::vector<bool>& strings_utf8, const std::vector<bool>& xf_is_date,
-               bool date1904, const RowSink& sink)
+               bool date1904, const RowSink& sink, const FormulaSink* formulas = nullptr)
       : where_(std::move(where)),
         strings_(strings),
         strings_utf8_(strings_utf8),
         xf_is_date_(xf_is_date),
         date1904_(date1904),
-        sink_(sink) {}
+        sink_(sink),
+        formulas_(formulas) {}
 
   void Start(std::string_view name, const XmlAttributes& attributes) override {
     if (name == "row") {
@@ -329,9 +346,18 @@ class SheetHandler : public XmlHandler {
           std::from_chars(r->data() + digits, r->data() + r->size(), cell_row_);
       }
       type_ = TypeOf(attributes.Get("t").value_or("n"));
+      error_ = attributes.Get("t").value_or("n") == "e";
       style_ = attributes.GetInt("s", 0);
       text_.clear();
       has_value_ = false;
+      has_formula_ = false;
+      formula_.clear();
+      shared_index_ = -1;
+    } else if (name == "f" && formulas_) {
+      has_formula_ = true;
+      in_formula_ = true;
+      if (attributes.Get("t").value_or("normal") == "shared")
+        shared_index_ = attributes.GetInt("si", -1);
     } else if (name == "v") {
       in_value_ = true;
       has_value_ = true;
@@ -348,11 +374,14 @@ class SheetHandler : public XmlHandler {
   void End(std::string_view name) override {
     if (name == "v" || name == "t") {
       in_value_ = false;
+    } else if (name == "f") {
+      in_formula_ = false;
     } else if (name == "is") {
       in_inline_ = false;
     } else if (name == "rPh") {
       in_phonetic_ = false;
     } else if (name == "c") {
+      if (has_formula_) EmitFormula();
       XlsxCell cell = MakeCell();
       if (!cell.empty()) {
         if (static_cast<int>(cells_.size()) < column_) cells_.resize(column_);
@@ -368,6 +397,12 @@ class SheetHandler : public XmlHandler {
   }
 
   void Text(std::string_view text) override {
+    if (in_formula_) {
+      if (formula_.size() + text.size() > kMaxCellBytes)
+        Fail(CellName(cell_row_, column_), "the formula holds more than 1 MiB of text; refused");
+      formula_.append(text);
+      return;
+    }
     if (!in_value_) return;
     if (text_.size() + text.size() > kMaxCellBytes)
       Fail(CellName(cell_row_, column_), "the cell holds more than 1 MiB of text; refused");
@@ -403,6 +438,40 @@ class SheetHandler : public XmlHandler {
     if (error != std::errc() || end != last || !std::isfinite(value))
       Fail(CellName(cell_row_, column_), "\"" + ShowText(text_) + "\" is not a number");
     return value;
+  }
+
+  void EmitFormula() {
+    XlsxFormulaCell cell;
+    cell.row = cell_row_;
+    cell.column = column_;
+    if (shared_index_ >= 0) {
+      auto first = shared_.find(shared_index_);
+      if (!formula_.empty() || first == shared_.end()) {
+        shared_[shared_index_] = {formula_, CellName(cell_row_, column_)};
+      } else {
+        formula_ = first->second.first;
+        cell.shared_from = first->second.second;
+      }
+    }
+    if (FindInvalidUtf8(formula_) != std::string_view::npos) FailNotUtf8(formula_);
+    cell.formula = formula_;
+    if (has_value_) {
+      if (error_) {
+        cell.saved = XlsxFormulaCell::Saved::kError;
+        cell.text = text_;
+      } else if (type_ == Type::kBoolean) {
+        cell.saved = XlsxFormulaCell::Saved::kBoolean;
+        cell.number = text_ == "1" || text_ == "true" ? 1 : 0;
+      } else if (type_ == Type::kText || type_ == Type::kShared) {
+        XlsxCell value = MakeCell();
+        cell.saved = XlsxFormulaCell::Saved::kText;
+        cell.text = value.text;
+      } else if (type_ == Type::kNumber && !text_.empty()) {
+        cell.saved = XlsxFormulaCell::Saved::kNumber;
+        cell.number = Number();
+      }
+    }
+    (*formulas_)(cell);
   }
 
   XlsxCell MakeCell() const {
@@ -461,6 +530,11 @@ class SheetHandler : public XmlHandler {
   const std::vector<bool>& xf_is_date_;
   bool date1904_;
   const RowSink& sink_;
+  const FormulaSink* formulas_;
+  std::map<int, std::pair<std::string, std::string>> shared_;  // si -> formula, first cell
+  std::string formula_;
+  bool has_formula_ = false, in_formula_ = false, error_ = false;
+  int shared_index_ = -1;
 
   int row_ = 0, column_ = 0, cell_row_ = 0, emitted_through_ = 0, style_ = 0;
   Type type_ = Type::kNumber;
@@ -493,6 +567,7 @@ struct XlsxWorkbook::Impl {
   ZipArchive zip;
   std::vector<SheetEntry> sheets;
   bool date1904 = false;
+  XlsxCalcSettings calc;
   std::vector<bool> xf_is_date;
   std::vector<std::string> strings;
   std::vector<bool> strings_utf8;
@@ -514,6 +589,8 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : impl_(std::make_
   WorkbookHandler workbook;
   ParsePart(zip, workbook_part, kMaxPartBytes, workbook);
   impl_->date1904 = workbook.date1904;
+  impl_->calc = workbook.calc;
+  impl_->calc.date1904 = workbook.date1904;
 
   std::string folder = FolderOf(workbook_part);
   std::string strings_part = folder + "sharedStrings.xml";
@@ -578,5 +655,24 @@ void XlsxWorkbook::ReadSheet(
   }
   throw FileFormatError(file().string() + " has no sheet \"" + name + "\"");
 }
+
+void XlsxWorkbook::ReadFormulas(const std::string& name,
+                                const std::function<void(const XlsxFormulaCell&)>& on_cell) const {
+  for (const SheetEntry& sheet : impl_->sheets) {
+    if (sheet.name != name) continue;
+    if (sheet.part.empty() || !impl_->zip.Has(sheet.part))
+      throw FileFormatError(file().string() + ": the sheet \"" + name + "\" has no content part");
+    SheetHandler::RowSink rows = [](int, const std::vector<XlsxCell>&) {};
+    SheetHandler::FormulaSink formulas = on_cell;
+    SheetHandler handler(file().string() + ", sheet \"" + name + "\"", impl_->strings,
+                         impl_->strings_utf8, impl_->xf_is_date, impl_->date1904, rows,
+                         &formulas);
+    ParsePart(impl_->zip, sheet.part, kMaxSheetBytes, handler);
+    return;
+  }
+  throw FileFormatError(file().string() + " has no sheet \"" + name + "\"");
+}
+
+XlsxCalcSettings XlsxWorkbook::CalcSettings() const { return impl_->calc; }
 
 }  // namespace corvatel

@@ -34,6 +34,30 @@ struct XlsxCell {
   bool operator==(const XlsxCell&) const = default;
 };
 
+// A formula cell as the file stores it: the formula and the result the writing application
+// saved with it (Excel saves the result of every formula it computed).
+struct XlsxFormulaCell {
+  int row = 0, column = 0;  // 1-based
+  // As stored, without "=": Excel's names of newer functions carry their prefix
+  // ("_xlfn.XLOOKUP(...)"). A cell of a shared formula other than its first carries the
+  // first's text and `shared_from` names that cell ("B5"); its references are the first's.
+  std::string formula;
+  std::string shared_from;
+  enum class Saved { kNone, kNumber, kText, kBoolean, kError };
+  Saved saved = Saved::kNone;  // kNone: saved without a result
+  double number = 0;            // kNumber, kBoolean (1 or 0)
+  std::string text;             // kText; kError: the error as Excel shows it ("#N/A")
+};
+
+// The workbook's calculation settings (workbook.xml calcPr and workbookPr).
+struct XlsxCalcSettings {
+  bool iterate = false;       // iterative calculation of circular references
+  int iterate_count = 100;    // at most this many iterations
+  double iterate_delta = 0.001;  // until a change smaller than this
+  bool full_precision = true;    // false: "precision as displayed"
+  bool date1904 = false;
+};
+
 // "empty", "the number 1.5", "the text \"x\"", "the date and time 2020-07-01 13:00:00".
 std::string Describe(const XlsxCell& cell);
 
@@ -54,6 +78,13 @@ class XlsxWorkbook {
   // for a missing sheet or damaged content, naming the file, the sheet and the cell.
   void ReadSheet(const std::string& name,
                  const std::function<void(int row, const std::vector<XlsxCell>& cells)>& on_row) const;
+
+  // Streams every formula cell of a sheet, in row order, with its saved result. Throws as
+  // ReadSheet does.
+  void ReadFormulas(const std::string& name,
+                    const std::function<void(const XlsxFormulaCell& cell)>& on_cell) const;
+
+  XlsxCalcSettings CalcSettings() const;
 
   const std::filesystem::path& file() const;
 

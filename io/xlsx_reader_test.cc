@@ -103,6 +103,47 @@ TEST_F(XlsxReaderTest, ReadsWhatOtherProducersWrite) {
   EXPECT_EQ(rows[1], (std::vector<std::string>{"empty", "empty", "the number 3"}));
 }
 
+TEST_F(XlsxReaderTest, FormulasComeWithTheResultsSavedWithThemAndTheCalculationSettings) {
+  auto parts = MinimalParts(
+      "Data",
+      "<row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c>"
+      "<c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+      "<c r=\"C1\" t=\"b\"><f>A1&gt;2</f><v>1</v></c>"
+      "<c r=\"D1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>"
+      "<c r=\"E1\"><f>_xlfn.XLOOKUP(1,A:A,B:B)</f></c><c r=\"F1\"><v>7</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A2:A3\" si=\"0\">A1*2</f><v>6</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>12</v></c></row>",
+      "date1904=\"1\"");
+  std::string& workbook_xml = parts["xl/workbook.xml"];
+  workbook_xml.insert(workbook_xml.find("</workbook>"),
+                      "<calcPr iterate=\"1\" iterateCount=\"50\" iterateDelta=\"0.01\" "
+                      "fullPrecision=\"0\"/>");
+  fs::path file = folder_ / "formulas.xlsx";
+  WriteZip(file, parts);
+  XlsxWorkbook workbook(file);
+  std::vector<std::string> seen;
+  workbook.ReadFormulas("Data", [&](const XlsxFormulaCell& cell) {
+    std::string saved[] = {"none", "number", "text", "boolean", "error"};
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", cell.number);
+    seen.push_back(std::to_string(cell.row) + "," + std::to_string(cell.column) + " =" +
+                   cell.formula + (cell.shared_from.empty() ? "" : " from " + cell.shared_from) +
+                   " " + saved[static_cast<int>(cell.saved)] + " " + number + " " + cell.text);
+  });
+  EXPECT_THAT(seen, ::testing::ElementsAre("1,1 =1+2 number 3 ", "1,2 =1/0 error 0 #DIV/0!",
+                                           "1,3 =A1>2 boolean 1 ", "1,4 =\"a\"&\"b\" text 0 ab",
+                                           "1,5 =_xlfn.XLOOKUP(1,A:A,B:B) none 0 ",
+                                           "2,1 =A1*2 number 6 ", "3,1 =A1*2 from A2 number 12 "));
+  XlsxCalcSettings settings = workbook.CalcSettings();
+  EXPECT_TRUE(settings.iterate);
+  EXPECT_EQ(settings.iterate_count, 50);
+  EXPECT_DOUBLE_EQ(settings.iterate_delta, 0.01);
+  EXPECT_FALSE(settings.full_precision);
+  EXPECT_TRUE(settings.date1904);
+  // The values-only reading is as it was.
+  EXPECT_EQ(ReadAll(file, "Data")[0][1], "the text \"#DIV/0!\"");
+}
+
 TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
   fs::path good = folder_ / "good.xlsx";
   WriteXlsx(good, {{"IntervalData", {{1.0}}}});

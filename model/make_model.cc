@@ -2,9 +2,12 @@
 // inputs, rate tables and formulas — in a headless LibreOffice of its own and saves it as a
 // macro-enabled workbook (the macro's text is in docs/macro.md).
 //
-//   make_model OUTPUT.xlsm [--mode Y|N|<any text>] [--tech TECHNOLOGY]
+//   make_model OUTPUT.xlsm [--mode Y|N|<any text>] [--tech TECHNOLOGY] [--runs N]
+//
+// --runs keeps only the first N runs of the example batch table (tests that need a short batch).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -19,6 +22,12 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if ((arg == "--mode" || arg == "--tech") && i + 1 < argc) {
       (arg == "--mode" ? options.mode : options.tech) = argv[++i];
+    } else if (arg == "--runs" && i + 1 < argc) {
+      options.runs = std::atoi(argv[++i]);
+      if (options.runs < 1 || options.runs > 14) {
+        std::cerr << "make_model: --runs takes 1 to 14, the example batch's runs\n";
+        return 2;
+      }
     } else if (output.empty() && arg.rfind("--", 0) != 0) {
       output = arg;
     } else {
@@ -27,7 +36,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) {
-    std::cerr << "usage: make_model OUTPUT.xlsm [--mode Y|N] [--tech TECHNOLOGY]\n";
+    std::cerr << "usage: make_model OUTPUT.xlsm [--mode Y|N] [--tech TECHNOLOGY] [--runs N]\n";
     return 2;
   }
   try {

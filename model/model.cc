@@ -14,7 +14,7 @@ std::unique_ptr<host::Workbook> BuildModel(host::LibreOfficeHost& host, const Mo
   BuildCostOfService(model);
   BuildHourlyProfile(model);
   BuildProForma(model);
-  BuildBatchInputs(model);
+  BuildBatchInputs(model, options.runs);
   workbook->RefreshAll();
   return workbook;
 }

@@ -110,7 +110,7 @@ host::CellValue Transfer(const std::string& header, const ExampleRun& run) {
 
 }  // namespace
 
-void BuildBatchInputs(ModelBuilder& model) {
+void BuildBatchInputs(ModelBuilder& model, int runs) {
   std::vector<std::string> headers = {"RunID", "Load Shape ID", "Utility",
                                       "IOU Baseline Territory / Climate Zone", "Sector"};
   for (const InputsTransfer& transfer : kInputsTab) headers.push_back(transfer.header);
@@ -121,6 +121,7 @@ void BuildBatchInputs(ModelBuilder& model) {
   host::Block block(1);
   for (const std::string& header : headers) block[0].push_back(header);
   for (const ExampleRun& run : kRuns) {
+    if (runs > 0 && run.run_id > runs) break;
     std::vector<host::CellValue> row;
     for (const std::string& header : headers) {
       if (header == "RunID") row.push_back(run.run_id);

@@ -13,6 +13,7 @@ namespace corvatel::model {
 struct ModelOptions {
   std::string mode = "N";
   std::string tech = "Fuel Cell";
+  int runs = 0;  // the example batch's first runs only; 0: all of them
 };
 
 // The nine sheets, in workbook order.
@@ -27,7 +28,7 @@ void BuildHourlyProfile(ModelBuilder& model);  // headers and the hourly helper 
 void BuildBills(ModelBuilder& model);          // byMonthBills
 void BuildCostOfService(ModelBuilder& model);  // byMonthCoS
 void BuildProForma(ModelBuilder& model);       // ProFormaResults
-void BuildBatchInputs(ModelBuilder& model);
+void BuildBatchInputs(ModelBuilder& model, int runs = 0);
 void BuildAvoidCosts(ModelBuilder& model);
 
 }  // namespace corvatel::model

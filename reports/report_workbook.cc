@@ -149,6 +149,10 @@ void ReportWorkbook::OutSheet3(const ReportTable& table, const std::string& shee
   AddSheet(table, sheet, Report::kBatch);
 }
 
+void ReportWorkbook::OutPlainSheet(const ReportTable& table, const std::string& sheet) {
+  AddSheet(table, sheet, Report::kPlain);
+}
+
 lxw_format* ReportWorkbook::NumberFormat(const char* format) {
   if (!format) return nullptr;
   auto [it, added] = number_formats_.try_emplace(format, nullptr);
@@ -200,6 +204,7 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
   std::span<const ColumnRule> rules = kBatchLayout;
   if (report == Report::kBill) rules = kBillLayout;
   if (report == Report::kCostOfService) rules = kCostOfServiceLayout;
+  if (report == Report::kPlain) rules = {};
   std::vector<std::optional<ColumnStyle>> layout = ResolveLayout(rules);
   auto check = [&](lxw_error error, const std::string& where) {
     if (error == LXW_NO_ERROR) return;

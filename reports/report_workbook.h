@@ -66,6 +66,8 @@ class ReportWorkbook {
   void OutSheet(const ReportTable& table, const std::string& sheet);
   void OutSheet2(const ReportTable& table, const std::string& sheet);
   void OutSheet3(const ReportTable& table, const std::string& sheet);
+  // A sheet of the spreadsheet's default widths and formats (the model check's report).
+  void OutPlainSheet(const ReportTable& table, const std::string& sheet);
 
   // Writes the file and renames it into place. A workbook without sheets is saved with one
   // empty sheet. REQUIRES: called at most once.
@@ -74,7 +76,7 @@ class ReportWorkbook {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  enum class Report { kBill, kCostOfService, kBatch };
+  enum class Report { kBill, kCostOfService, kBatch, kPlain };
   void AddSheet(const ReportTable& table, const std::string& sheet, Report report);
   lxw_format* NumberFormat(const char* format);  // nullptr for the default format
 

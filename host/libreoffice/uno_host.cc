@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -43,6 +45,7 @@
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include "host/libreoffice/uno_model.h"
 #include "io/replace_file.h"
 
 namespace corvatel::host {
@@ -55,28 +58,6 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
-
-std::string Utf8(const OUString& text) {
-  return std::string(rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8).getStr());
-}
-
-OUString Uno(const std::string& text) {
-  return rtl::OStringToOUString(rtl::OString(text.data(), static_cast<sal_Int32>(text.size())),
-                                RTL_TEXTENCODING_UTF8);
-}
-
-// Runs one host operation, turning UNO failures into HostError that say what was being done.
-template <class F>
-auto Guard(const std::string& what, F&& operation) -> decltype(operation()) {
-  try {
-    return operation();
-  } catch (const css::lang::DisposedException&) {
-    throw HostError("the spreadsheet host (LibreOffice) went away while " + what);
-  } catch (const css::uno::Exception& e) {
-    std::string detail = Utf8(e.Message);
-    throw HostError("LibreOffice failed while " + what + (detail.empty() ? "" : ": " + detail));
-  }
-}
 
 // The local URE needs the office's type registries; without them the office API types are
 // unknown and the first remote call crashes. Pointing URE_BOOTSTRAP at the fundamentalrc of
@@ -237,6 +218,8 @@ class UnoWorkbook : public Workbook {
   UnoWorkbook(std::string label, Reference<css::frame::XModel> model)
       : label_(std::move(label)), model_(std::move(model)) {}
 
+  const Reference<css::frame::XModel>& model() const { return model_; }
+
   Sheet& GetSheet(const std::string& name) override {
     auto it = sheets_.find(name);
     if (it != sheets_.end()) return *it->second;
@@ -348,6 +331,12 @@ void LibreOfficeHost::SetFormula(Workbook& workbook, const std::string& sheet,
   });
 }
 
+Reference<css::frame::XModel> UnoModelOf(Workbook& workbook) {
+  auto* uno = dynamic_cast<UnoWorkbook*>(&workbook);
+  if (uno == nullptr) throw HostError("the workbook is not one of the LibreOffice host's");
+  return uno->model();
+}
+
 struct LibreOfficeHost::Impl {
   std::string pipe_name;
   Reference<css::uno::XComponentContext> context;
@@ -400,23 +389,37 @@ std::unique_ptr<LibreOfficeHost> LibreOfficeHost::Attach(const std::string& pipe
 }
 
 Workbook& LibreOfficeHost::GetWorkbook(const std::string& file_name) {
-  auto it = impl_->workbooks.find(file_name);
-  if (it != impl_->workbooks.end()) return *it->second;
-  Reference<css::frame::XModel> found =
+  // Every open document is looked at, every time: an office can hold two documents of one
+  // file name (Excel cannot), and a run that took one of them for its model could write into
+  // another run's.
+  std::vector<std::pair<Reference<css::frame::XModel>, std::string>> found =
       Guard("looking for the open workbook " + file_name, [&] {
+        std::vector<std::pair<Reference<css::frame::XModel>, std::string>> matches;
         Reference<css::container::XEnumeration> documents =
             impl_->desktop->getComponents()->createEnumeration();
         while (documents->hasMoreElements()) {
           Reference<css::frame::XModel> model(documents->nextElement(), UNO_QUERY);
-          if (model.is() && FileName(SystemPath(model->getURL())) == file_name) return model;
+          if (!model.is()) continue;
+          std::string path = SystemPath(model->getURL());
+          if (FileName(path) == file_name) matches.emplace_back(model, path);
         }
-        return Reference<css::frame::XModel>();
+        return matches;
       });
-  if (!found.is())
+  if (found.empty())
     throw HostError("the workbook " + file_name + " is not open in LibreOffice (pipe \"" +
                     impl_->pipe_name + "\")");
+  if (found.size() > 1) {
+    std::string paths;
+    for (size_t i = 0; i < found.size(); ++i)
+      paths += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i].second;
+    throw HostError("LibreOffice (pipe \"" + impl_->pipe_name + "\") holds " +
+                    std::to_string(found.size()) + " open workbooks named " + file_name + ": " +
+                    paths + "; the program cannot tell which is its model. Close all but one, or "
+                    "run each model with corvatel-run, which gives every run an office of its own");
+  }
   auto& slot = impl_->workbooks[file_name];
-  slot = std::make_unique<UnoWorkbook>(file_name, found);
+  if (!slot || slot->model() != found.front().first)
+    slot = std::make_unique<UnoWorkbook>(file_name, found.front().first);
   return *slot;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "host/libreoffice/office_process.h"
@@ -133,6 +134,35 @@ TEST_F(UnoHostTest, SaveAsReplacesAnEarlierFileOnlyWithACompleteCopy) {
   Workbook& reopened = host_->OpenHidden(copy);
   EXPECT_EQ(reopened.GetSheet("Inputs").ReadCell("A1"), CellValue("second"));
   reopened.Close();
+}
+
+TEST_F(UnoHostTest, AModelOpenTwiceInOneOfficeIsRefusedNamingBoth) {
+  // Two runs' models in one office: neither may be taken for the other.
+  std::vector<fs::path> copies = {folder_ / "run a" / "Corvatel_Model.xlsm",
+                                  folder_ / "run b" / "Corvatel_Model.xlsm"};
+  for (const fs::path& copy : copies) {
+    auto workbook = host_->NewWorkbook({"Inputs"});
+    workbook->GetSheet("Inputs").Write("A1", {{copy.parent_path().filename().string()}});
+    workbook->SaveAs(copy.string());
+    workbook->Close();
+  }
+  Workbook& first = host_->OpenHidden(copies[0]);
+  EXPECT_EQ(&host_->GetWorkbook("Corvatel_Model.xlsm"), &first);
+  auto refused = [&](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "a workbook was taken";
+    } catch (const HostError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("holds 2 open workbooks named Corvatel_Model.xlsm: "));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(copies[0].string()));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(copies[1].string()));
+    }
+  };
+  refused([&] { host_->OpenHidden(copies[1]); });
+  // Also where the first was found before the second came.
+  refused([&] { host_->GetWorkbook("Corvatel_Model.xlsm"); });
+  host_->CloseAllDocuments();
+  EXPECT_THROW(host_->GetWorkbook("Corvatel_Model.xlsm"), HostError);
 }
 
 TEST_F(UnoHostTest, TheOfficeNamesItselfAndItsVersion) {

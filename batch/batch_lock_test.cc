@@ -1,0 +1,149 @@
+#include "batch/batch_lock.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class BatchLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("corvatel-lock-" + std::to_string(getpid())) / "_Output_Batch";
+    fs::remove_all(folder_.parent_path());
+  }
+  void TearDown() override { fs::remove_all(folder_.parent_path()); }
+
+  fs::path file() const { return folder_ / kBatchLockFile; }
+
+  // A lock as another process wrote it.
+  void WriteLock(long pid, const std::string& host, const std::string& token, bool submission) {
+    fs::create_directories(folder_);
+    std::ofstream(file()) << "{\"what\": \"corvatel-run --workers 2\", \"pid\": " << pid
+                          << ", \"host\": \"" << host << "\", \"started\": \"2026-12-17T09:00:00\""
+                          << ", \"token\": \"" << token
+                          << "\", \"submission\": " << (submission ? "true" : "false") << "}";
+  }
+
+  static std::string ThisHost() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+  }
+
+  // The number of a process that has ended.
+  static long EndedProcess() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(BatchLockTest, TheFirstBatchHoldsTheLockUntilItEndsAndASecondIsRefusedByName) {
+  std::ostringstream out;
+  {
+    BatchLock first =
+        BatchLock::Take(folder_, "corvatel-run --workers 2", std::nullopt, false, out);
+    ASSERT_TRUE(fs::exists(file()));
+    std::optional<BatchLockHolder> holder = BatchLock::Holder(folder_);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, getpid());
+    EXPECT_EQ(holder->host, ThisHost());
+    EXPECT_EQ(holder->what, "corvatel-run --workers 2");
+    try {
+      BatchLock::Take(folder_, "corvatel-run --serial", std::nullopt, false, out);
+      FAIL() << "a second batch took the lock";
+    } catch (const BatchLockHeld& e) {
+      EXPECT_THAT(e.what(), HasSubstr("another batch of this data folder is running: "
+                                      "corvatel-run --workers 2 (process " +
+                                      std::to_string(getpid()) + " on " + ThisHost()));
+      EXPECT_THAT(e.what(), HasSubstr(file().string()));
+      EXPECT_THAT(e.what(), HasSubstr("--resume"));
+    }
+    // The processes of the batch share it by its token, and leave it to its taker.
+    { BatchLock shared = BatchLock::Take(folder_, "corvatel", first.token(), false, out); }
+    EXPECT_TRUE(fs::exists(file()));
+  }
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 0)
+      << "a temporary file was left beside the lock";
+}
+
+TEST_F(BatchLockTest, ALockWhoseProcessEndedOnThisHostIsTakenOverWithALine) {
+  long ended = EndedProcess();
+  WriteLock(ended, ThisHost(), "old", false);
+  std::ostringstream out;
+  EXPECT_FALSE(BatchLock::Holder(folder_));
+  {
+    BatchLock lock = BatchLock::Take(folder_, "corvatel-run --workers 2", std::nullopt, false, out);
+    EXPECT_EQ(BatchLock::Holder(folder_)->pid, getpid());
+  }
+  EXPECT_THAT(out.str(), HasSubstr("Taking over the batch lock " + file().string() +
+                                   " of corvatel-run --workers 2 (process " +
+                                   std::to_string(ended) + " on " + ThisHost()));
+  EXPECT_THAT(out.str(), HasSubstr("which has ended"));
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(BatchLockTest, LocksThatMayStillBeHeldAreNeverTakenOver) {
+  struct Case {
+    const char* what;
+    long pid;
+    std::string host;
+    bool submission;
+  };
+  const Case cases[] = {
+      {"a live process on this host", static_cast<long>(getppid()), ThisHost(), false},
+      {"a process on another host", EndedProcess(), "another-node", false},
+      {"a Slurm submission, whose merge ends it", EndedProcess(), ThisHost(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLock(c.pid, c.host, "theirs", c.submission);
+    std::ostringstream out;
+    EXPECT_THROW(BatchLock::Take(folder_, "corvatel-run", std::nullopt, false, out), BatchLockHeld);
+    EXPECT_TRUE(BatchLock::Holder(folder_));
+    EXPECT_EQ(out.str(), "");
+  }
+  // The tasks of the submission share it; its merge gives it up.
+  std::ostringstream out;
+  { BatchLock task = BatchLock::Take(folder_, "corvatel-run --shard 2/3", "theirs", true, out); }
+  EXPECT_TRUE(fs::exists(file()));
+  {
+    BatchLock merge = BatchLock::Take(folder_, "corvatel-run --merge", "theirs", true, out);
+    merge.GiveUpAtEnd();
+  }
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(BatchLockTest, ALockFileThisProgramDidNotWriteIsNamedNotRemoved) {
+  fs::create_directories(folder_);
+  std::ofstream(file()) << "something else";
+  std::ostringstream out;
+  try {
+    BatchLock::Take(folder_, "corvatel-run", std::nullopt, false, out);
+    FAIL();
+  } catch (const BatchLockHeld&) {
+    FAIL() << "taken for a lock of another batch";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr(file().string()));
+  }
+  EXPECT_TRUE(fs::exists(file()));
+}
+
+}  // namespace
+}  // namespace corvatel

@@ -1,0 +1,168 @@
+#include "batch/formula_comparison.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace corvatel {
+namespace {
+
+using host::OfficeResult;
+
+std::string NumberText(double number) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+  return std::string(buffer, result.ptr);
+}
+
+bool NumbersAgree(double excel, double office) {
+  if (excel == office) return true;
+  return std::abs(excel - office) <= 1e-9 * std::max(std::abs(excel), std::abs(office));
+}
+
+}  // namespace
+
+const char* AgreementName(Agreement agreement) {
+  switch (agreement) {
+    case Agreement::kAgree:
+      return "agree";
+    case Agreement::kOfficeError:
+      return "office error";
+    case Agreement::kDiffer:
+      return "values differ";
+    case Agreement::kExcelError:
+      return "Excel error";
+    case Agreement::kVolatile:
+      return "volatile";
+    case Agreement::kNotSaved:
+      return "no saved result";
+  }
+  return "";
+}
+
+std::string ExcelErrorName(const std::string& office_error) {
+  // LibreOffice's error codes (its "Err:nnn") as it writes them to xlsx for Excel.
+  static const std::map<std::string, std::string> kCodes = {
+      {"Err:501", "#NAME?"},  {"Err:502", "#NUM!"},   {"Err:503", "#NUM!"},
+      {"Err:504", "#VALUE!"}, {"Err:508", "#VALUE!"}, {"Err:509", "#VALUE!"},
+      {"Err:510", "#VALUE!"}, {"Err:511", "#VALUE!"}, {"Err:512", "#VALUE!"},
+      {"Err:513", "#VALUE!"}, {"Err:514", "#VALUE!"}, {"Err:516", "#VALUE!"},
+      {"Err:517", "#VALUE!"}, {"Err:518", "#VALUE!"}, {"Err:519", "#VALUE!"},
+      {"Err:520", "#VALUE!"}, {"Err:521", "#NULL!"},  {"Err:523", "#NUM!"},
+      {"Err:524", "#REF!"},   {"Err:525", "#NAME?"},  {"Err:526", "#NAME?"},
+      {"Err:532", "#DIV/0!"}, {"Err:539", "#VALUE!"}, {"Err:540", "#REF!"},
+  };
+  auto known = kCodes.find(office_error);
+  return known == kCodes.end() ? office_error : known->second;
+}
+
+Agreement Compare(const XlsxFormulaCell& excel, const OfficeResult& office) {
+  using Saved = XlsxFormulaCell::Saved;
+  if (excel.saved == Saved::kNone) return Agreement::kNotSaved;
+  if (office.kind == OfficeResult::Kind::kError) {
+    if (excel.saved == Saved::kError && ExcelErrorName(office.text) == excel.text)
+      return Agreement::kAgree;
+    return Agreement::kOfficeError;
+  }
+  if (excel.saved == Saved::kError) return Agreement::kExcelError;
+  switch (excel.saved) {
+    case Saved::kNumber:
+    case Saved::kBoolean:
+      // A formula whose result is an empty cell shows 0 in both applications.
+      if (office.kind == OfficeResult::Kind::kEmpty)
+        return NumbersAgree(excel.number, 0) ? Agreement::kAgree : Agreement::kDiffer;
+      return office.kind == OfficeResult::Kind::kNumber && NumbersAgree(excel.number, office.number)
+                 ? Agreement::kAgree
+                 : Agreement::kDiffer;
+    case Saved::kText:
+      if (office.kind == OfficeResult::Kind::kEmpty)
+        return excel.text.empty() ? Agreement::kAgree : Agreement::kDiffer;
+      return office.kind == OfficeResult::Kind::kText && office.text == excel.text
+                 ? Agreement::kAgree
+                 : Agreement::kDiffer;
+    default:
+      return Agreement::kDiffer;
+  }
+}
+
+std::vector<std::string> FunctionsOf(const std::string& formula) {
+  std::vector<std::string> functions;
+  size_t i = 0;
+  while (i < formula.size()) {
+    char c = formula[i];
+    if (c == '"' || c == '\'') {  // a text, or a quoted sheet name; doubled quotes inside
+      for (++i; i < formula.size(); ++i)
+        if (formula[i] == c) {
+          if (i + 1 < formula.size() && formula[i + 1] == c)
+            ++i;
+          else
+            break;
+        }
+      ++i;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t start = i;
+      while (i < formula.size() && (std::isalnum(static_cast<unsigned char>(formula[i])) ||
+                                    formula[i] == '_' || formula[i] == '.'))
+        ++i;
+      if (i < formula.size() && formula[i] == '(') {
+        std::string name = formula.substr(start, i - start);
+        for (const char* prefix : {"_xlfn._xlws.", "_xlfn.", "_xlws.", "_xll."})
+          if (name.rfind(prefix, 0) == 0)
+            name = name.substr(std::char_traits<char>::length(prefix));
+        for (char& letter : name)
+          letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        if (std::find(functions.begin(), functions.end(), name) == functions.end())
+          functions.push_back(name);
+      }
+      continue;
+    }
+    ++i;
+  }
+  return functions;
+}
+
+bool IsVolatile(const std::string& function) {
+  static const char* const kVolatile[] = {"NOW",    "TODAY",    "RAND", "RANDBETWEEN", "RANDARRAY",
+                                          "OFFSET", "INDIRECT", "CELL", "INFO"};
+  for (const char* name : kVolatile)
+    if (function == name) return true;
+  return false;
+}
+
+std::string ShowExcel(const XlsxFormulaCell& excel) {
+  switch (excel.saved) {
+    case XlsxFormulaCell::Saved::kNone:
+      return "nothing";
+    case XlsxFormulaCell::Saved::kNumber:
+      return "the number " + NumberText(excel.number);
+    case XlsxFormulaCell::Saved::kText:
+      return "the text \"" + excel.text + "\"";
+    case XlsxFormulaCell::Saved::kBoolean:
+      return excel.number != 0 ? "TRUE" : "FALSE";
+    case XlsxFormulaCell::Saved::kError:
+      return "the error " + excel.text;
+  }
+  return "";
+}
+
+std::string ShowOffice(const OfficeResult& office) {
+  switch (office.kind) {
+    case OfficeResult::Kind::kEmpty:
+      return "nothing";
+    case OfficeResult::Kind::kNumber:
+      return "the number " + NumberText(office.number);
+    case OfficeResult::Kind::kText:
+      return "the text \"" + office.text + "\"";
+    case OfficeResult::Kind::kError: {
+      std::string excel = ExcelErrorName(office.text);
+      return "the error " + office.text + (excel != office.text ? " (" + excel + ")" : "");
+    }
+  }
+  return "";
+}
+
+}  // namespace corvatel

@@ -1,0 +1,52 @@
+// How a formula cell's result in this office compares with the result Excel saved with it:
+// agree (numbers within 1e-9 relative, texts exactly, booleans as 1 and 0, errors of the same
+// class once the office's error is named as Excel names it); the office gives an error where
+// Excel had a value (or an error of another class); both have values and they differ (the
+// dangerous kind: nothing fails, the figures change); Excel had an error where the office has a
+// value. Cells of volatile functions (NOW, RAND, ...) and those they feed are kept apart, and a
+// cell saved without a result has nothing to compare. Pure functions, no office.
+#ifndef CORVATEL_BATCH_FORMULA_COMPARISON_H_
+#define CORVATEL_BATCH_FORMULA_COMPARISON_H_
+
+#include <string>
+#include <vector>
+
+#include "host/libreoffice/office_formulas.h"
+#include "io/xlsx_reader.h"
+
+namespace corvatel {
+
+enum class Agreement {
+  kAgree,
+  kOfficeError,  // the office gives an error where Excel had a value or another error
+  kDiffer,       // both have values and they differ
+  kExcelError,   // Excel had an error where the office has a value
+  kVolatile,     // a volatile function's cell, or one it feeds: not compared
+  kNotSaved,     // saved without a result: nothing to compare
+};
+
+// "agree", "office error", "values differ", "Excel error", "volatile", "no saved result".
+const char* AgreementName(Agreement agreement);
+
+// REQUIRES: `office` is the office's result of the cell `excel` describes.
+Agreement Compare(const XlsxFormulaCell& excel, const host::OfficeResult& office);
+
+// The Excel error the office's error stands for ("#DIV/0!" for "#DIV/0!", "#VALUE!" for
+// "Err:504"); the office's own text where Excel has none (a circular reference, "Err:522").
+std::string ExcelErrorName(const std::string& office_error);
+
+// The functions a formula calls, upper case, without Excel's "_xlfn." and "_xlws." prefixes,
+// each once, in order of first use: "IF(A1>0,_xlfn.XLOOKUP(...),SUM(B:B))" gives IF, XLOOKUP,
+// SUM. Names inside quoted texts and sheet names are not calls.
+std::vector<std::string> FunctionsOf(const std::string& formula);
+
+// Whether a function's result can change with nothing in the workbook changed.
+bool IsVolatile(const std::string& function);
+
+// "the number 1.5", "the text \"x\"", "TRUE", "the error #N/A", "nothing" — for the report.
+std::string ShowExcel(const XlsxFormulaCell& excel);
+std::string ShowOffice(const host::OfficeResult& office);
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_BATCH_FORMULA_COMPARISON_H_

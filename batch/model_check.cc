@@ -1,0 +1,368 @@
+#include "batch/model_check.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "batch/batch_results.h"
+#include "batch/formula_references.h"
+#include "batch/worker_office.h"
+#include "host/libreoffice/office_process.h"
+#include "host/libreoffice/uno_host.h"
+#include "host/range_address.h"
+#include "reports/report_workbook.h"
+#include "run/processing_time.h"
+#include "run/run_context.h"
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+using host::RangeAddress;
+
+// The ranges the program reads, of the sheets `book` has.
+std::vector<SheetReference> ProgramReadsIn(const XlsxWorkbook& book) {
+  std::vector<SheetReference> reads = {
+      {"byMonthBills", RangeAddress::Parse("F126")},
+      {"byMonthBills", RangeAddress::Parse("D5")},
+      {"byMonthBills", RangeAddress::Parse("B104:P126")},
+      {"byMonthCoS", RangeAddress::Parse("D69")},
+      {"byMonthCoS", RangeAddress::Parse("E71")},
+      {"byMonthCoS", RangeAddress::Parse("A44:P71")},
+      {"Lookups", RangeAddress::Parse("Q2")},
+      {"Rates_Hours", RangeAddress::Parse("D2:AD1000")},
+      {"Inputs", RangeAddress::Parse("B16:AG18")},
+      {"batchInputs", RangeAddress::Parse("A1:DF2000")},
+  };
+  for (const BatchField& field : kBatchColumns)
+    if (field.harvest) reads.push_back({"ProFormaResults", RangeAddress::Parse(field.harvest)});
+  std::erase_if(reads, [&](const SheetReference& read) { return !book.HasSheet(read.sheet); });
+  return reads;
+}
+
+// The formula cells' graph; a shared formula's copies move the first cell's references.
+FormulaGraph GraphOf(const std::vector<CheckedCell>& cells) {
+  std::vector<FormulaGraph::Cell> nodes;
+  nodes.reserve(cells.size());
+  for (const CheckedCell& cell : cells) {
+    int rows = 0, columns = 0;
+    if (!cell.excel.shared_from.empty()) {
+      RangeAddress first = RangeAddress::Parse(cell.excel.shared_from);
+      rows = cell.row - first.first_row;
+      columns = cell.column - first.first_column;
+    }
+    nodes.push_back({cell.sheet, cell.row, cell.column,
+                     ReferencesOf(cell.excel.formula, cell.sheet, rows, columns)});
+  }
+  return FormulaGraph(std::move(nodes));
+}
+
+template <class Ranges>
+bool Within(const Ranges& ranges, const std::string& sheet, int row, int column) {
+  for (const auto& r : ranges)
+    if (r.sheet == sheet && row >= r.range.first_row && row <= r.range.last_row &&
+        column >= r.range.first_column && column <= r.range.last_column)
+      return true;
+  return false;
+}
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+// Compares the file's calculation settings with the office's, applies the file's where they
+// differ and says what became of each.
+std::vector<std::string> ApplySettings(host::Workbook& workbook, const XlsxCalcSettings& file) {
+  host::OfficeCalcSettings office = host::CalcSettingsOf(workbook);
+  host::OfficeCalcSettings wanted = office;
+  wanted.iterate = file.iterate;
+  if (file.iterate) {
+    wanted.iterate_count = file.iterate_count;
+    wanted.iterate_delta = file.iterate_delta;
+  }
+  wanted.precision_as_shown = !file.full_precision;
+  wanted.date1904 = file.date1904;
+  bool differs = wanted.iterate != office.iterate ||
+                 wanted.precision_as_shown != office.precision_as_shown ||
+                 wanted.date1904 != office.date1904 ||
+                 (file.iterate && (wanted.iterate_count != office.iterate_count ||
+                                   wanted.iterate_delta != office.iterate_delta));
+  host::OfficeCalcSettings now = office;
+  if (differs) {
+    host::SetCalcSettings(workbook, wanted);
+    now = host::CalcSettingsOf(workbook);
+  }
+  auto line = [](const std::string& what, bool in_file, const std::string& detail, bool before,
+                 bool after) {
+    std::string text = what + ": " + OnOff(in_file) + " in the file" + detail;
+    if (before == in_file) return text + "; the office applies it as it is";
+    if (after == in_file)
+      return text + "; the office had it " + OnOff(before) + " and now applies it";
+    return text + "; the office cannot apply it (it stays " + OnOff(after) + ")";
+  };
+  char detail[96] = "";
+  if (file.iterate)
+    std::snprintf(detail, sizeof detail, " (at most %d iterations, to a change below %g)",
+                  file.iterate_count, file.iterate_delta);
+  return {
+      line("iterative calculation", file.iterate, detail, office.iterate, now.iterate),
+      line("precision as displayed", !file.full_precision, "", office.precision_as_shown,
+           now.precision_as_shown),
+      line("1904 date system", file.date1904, "", office.date1904, now.date1904),
+  };
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+const char* UseName(CheckedCell::Use use) {
+  switch (use) {
+    case CheckedCell::Use::kRead:
+      return "read by the program";
+    case CheckedCell::Use::kFeeds:
+      return "feeds a cell the program reads";
+    case CheckedCell::Use::kNone:
+      return "";
+  }
+  return "";
+}
+
+void WriteReport(const ModelComparison& comparison, const fs::path& model, const fs::path& path) {
+  std::map<Agreement, int> counts;
+  std::map<std::string, std::pair<int, int>> by_function;  // cells using it, disagreeing
+  for (const CheckedCell& cell : comparison.cells) {
+    ++counts[cell.agreement];
+    bool disagrees = cell.agreement == Agreement::kOfficeError ||
+                     cell.agreement == Agreement::kDiffer ||
+                     cell.agreement == Agreement::kExcelError;
+    for (const std::string& function : cell.functions) {
+      ++by_function[function].first;
+      if (disagrees) ++by_function[function].second;
+    }
+  }
+  ReportTable summary;
+  summary.columns = {"What", "Value"};
+  summary.records = {{"Model", model.string()},
+                     {"Office", comparison.office},
+                     {"Formula cells", static_cast<double>(comparison.cells.size())}};
+  for (Agreement agreement : {Agreement::kAgree, Agreement::kOfficeError, Agreement::kDiffer,
+                              Agreement::kExcelError, Agreement::kVolatile, Agreement::kNotSaved})
+    summary.records.push_back({std::string("Cells: ") + AgreementName(agreement),
+                               static_cast<double>(counts[agreement])});
+  summary.records.push_back({"Cells the program depends on that disagree",
+                             static_cast<double>(comparison.ProgramDisagreements().size())});
+  for (const std::string& setting : comparison.settings)
+    summary.records.push_back({"Setting", setting});
+  summary.records.push_back({});
+  summary.records.push_back({"Function", "Cells using it", "Of them disagreeing"});
+  for (const auto& [function, tally] : by_function)
+    summary.records.push_back(
+        {function, static_cast<double>(tally.first), static_cast<double>(tally.second)});
+
+  ReportTable cells;
+  cells.columns = {"Cell", "Kind", "Program", "Formula", "Excel", "Office", "Functions"};
+  for (const CheckedCell& cell : comparison.cells) {
+    if (cell.agreement == Agreement::kAgree || cell.agreement == Agreement::kNotSaved) continue;
+    cells.records.push_back({cell.Name(), AgreementName(cell.agreement), UseName(cell.use),
+                             "=" + cell.excel.formula, ShowExcel(cell.excel),
+                             ShowOffice(cell.office), Joined(cell.functions)});
+  }
+  ReportWorkbook report(path);
+  report.OutPlainSheet(summary, "Summary");
+  report.OutPlainSheet(cells, "Cells");
+  report.Save();
+}
+
+}  // namespace
+
+std::string CheckedCell::Name() const {
+  return sheet + "!" + RangeAddress::FromCorners(row, column, row, column).ToA1();
+}
+
+std::vector<const CheckedCell*> ModelComparison::ProgramDisagreements() const {
+  std::vector<const CheckedCell*> found;
+  for (const CheckedCell& cell : cells)
+    if (cell.use != CheckedCell::Use::kNone &&
+        (cell.agreement == Agreement::kOfficeError || cell.agreement == Agreement::kDiffer ||
+         cell.agreement == Agreement::kExcelError))
+      found.push_back(&cell);
+  return found;
+}
+
+ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
+                             const fs::path& model_file) {
+  ModelComparison comparison;
+  comparison.office = host.Describe();
+  XlsxWorkbook book(model_file);
+  std::vector<std::string> sheets = book.SheetNames();
+  for (const std::string& sheet : sheets)
+    book.ReadFormulas(sheet, [&](const XlsxFormulaCell& excel) {
+      CheckedCell cell;
+      cell.sheet = sheet;
+      cell.row = excel.row;
+      cell.column = excel.column;
+      cell.excel = excel;
+      cell.functions = FunctionsOf(excel.formula);
+      comparison.saved_results =
+          comparison.saved_results || excel.saved != XlsxFormulaCell::Saved::kNone;
+      comparison.cells.push_back(std::move(cell));
+    });
+  comparison.settings = ApplySettings(workbook, book.CalcSettings());
+  workbook.RefreshAll();
+
+  for (const std::string& sheet : sheets) {
+    std::vector<std::pair<int, int>> positions;
+    std::vector<CheckedCell*> of_sheet;
+    for (CheckedCell& cell : comparison.cells)
+      if (cell.sheet == sheet) {
+        positions.emplace_back(cell.row, cell.column);
+        of_sheet.push_back(&cell);
+      }
+    std::vector<host::OfficeResult> results = host::FormulaResults(workbook, sheet, positions);
+    for (size_t i = 0; i < of_sheet.size(); ++i) {
+      of_sheet[i]->office = results[i];
+      of_sheet[i]->agreement = Compare(of_sheet[i]->excel, of_sheet[i]->office);
+    }
+  }
+
+  FormulaGraph graph = GraphOf(comparison.cells);
+  std::vector<bool> volatile_cells(comparison.cells.size());
+  for (size_t i = 0; i < comparison.cells.size(); ++i)
+    volatile_cells[i] = std::any_of(comparison.cells[i].functions.begin(),
+                                    comparison.cells[i].functions.end(), IsVolatile);
+  std::vector<bool> fed_by_volatile = graph.FedBy(volatile_cells);
+  std::vector<SheetReference> reads = ProgramReadsIn(book);
+  std::vector<bool> feeding = graph.Feeding(reads);
+  for (size_t i = 0; i < comparison.cells.size(); ++i) {
+    CheckedCell& cell = comparison.cells[i];
+    if (Within(reads, cell.sheet, cell.row, cell.column))
+      cell.use = CheckedCell::Use::kRead;
+    else if (feeding[i])
+      cell.use = CheckedCell::Use::kFeeds;
+    if (cell.agreement != Agreement::kNotSaved && fed_by_volatile[i])
+      cell.agreement = Agreement::kVolatile;
+  }
+  return comparison;
+}
+
+int CheckModel(const fs::path& model, const std::string& date_stamp, std::ostream& out) {
+  auto started = std::chrono::steady_clock::now();
+  std::string pattern = (fs::temp_directory_path() / "corvatel-check-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("cannot create a folder for a model copy: " +
+                             std::string(std::strerror(errno)));
+  fs::path folder = pattern;
+  struct RemoveFolder {
+    fs::path folder;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } remove_folder{folder};
+  fs::path copy = folder / model.filename();
+  fs::copy_file(model, copy);
+
+  ModelComparison comparison;
+  {
+    std::string pipe = NewPipeName("check-model");
+    host::OfficeProcess office = host::OfficeProcess::Start(pipe);
+    {
+      auto host = host::LibreOfficeHost::Attach(pipe);
+      host::Workbook& workbook = host->OpenHidden(copy);
+      comparison = CompareModel(*host, workbook, model);
+    }
+    office.Stop();
+  }
+
+  std::map<Agreement, int> counts;
+  for (const CheckedCell& cell : comparison.cells) ++counts[cell.agreement];
+  fs::path report = model.parent_path() / "_Output_Check" / ("Model_check_" + date_stamp + ".xlsx");
+  fs::create_directories(report.parent_path());
+  WriteReport(comparison, model, report);
+
+  out << "Model check of " << model.string() << " in " << comparison.office << ": "
+      << comparison.cells.size() << " formula cells; " << counts[Agreement::kAgree] << " agree, "
+      << counts[Agreement::kOfficeError] << " errors in the office only, "
+      << counts[Agreement::kDiffer] << " with other values, " << counts[Agreement::kExcelError]
+      << " errors in Excel only, " << counts[Agreement::kVolatile] << " volatile, "
+      << counts[Agreement::kNotSaved] << " without a saved result" << std::endl;
+  for (const std::string& setting : comparison.settings) out << "  " << setting << std::endl;
+  std::vector<const CheckedCell*> program = comparison.ProgramDisagreements();
+  int status = 0;
+  if (!comparison.saved_results) {
+    out << "Nothing to compare: the file holds no saved formula results (save it in Excel, "
+           "which stores them, and check again)"
+        << std::endl;
+    status = 1;
+  } else if (program.empty()) {
+    out << "Every cell the program depends on agrees with Excel's saved results" << std::endl;
+  } else {
+    out << program.size() << " cells the program depends on disagree:" << std::endl;
+    for (size_t i = 0; i < program.size() && i < 10; ++i)
+      out << "  " << program[i]->Name() << " (" << AgreementName(program[i]->agreement) << ", "
+          << UseName(program[i]->use) << "): Excel " << ShowExcel(program[i]->excel) << ", office "
+          << ShowOffice(program[i]->office) << ", =" << program[i]->excel.formula << std::endl;
+    if (program.size() > 10) out << "  and " << program.size() - 10 << " more" << std::endl;
+    status = 1;
+  }
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  out << "Report: " << report.string() << " (" << SecondsText(seconds) << " s)" << std::endl;
+  return status;
+}
+
+std::optional<std::string> CannotComputeWarning(host::Application& host, host::Workbook& workbook,
+                                                const fs::path& model_file) {
+  // Only what the warning needs, so that a run's start stays quick: the office's error cells
+  // (one query a sheet), and of those the ones the program depends on that Excel saved a value
+  // for.
+  XlsxWorkbook book(model_file);
+  ApplySettings(workbook, book.CalcSettings());
+  workbook.RefreshAll();
+  std::vector<SheetReference> errors;
+  for (const std::string& sheet : book.SheetNames())
+    for (const RangeAddress& range : host::FormulaErrorRanges(workbook, sheet))
+      errors.push_back({sheet, range});
+  if (errors.empty()) return std::nullopt;
+  std::vector<CheckedCell> cells;
+  for (const std::string& sheet : book.SheetNames())
+    book.ReadFormulas(sheet, [&](const XlsxFormulaCell& excel) {
+      CheckedCell cell;
+      cell.sheet = sheet;
+      cell.row = excel.row;
+      cell.column = excel.column;
+      cell.excel = excel;
+      cells.push_back(std::move(cell));
+    });
+  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(book));
+  std::vector<std::string> named;
+  size_t count = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CheckedCell& cell = cells[i];
+    if (!feeding[i] || cell.excel.saved == XlsxFormulaCell::Saved::kNone ||
+        cell.excel.saved == XlsxFormulaCell::Saved::kError ||
+        !Within(errors, cell.sheet, cell.row, cell.column))
+      continue;
+    if (++count > 3) continue;
+    host::OfficeResult office =
+        host::FormulaResults(workbook, cell.sheet, {{cell.row, cell.column}}).front();
+    std::string functions = Joined(FunctionsOf(cell.excel.formula));
+    named.push_back(cell.Name() + " (" + ShowOffice(office) +
+                    (functions.empty() ? "" : ", " + functions) + ")");
+  }
+  if (count == 0) return std::nullopt;
+  return "Warning: " + host.Describe() + " cannot compute " + std::to_string(count) +
+         (count == 1 ? " cell" : " cells") +
+         " of the model that the program depends on: " + Joined(named) +
+         (count > 3 ? " and more" : "") + "; corvatel-run --check-model " + model_file.string() +
+         " lists every cell that differs";
+}
+
+}  // namespace corvatel

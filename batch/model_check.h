@@ -1,0 +1,71 @@
+// Whether a model made in Excel computes the same in this office: every formula cell's result
+// as the office computes it, next to the result Excel saved in the file, read with the
+// project's own xlsx reader (formula_comparison.h says how they are compared). The check opens
+// a copy of the model in an office of its own and writes nothing to the model.
+//
+// The cells the program depends on are those it reads (byMonthBills F126, D5 and B104:P126,
+// byMonthCoS D69, E71 and A44:P71, the 55 harvested ProFormaResults cells, Lookups!Q2,
+// Rates_Hours D2:AD1000, Inputs B16:AG18, batchInputs A1:DF2000) and every formula cell that
+// feeds them, followed through the formulas' references (formula_references.h).
+#ifndef CORVATEL_BATCH_MODEL_CHECK_H_
+#define CORVATEL_BATCH_MODEL_CHECK_H_
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/formula_comparison.h"
+#include "host/libreoffice/office_formulas.h"
+#include "host/model_workbook.h"
+
+namespace corvatel {
+
+// One formula cell of the model, compared.
+struct CheckedCell {
+  std::string sheet;
+  int row = 0, column = 0;
+  XlsxFormulaCell excel;
+  host::OfficeResult office;
+  Agreement agreement = Agreement::kAgree;
+  std::vector<std::string> functions;
+  enum class Use { kNone, kRead, kFeeds } use = Use::kNone;  // by the program
+
+  std::string Name() const;  // "byMonthBills!F126"
+};
+
+struct ModelComparison {
+  std::vector<CheckedCell> cells;     // every formula cell, sheet by sheet in row order
+  std::vector<std::string> settings;  // what the office does with each calculation setting
+  std::string office;                 // "LibreOffice 26.8.3.1"
+  bool saved_results = false;         // some formula cell carries a saved result
+
+  // The cells the program depends on that do not agree (volatile ones apart).
+  std::vector<const CheckedCell*> ProgramDisagreements() const;
+};
+
+// Compares every formula cell of `model_file` (the file, for Excel's saved results) with the
+// office's results for `workbook` (that file open in `host`): applies the file's calculation
+// settings where the office can, recalculates everything, traces what the program depends on.
+// Throws HostError or FileFormatError.
+ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
+                             const std::filesystem::path& model_file);
+
+// corvatel-run --check-model: the comparison in an office of its own on a copy of `model`,
+// the report "_Output_Check/Model_check_<date_stamp>.xlsx" beside the model, a short summary
+// on `out`. Returns 0 when every cell the program depends on agrees, 1 otherwise (also when the
+// file holds no saved results: nothing could be compared).
+int CheckModel(const std::filesystem::path& model, const std::string& date_stamp,
+               std::ostream& out);
+
+// The warning line of a run's start when the office cannot compute cells the program depends
+// on ("Warning: this office cannot compute 3 cells the program depends on: ..."), naming the
+// first few; none when it can. `workbook` is `model_file` open in `host`; it is recalculated.
+std::optional<std::string> CannotComputeWarning(host::Application& host, host::Workbook& workbook,
+                                                const std::filesystem::path& model_file);
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_BATCH_MODEL_CHECK_H_

@@ -1,0 +1,143 @@
+// corvatel-run --check-model as an analyst runs it on a model: the example model, which agrees
+// cell for cell, and copies of it whose saved results were changed the way a model made in
+// Excel differs in LibreOffice.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/xlsx_reader.h"
+#include "tests/e2e_support.h"
+#include "tests/support/xlsx_fixture.h"
+#include "tests/support/xlsx_parts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvatel::XlsxCell;
+using corvatel::XlsxWorkbook;
+using corvatel::testing::LocalStamp;
+using corvatel::testing::Quote;
+using corvatel::testing::Slurp;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+class ModelCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    place_ = fs::temp_directory_path() /
+             ("corvatel-model-check-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(place_);
+    fs::create_directories(place_ / "tmp");
+  }
+  void TearDown() override { fs::remove_all(place_); }
+
+  Outcome Launch(const std::string& options, const fs::path& model) {
+    fs::path out = place_ / "out.txt", err = place_ / "err.txt";
+    int raw = std::system(("TMPDIR=" + Quote((place_ / "tmp").string()) + " " + CORVATEL_RUN + " " +
+                           options + " " + Quote(model.string()) + " >" + Quote(out) + " 2>" +
+                           Quote(err) + " </dev/null")
+                              .c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+
+  // The rows of the report's "Cells" sheet, by cell: kind, program.
+  static std::map<std::string, std::pair<std::string, std::string>> ReportCells(
+      const fs::path& model) {
+    std::map<std::string, std::pair<std::string, std::string>> cells;
+    XlsxWorkbook(model.parent_path() / "_Output_Check" / ("Model_check_" + LocalStamp() + ".xlsx"))
+        .ReadSheet("Cells", [&](int row, const std::vector<XlsxCell>& values) {
+          if (row == 1 || values.empty()) return;
+          auto text = [&](size_t i) { return i < values.size() ? values[i].text : std::string(); };
+          cells[text(0)] = {text(1), text(2)};
+        });
+    return cells;
+  }
+
+  fs::path place_;
+};
+
+TEST_F(ModelCheckTest, TheExampleModelAgreesAndChangedResultsAreFoundAndNamed) {
+  fs::path model = corvatel::testing::MakeModelFolder(place_ / "data folder", "--mode Y --runs 1");
+  ASSERT_FALSE(model.empty());
+
+  Outcome same = Launch("--check-model", model);
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
+  EXPECT_THAT(same.out, HasSubstr(" 0 errors in the office only, 0 with other values, 0 errors "
+                                  "in Excel only"));
+  EXPECT_THAT(same.out, HasSubstr("Every cell the program depends on agrees"));
+  EXPECT_THAT(same.out, HasSubstr("iterative calculation: off in the file; the office applies it"));
+  // The example's IRR and MIRR take their cash flows through OFFSET: volatile, reported apart.
+  for (const auto& [cell, what] : ReportCells(model)) EXPECT_EQ(what.first, "volatile") << cell;
+
+  // As a model made in Excel would differ: a function this office does not know in a cell the
+  // program reads, a saved number the office computes otherwise, a volatile function, an error
+  // Excel saved where the office has a value, and an error both have.
+  corvatel::testing::EditParts(model, [](corvatel::testing::XlsxParts& parts) {
+    std::string& bills = corvatel::testing::Part(parts, "xl/worksheets/sheet3.xml");
+    corvatel::testing::ReplaceCell(bills, "F126",
+                                   "<c r=\"F126\"><f>_xlfn.NOSUCHFUNCTION(F105)</f><v>120</v></c>");
+    corvatel::testing::AppendCell(bills, 126, "<c r=\"Z126\"><f>2*3</f><v>7</v></c>");
+    corvatel::testing::AppendCell(bills, 126, "<c r=\"AA126\"><f>NOW()</f><v>1</v></c>");
+    corvatel::testing::AppendCell(bills, 126, "<c r=\"AB126\"><f>AA126+1</f><v>2</v></c>");
+    corvatel::testing::AppendCell(bills, 126, "<c r=\"AC126\" t=\"e\"><f>1+1</f><v>#N/A</v></c>");
+    corvatel::testing::AppendCell(bills, 126,
+                                  "<c r=\"AD126\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>");
+  });
+  Outcome changed = Launch("--check-model", model);
+  EXPECT_EQ(changed.status, 1) << changed.out << changed.err;
+  EXPECT_THAT(changed.out, HasSubstr("1 errors in the office only, 1 with other values, 1 errors "
+                                     "in Excel only, "));
+  EXPECT_THAT(changed.out, HasSubstr("1 cells the program depends on disagree:\n  "
+                                     "byMonthBills!F126 (office error, read by the program): "
+                                     "Excel the number 120, office the error #NAME?"));
+  auto cells = ReportCells(model);
+  EXPECT_EQ(cells["byMonthBills!F126"],
+            std::make_pair(std::string("office error"), std::string("read by the program")));
+  EXPECT_EQ(cells["byMonthBills!Z126"],
+            std::make_pair(std::string("values differ"), std::string()));
+  EXPECT_EQ(cells["byMonthBills!AA126"].first, "volatile");
+  EXPECT_EQ(cells["byMonthBills!AB126"].first, "volatile");
+  EXPECT_EQ(cells["byMonthBills!AC126"].first, "Excel error");
+  EXPECT_EQ(cells.count("byMonthBills!AD126"), 0u);  // agrees
+  EXPECT_EQ(corvatel::testing::OfficesUnder(place_ / "tmp").size(), 0u);
+
+  // The batch's pre-flight warns of the cell the office cannot compute, and goes on.
+  Outcome check = Launch("--check 2", model);
+  EXPECT_THAT(check.out, HasSubstr("Warning: LibreOffice"));
+  EXPECT_THAT(check.out, HasSubstr("cannot compute 1 cell of the model that the program depends "
+                                   "on: byMonthBills!F126 (the error #NAME?, NOSUCHFUNCTION)"));
+  EXPECT_THAT(check.out, HasSubstr("Part 2 of 2: "));
+}
+
+TEST_F(ModelCheckTest, AWorkbookSavedWithoutResultsHasNothingToCompare) {
+  // Written by libxlsxwriter, which saves a result with every formula; then without it, as a
+  // program that never computed the workbook saves it.
+  fs::path model = place_ / "model.xlsx";
+  corvatel::testing::WriteXlsx(model,
+                               {{"byMonthBills", {{corvatel::testing::Formula{"=1+1", 2}}}}});
+  corvatel::testing::EditParts(model, [](corvatel::testing::XlsxParts& parts) {
+    corvatel::testing::ReplaceCell(corvatel::testing::Part(parts, "xl/worksheets/sheet1.xml"), "A1",
+                                   "<c r=\"A1\"><f>1+1</f></c>");
+  });
+  Outcome outcome = Launch("--check-model", model);
+  EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+  EXPECT_THAT(outcome.out, HasSubstr("1 formula cells; 0 agree"));
+  EXPECT_THAT(outcome.out, HasSubstr("1 without a saved result"));
+  EXPECT_THAT(outcome.out,
+              HasSubstr("Nothing to compare: the file holds no saved formula results"));
+  EXPECT_THAT(outcome.out, Not(HasSubstr("Every cell the program depends on agrees")));
+}
+
+}  // namespace
