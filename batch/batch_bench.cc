@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -230,13 +231,21 @@ void Prepare(const std::filesystem::path& folder, int runs, bool mixed = false) 
 // Seconds corvatel-run takes for the batch with `workers` offices.
 double Launch(const std::filesystem::path& folder, int workers) {
   namespace fs = std::filesystem;
-  fs::path launcher = fs::canonical("/proc/self/exe").parent_path() / "corvatel-run";
+  fs::path launcher = CORVATEL_RUN;  // the build's, wherever the bench lies
+  fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
   std::string command = launcher.string() + " --workers " + std::to_string(workers) + " '" +
-                        (folder / "Corvatel_Model.xlsm").string() + "' >/dev/null 2>&1";
+                        (folder / "Corvatel_Model.xlsm").string() + "' >'" + log.string() +
+                        "' 2>&1";
   auto start = std::chrono::steady_clock::now();
   int status = std::system(command.c_str());
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (status != 0) throw std::runtime_error("corvatel-run --workers " + std::to_string(workers) + " failed");
+  if (status != 0) {
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    throw std::runtime_error("corvatel-run --workers " + std::to_string(workers) + " failed:\n" +
+                             text);
+  }
+  fs::remove(log);
   fs::remove_all(folder / "_Output_Batch");
   return seconds;
 }
