@@ -46,6 +46,21 @@ std::vector<SheetReference> ProgramReadsIn(const XlsxWorkbook& book) {
   return reads;
 }
 
+// Every formula cell of the file, sheet by sheet in row order, not yet compared.
+std::vector<CheckedCell> FormulaCellsOf(const XlsxWorkbook& book) {
+  std::vector<CheckedCell> cells;
+  for (const std::string& sheet : book.SheetNames())
+    book.ReadFormulas(sheet, [&](const XlsxFormulaCell& excel) {
+      CheckedCell cell;
+      cell.sheet = sheet;
+      cell.row = excel.row;
+      cell.column = excel.column;
+      cell.excel = excel;
+      cells.push_back(std::move(cell));
+    });
+  return cells;
+}
+
 // The formula cells' graph; a shared formula's copies move the first cell's references.
 FormulaGraph GraphOf(const std::vector<CheckedCell>& cells) {
   std::vector<FormulaGraph::Cell> nodes;
@@ -202,18 +217,12 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
   comparison.office = host.Describe();
   XlsxWorkbook book(model_file);
   std::vector<std::string> sheets = book.SheetNames();
-  for (const std::string& sheet : sheets)
-    book.ReadFormulas(sheet, [&](const XlsxFormulaCell& excel) {
-      CheckedCell cell;
-      cell.sheet = sheet;
-      cell.row = excel.row;
-      cell.column = excel.column;
-      cell.excel = excel;
-      cell.functions = FunctionsOf(excel.formula);
-      comparison.saved_results =
-          comparison.saved_results || excel.saved != XlsxFormulaCell::Saved::kNone;
-      comparison.cells.push_back(std::move(cell));
-    });
+  comparison.cells = FormulaCellsOf(book);
+  for (CheckedCell& cell : comparison.cells) {
+    cell.functions = FunctionsOf(cell.excel.formula);
+    comparison.saved_results =
+        comparison.saved_results || cell.excel.saved != XlsxFormulaCell::Saved::kNone;
+  }
   comparison.settings = ApplySettings(workbook, book.CalcSettings());
   workbook.RefreshAll();
 
@@ -331,16 +340,7 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
     for (const RangeAddress& range : host::FormulaErrorRanges(workbook, sheet))
       errors.push_back({sheet, range});
   if (errors.empty()) return std::nullopt;
-  std::vector<CheckedCell> cells;
-  for (const std::string& sheet : book.SheetNames())
-    book.ReadFormulas(sheet, [&](const XlsxFormulaCell& excel) {
-      CheckedCell cell;
-      cell.sheet = sheet;
-      cell.row = excel.row;
-      cell.column = excel.column;
-      cell.excel = excel;
-      cells.push_back(std::move(cell));
-    });
+  std::vector<CheckedCell> cells = FormulaCellsOf(book);
   std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(book));
   std::vector<std::string> named;
   size_t count = 0;
