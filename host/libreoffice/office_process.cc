@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <future>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -32,6 +33,63 @@ std::filesystem::path MakeProfileFolder() {
   return pattern;
 }
 
+// The processes of process group `group` that have not ended (zombies left out).
+std::vector<pid_t> LiveProcessesOf(pid_t group) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  std::filesystem::directory_iterator proc("/proc", error);
+  if (error) return found;
+  for (const auto& entry : proc) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 1));
+    char state = 0;
+    long parent = 0, process_group = 0;
+    fields >> state >> parent >> process_group;
+    if (process_group == group && state != 'Z' && state != 'X')
+      found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
+}
+
+// The socket files of LibreOffice's pipes ("OSL_PIPE_<uid>_<name>" in /tmp) that the processes
+// of `group` hold: the pipe it accepts on and its single-instance pipe, whose name comes from
+// the profile. An office that is killed leaves them behind.
+std::vector<std::filesystem::path> PipeFilesOf(pid_t group) {
+  std::set<std::string> inodes;
+  for (pid_t pid : LiveProcessesOf(group)) {
+    std::error_code error;
+    std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      std::error_code unreadable;
+      std::string target = std::filesystem::read_symlink(fd.path(), unreadable).string();
+      if (!unreadable && target.starts_with("socket:[") && target.ends_with("]"))
+        inodes.insert(target.substr(8, target.size() - 9));
+    }
+  }
+  std::vector<std::filesystem::path> files;
+  std::ifstream unix_sockets("/proc/net/unix");
+  std::string line;
+  std::getline(unix_sockets, line);  // the header
+  while (std::getline(unix_sockets, line)) {
+    // Num RefCount Protocol Flags Type St Inode Path
+    std::istringstream fields(line);
+    std::string skipped, inode, path;
+    for (int i = 0; i < 6; ++i) fields >> skipped;
+    fields >> inode >> path;
+    std::filesystem::path file(path);
+    if (inodes.count(inode) && file.is_absolute() &&
+        file.filename().string().starts_with("OSL_PIPE_"))
+      files.push_back(file);
+  }
+  return files;
+}
+
 }  // namespace
 
 OfficeProcess OfficeProcess::Start(const std::string& pipe_name, std::chrono::seconds timeout) {
@@ -46,15 +104,26 @@ OfficeProcess OfficeProcess::Start(const std::string& pipe_name, std::chrono::se
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   // The office's own temporary files go into its profile folder: a killed office cannot
-  // remove its "lu*.tmp" folder, which the profile's removal then takes along. The
+  // remove its "lu*.tmp" folder, which the profile's removal then takes along. So do the
+  // caches and settings the libraries below it keep for the user (fontconfig's and dconf's
+  // caches, an empty ~/.config): the office leaves nothing in the user's home. The
   // environment is made before the fork, where the child may only call what is safe there.
-  std::filesystem::path scratch = profile / "tmp";
-  std::error_code made;
-  std::filesystem::create_directory(scratch, made);
+  const std::pair<const char*, const char*> own_folders[] = {
+      {"TMPDIR", "tmp"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_CONFIG_HOME", "config"}};
   std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry)
-    if (std::strncmp(*entry, "TMPDIR=", 7) != 0) environment.push_back(*entry);
-  if (!made) environment.push_back("TMPDIR=" + scratch.string());
+  for (char** entry = environ; *entry; ++entry) {
+    bool replaced = false;
+    for (const auto& [variable, folder] : own_folders)
+      replaced = replaced || (std::strncmp(*entry, variable, std::strlen(variable)) == 0 &&
+                              (*entry)[std::strlen(variable)] == '=');
+    if (!replaced) environment.push_back(*entry);
+  }
+  for (const auto& [variable, folder] : own_folders) {
+    std::filesystem::path scratch = profile / folder;
+    std::error_code made;
+    std::filesystem::create_directory(scratch, made);
+    if (!made) environment.push_back(std::string(variable) + "=" + scratch.string());
+  }
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -88,7 +157,10 @@ OfficeProcess OfficeProcess::Start(const std::string& pipe_name, std::chrono::se
       throw std::runtime_error("LibreOffice exited before accepting connections on the pipe \"" +
                                pipe_name + "\"");
     }
-    if (LibreOfficeHost::Accepts(pipe_name)) return office;
+    if (LibreOfficeHost::Accepts(pipe_name)) {
+      office.pipe_files_ = PipeFilesOf(pid);
+      return office;
+    }
     if (steady_clock::now() >= deadline) {
       office.Stop(std::chrono::seconds(0));
       throw std::runtime_error("LibreOffice did not accept connections on the pipe \"" +
@@ -103,7 +175,8 @@ OfficeProcess::OfficeProcess(OfficeProcess&& other) noexcept
     : pid_(other.pid_),
       reaped_(other.reaped_),
       pipe_name_(std::move(other.pipe_name_)),
-      profile_(std::move(other.profile_)) {
+      profile_(std::move(other.profile_)),
+      pipe_files_(std::move(other.pipe_files_)) {
   other.pid_ = -1;
 }
 
@@ -128,23 +201,8 @@ bool OfficeProcess::Running() const {
   // killed soffice.bin stays a zombie until the system's init reaps it, which can take a
   // second. A group whose processes are all zombies has ended.
   std::error_code error;
-  std::filesystem::directory_iterator proc("/proc", error);
-  if (error) return true;
-  for (const auto& entry : proc) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
-    if (close == std::string::npos) continue;
-    std::istringstream fields(line.substr(close + 1));
-    char state = 0;
-    long parent = 0, group = 0;
-    fields >> state >> parent >> group;
-    if (group == pid_ && state != 'Z' && state != 'X') return true;
-  }
-  return false;
+  if (!std::filesystem::is_directory("/proc", error)) return true;
+  return !LiveProcessesOf(pid_).empty();
 }
 
 bool OfficeProcess::WaitGone(milliseconds limit) {
@@ -192,6 +250,10 @@ void OfficeProcess::Stop(std::chrono::seconds grace) {
   if (polite.joinable()) polite.join();
   std::error_code ignored;
   if (!profile_.empty()) std::filesystem::remove_all(profile_, ignored);
+  if (!Running())
+    for (const auto& file : pipe_files_)
+      if (std::filesystem::is_socket(std::filesystem::symlink_status(file, ignored)))
+        std::filesystem::remove(file, ignored);
   pid_ = -1;
 }
 

@@ -1,6 +1,7 @@
-// A headless LibreOffice started for one job: its own throw-away profile folder, an accept
-// pipe, its own process group. Stop() (also run by the destructor) ends it and everything it
-// started, on success and failure alike, and removes the profile.
+// A headless LibreOffice started for one job: its own throw-away profile folder (which also
+// holds its temporary files and the caches of the libraries below it), an accept pipe, its own
+// process group. Stop() (also run by the destructor) ends it and everything it started, on
+// success and failure alike, and removes the profile and the socket files of its pipes.
 #ifndef CORVATEL_HOST_LIBREOFFICE_OFFICE_PROCESS_H_
 #define CORVATEL_HOST_LIBREOFFICE_OFFICE_PROCESS_H_
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corvatel::host {
 
@@ -33,6 +35,8 @@ class OfficeProcess {
   bool Running() const;
   pid_t pid() const { return pid_; }
   const std::string& pipe_name() const { return pipe_name_; }
+  // The socket files of its pipes in /tmp, which Stop() removes.
+  const std::vector<std::filesystem::path>& pipe_files() const { return pipe_files_; }
 
  private:
   OfficeProcess(pid_t pid, std::string pipe_name, std::filesystem::path profile)
@@ -44,6 +48,7 @@ class OfficeProcess {
   bool reaped_ = false;
   std::string pipe_name_;
   std::filesystem::path profile_;
+  std::vector<std::filesystem::path> pipe_files_;  // of its pipes, found once it accepts
 };
 
 }  // namespace corvatel::host

@@ -2,6 +2,7 @@
 #include "host/libreoffice/uno_host.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -12,6 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "host/libreoffice/office_process.h"
 
@@ -200,6 +204,42 @@ TEST_F(UnoHostTest, AnOfficeThatDiesMidRunIsReportedAsGone) {
   }
   doomed.Stop();
   EXPECT_FALSE(doomed.Running());
+  // A killed office cannot remove its pipes' socket files; Stop does.
+  EXPECT_FALSE(doomed.pipe_files().empty());
+  for (const fs::path& file : doomed.pipe_files()) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+// An office leaves nothing in the user's home or in /tmp: its caches and temporary files live
+// in its profile, and the socket files of its pipe and of its single-instance pipe go with it.
+TEST_F(UnoHostTest, AnOfficeLeavesNothingBehind) {
+  fs::path home = folder_ / "home";
+  fs::create_directories(home);
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* variable : {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+    const char* value = std::getenv(variable);
+    saved[variable] = value ? std::optional<std::string>(value) : std::nullopt;
+    unsetenv(variable);
+  }
+  setenv("HOME", home.c_str(), 1);
+  std::vector<fs::path> files;
+  {
+    OfficeProcess office = OfficeProcess::Start(Pipe() + "_tidy");
+    for (const auto& [variable, value] : saved)
+      value ? setenv(variable.c_str(), value->c_str(), 1) : unsetenv(variable.c_str());
+    auto host = LibreOfficeHost::Attach(Pipe() + "_tidy");
+    auto workbook = host->NewWorkbook({"Inputs"});
+    workbook->GetSheet("Inputs").Write("A1", Block{{CellValue("Corvatel")}});
+    workbook->SaveAs((folder_ / "tidy.xlsx").string());
+    files = office.pipe_files();
+    ASSERT_EQ(files.size(), 2u) << "the accept pipe and the single-instance pipe";
+    for (const fs::path& file : files) EXPECT_TRUE(fs::is_socket(file)) << file;
+    EXPECT_THAT(files, testing::Contains(fs::path("/tmp") / ("OSL_PIPE_" + std::to_string(getuid()) +
+                                                             "_" + Pipe() + "_tidy")));
+  }  // the office is stopped here, as it is after a run
+  for (const fs::path& file : files) EXPECT_FALSE(fs::exists(file)) << file;
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::recursive_directory_iterator(home)) left.push_back(entry.path());
+  EXPECT_THAT(left, testing::IsEmpty());
 }
 
 }  // namespace
