@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -64,12 +65,21 @@ using rtl::OUString;
 // the installation the program uses (TheOffice) avoids any environment variable.
 // A bridge to an office that has ended writes into a closed pipe; the process must get an
 // error for that (turned into HostError), not die of SIGPIPE.
+// The bootstrap also names the office's default profile folder ($SYSUSERCONFIG/libreoffice/4),
+// which this process never opens; to name it, LibreOffice would create ~/.config. It is given
+// the same folder, named and not created, so a run leaves nothing in the user's home.
 Reference<css::uno::XComponentContext> LocalContext() {
   static Reference<css::uno::XComponentContext> context = [] {
     std::signal(SIGPIPE, SIG_IGN);
     rtl::Bootstrap::set("URE_BOOTSTRAP",
                         Uno("vnd.sun.star.pathname:" +
                             (TheOffice().program / "fundamentalrc").string()));
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && *config)
+      rtl::Bootstrap::set("SYSUSERCONFIG", Uno(FileUrlOf(config)));
+    else if (home && *home)
+      rtl::Bootstrap::set("SYSUSERCONFIG", Uno(FileUrlOf(std::filesystem::path(home) / ".config")));
     return cppu::defaultBootstrap_InitialComponentContext();
   }();
   return context;
