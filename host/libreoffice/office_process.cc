@@ -72,7 +72,8 @@ std::vector<std::filesystem::path> PipeFilesOf(pid_t group) {
         inodes.insert(target.substr(8, target.size() - 9));
     }
   }
-  std::vector<std::filesystem::path> files;
+  // A pipe's connections show its path too, beside the socket that listens: one entry a path.
+  std::set<std::filesystem::path> files;
   std::ifstream unix_sockets("/proc/net/unix");
   std::string line;
   std::getline(unix_sockets, line);  // the header
@@ -85,9 +86,9 @@ std::vector<std::filesystem::path> PipeFilesOf(pid_t group) {
     std::filesystem::path file(path);
     if (inodes.count(inode) && file.is_absolute() &&
         file.filename().string().starts_with("OSL_PIPE_"))
-      files.push_back(file);
+      files.insert(file);
   }
-  return files;
+  return {files.begin(), files.end()};
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(UnoHostTest, AnOfficeLeavesNothingBehind) {
     workbook->GetSheet("Inputs").Write("A1", Block{{CellValue("Corvatel")}});
     workbook->SaveAs((folder_ / "tidy.xlsx").string());
     files = office.pipe_files();
-    ASSERT_EQ(files.size(), 2u) << "the accept pipe and the single-instance pipe";
+    ASSERT_EQ(files.size(), 2u) << "the accept pipe and the single-instance pipe: "
+                                << testing::PrintToString(files);
     for (const fs::path& file : files) EXPECT_TRUE(fs::is_socket(file)) << file;
     EXPECT_THAT(files, testing::Contains(fs::path("/tmp") / ("OSL_PIPE_" + std::to_string(getuid()) +
                                                              "_" + Pipe() + "_tidy")));
