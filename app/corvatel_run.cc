@@ -12,11 +12,11 @@
 //   corvatel-run --serial MODEL.xlsm         a batch as the model's macro runs it: one office,
 //                                            no parts, no checkpoint
 //   corvatel-run --check-model MODEL.xlsm    whether the model computes in this office as
-//                                            it did in Excel (batch/model_check.h)
+//                                            it did in Excel (check/model_check.h)
 //   corvatel-run --check N MODEL.xlsm        the checks a batch makes before its first run,
 //                                            and its split into N parts; no run
 //
-// What it does with them is batch/launch.h; this file reads the arguments and turns what came
+// What it does with them is launch/launch.h; this file reads the arguments and turns what came
 // of them into the exit status.
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +26,8 @@
 
 #include "app/startup.h"
 #include "app/version.h"
-#include "batch/corvatel_process.h"
-#include "batch/launch.h"
+#include "launch/corvatel_process.h"
+#include "launch/launch.h"
 #include "host/libreoffice/office_installation.h"
 
 namespace {

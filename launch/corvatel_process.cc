@@ -1,4 +1,4 @@
-#include "batch/corvatel_process.h"
+#include "launch/corvatel_process.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -3,8 +3,8 @@
 // corvatel against it and returns corvatel's exit status; a batch it runs in parts at once,
 // each in an office of its own, and merges. Every office it started is gone when it returns,
 // on success, failure and Ctrl-C alike, with its profile and model copy.
-#ifndef CORVATEL_BATCH_LAUNCH_H_
-#define CORVATEL_BATCH_LAUNCH_H_
+#ifndef CORVATEL_LAUNCH_LAUNCH_H_
+#define CORVATEL_LAUNCH_LAUNCH_H_
 
 #include <filesystem>
 #include <optional>
@@ -43,4 +43,4 @@ BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_LAUNCH_H_
+#endif  // CORVATEL_LAUNCH_LAUNCH_H_

@@ -1,9 +1,12 @@
-#include "batch/launch.h"
+#include "launch/launch.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -12,13 +15,14 @@
 #include <vector>
 
 #include "batch/batch_checkpoint.h"
-#include "batch/batch_in_parts.h"
+#include "launch/batch_in_parts.h"
 #include "batch/batch_run.h"
-#include "batch/corvatel_process.h"
-#include "batch/model_check.h"
-#include "batch/model_peek.h"
-#include "batch/worker_office.h"
+#include "launch/corvatel_process.h"
+#include "check/model_check.h"
+#include "launch/model_peek.h"
+#include "launch/worker_office.h"
 #include "host/libreoffice/office_process.h"
+#include "host/libreoffice/pipe_name.h"
 #include "host/libreoffice/uno_host.h"
 
 namespace corvatel {
@@ -49,12 +53,14 @@ int DefaultWorkers(int filled_rows) {
 // model's macro runs them, but in an office of their own on a pipe of their own: one office,
 // the model itself open in it.
 int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
-  const std::string pipe = NewPipeName("run");
+  const std::string pipe = host::NewPipeName("run");
   OfficeProcess office = OfficeProcess::Start(pipe);
   if (Interrupted()) return 130;
   {
     auto host = LibreOfficeHost::Attach(pipe);
-    WarnOfCellsTheOfficeCannotCompute(*host, host->OpenHidden(options.model), options.model);
+    host::Workbook& workbook = host->OpenHidden(options.model);
+    ApplyCalcSettingsOf(options.model, workbook);
+    WarnOfCellsTheOfficeCannotCompute(*host, workbook, options.model);
   }
   int status = WaitForCorvatel(StartCorvatel(program, {"--pipe", pipe, "--no-pause"}, -1, -1));
   office.Stop();
@@ -66,7 +72,7 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
 int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   std::vector<Worker> workers;
   workers.emplace_back(ShardSpec{1, 1});
-  workers[0].pipe = NewPipeName("check");
+  workers[0].pipe = host::NewPipeName("check");
   int status = 130;
   try {
     StartWorkerOffices(workers, options.model);
@@ -83,6 +89,37 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   }
   EndWorkers(workers);
   return status;
+}
+
+// corvatel-run --check-model: the comparison in an office of its own on a copy of `model`, then
+// its report (check/model_check.h).
+int CheckModelInOwnOffice(const fs::path& model, const std::string& date_stamp) {
+  auto started = std::chrono::steady_clock::now();
+  std::string pattern = (fs::temp_directory_path() / "corvatel-check-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("cannot create a folder for a model copy: " +
+                             std::string(std::strerror(errno)));
+  fs::path folder = pattern;
+  struct RemoveFolder {
+    fs::path folder;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } remove_folder{folder};
+  fs::path copy = folder / model.filename();
+  fs::copy_file(model, copy);
+
+  ModelComparison comparison;
+  {
+    OfficeProcess office = OfficeProcess::Start(host::NewPipeName("check-model"));
+    {
+      auto host = LibreOfficeHost::Attach(office.pipe_name());
+      comparison = CompareModel(*host, host->OpenHidden(copy), model);
+    }
+    office.Stop();
+  }
+  return ReportModelCheck(comparison, model, date_stamp, started, std::cout);
 }
 
 // The environment's batch token: a Slurm submission's, or one the user set for parts run on
@@ -111,7 +148,7 @@ BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
 
 int Launch(const LaunchOptions& options, const fs::path& program) {
   const fs::path output = options.model.parent_path() / "_Output_Batch";
-  if (options.check_model) return CheckModel(options.model, options.date_stamp, std::cout);
+  if (options.check_model) return CheckModelInOwnOffice(options.model, options.date_stamp);
   if (options.merge) {
     std::optional<BatchLock> lock;
     try {

@@ -1,4 +1,4 @@
-#include "batch/batch_in_parts.h"
+#include "launch/batch_in_parts.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -16,9 +16,10 @@
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_lock.h"
 #include "batch/batch_run.h"
-#include "batch/corvatel_process.h"
-#include "batch/output_relay.h"
-#include "batch/worker_office.h"
+#include "launch/corvatel_process.h"
+#include "launch/output_relay.h"
+#include "launch/worker_office.h"
+#include "host/libreoffice/pipe_name.h"
 #include "run/processing_time.h"
 #include "run/progress_report.h"
 
@@ -77,7 +78,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
     for (int k = 1; k <= count; ++k) workers.emplace_back(ShardSpec{k, count});
   }
   for (size_t i = 0; i < workers.size(); ++i)
-    workers[i].pipe = NewPipeName(std::to_string(i + 1));
+    workers[i].pipe = host::NewPipeName(std::to_string(i + 1));
 
   // One status for all the workers, from the progress lines they send; a part run alone
   // (--shard) shows its own.

@@ -1,4 +1,4 @@
-#include "batch/model_peek.h"
+#include "launch/model_peek.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 // The corvatel processes a launcher starts, each attached to an office the launcher started.
 // A Ctrl-C or a kill of the launcher reaches every one of them, and the launcher lives on to
 // end its offices; Interrupted() then says so.
-#ifndef CORVATEL_BATCH_CORVATEL_PROCESS_H_
-#define CORVATEL_BATCH_CORVATEL_PROCESS_H_
+#ifndef CORVATEL_LAUNCH_CORVATEL_PROCESS_H_
+#define CORVATEL_LAUNCH_CORVATEL_PROCESS_H_
 
 #include <sys/types.h>
 
@@ -29,4 +29,4 @@ int WaitForCorvatel(pid_t pid);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_CORVATEL_PROCESS_H_
+#endif  // CORVATEL_LAUNCH_CORVATEL_PROCESS_H_

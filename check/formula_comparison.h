@@ -5,8 +5,8 @@
 // dangerous kind: nothing fails, the figures change); Excel had an error where the office has a
 // value. Cells of volatile functions (NOW, RAND, ...) and those they feed are kept apart, and a
 // cell saved without a result has nothing to compare. Pure functions, no office.
-#ifndef CORVATEL_BATCH_FORMULA_COMPARISON_H_
-#define CORVATEL_BATCH_FORMULA_COMPARISON_H_
+#ifndef CORVATEL_CHECK_FORMULA_COMPARISON_H_
+#define CORVATEL_CHECK_FORMULA_COMPARISON_H_
 
 #include <string>
 #include <vector>
@@ -49,4 +49,4 @@ std::string ShowOffice(const host::OfficeResult& office);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_FORMULA_COMPARISON_H_
+#endif  // CORVATEL_CHECK_FORMULA_COMPARISON_H_

@@ -1,4 +1,4 @@
-#include "batch/formula_comparison.h"
+#include "check/formula_comparison.h"
 
 #include <algorithm>
 #include <cctype>

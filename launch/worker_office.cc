@@ -1,4 +1,4 @@
-#include "batch/worker_office.h"
+#include "launch/worker_office.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,24 +13,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "batch/model_check.h"
+#include "check/model_check.h"
 #include "host/libreoffice/uno_host.h"
 #include "run/run_context.h"
 
 namespace corvatel {
 
 namespace fs = std::filesystem;
-
-std::string NewPipeName(const std::string& role) {
-  std::random_device random;
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
-  std::string pipe = "corvatel_model_" + std::to_string(getpid()) + "_" + tag + "_" + role;
-  if (host::LibreOfficeHost::Accepts(pipe))
-    throw std::runtime_error("an office already accepts connections on the pipe \"" + pipe +
-                             "\"; a run only attaches to the office it started");
-  return pipe;
-}
 
 void StartWorkerOffices(std::vector<Worker>& workers, const fs::path& model) {
   std::vector<std::future<host::OfficeProcess>> starting;
@@ -55,7 +44,16 @@ void StartWorkerOffices(std::vector<Worker>& workers, const fs::path& model) {
   if (!failure.empty()) throw std::runtime_error(failure);
   for (Worker& worker : workers) {
     auto host = host::LibreOfficeHost::Attach(worker.pipe);
-    host->OpenHidden(worker.folder / kModelWorkbookName);
+    ApplyCalcSettingsOf(model, host->OpenHidden(worker.folder / kModelWorkbookName));
+  }
+}
+
+void ApplyCalcSettingsOf(const fs::path& model_file, host::Workbook& workbook) {
+  try {
+    ApplyCalcSettings(workbook, model_file);
+  } catch (const FileFormatError&) {
+    // A file the program's reader cannot read gives no settings to apply, to any office
+    // alike; the run itself reports what it cannot read.
   }
 }
 

@@ -1,11 +1,11 @@
 // The workers' output on the launcher's console: passed on line by line, so that lines of
 // different workers never mix; their progress lines go into one status for the whole batch.
-#ifndef CORVATEL_BATCH_OUTPUT_RELAY_H_
-#define CORVATEL_BATCH_OUTPUT_RELAY_H_
+#ifndef CORVATEL_LAUNCH_OUTPUT_RELAY_H_
+#define CORVATEL_LAUNCH_OUTPUT_RELAY_H_
 
 #include <vector>
 
-#include "batch/worker_office.h"
+#include "launch/worker_office.h"
 #include "run/progress_report.h"
 
 namespace corvatel {
@@ -16,4 +16,4 @@ void RelayWorkerOutput(std::vector<Worker>& workers, ProgressReport* report);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_OUTPUT_RELAY_H_
+#endif  // CORVATEL_LAUNCH_OUTPUT_RELAY_H_

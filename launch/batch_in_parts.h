@@ -1,12 +1,12 @@
 // A batch in parts at once, each part in an office of its own (worker_office.h), their output
 // relayed to one console and one progress status, then merged into the batch workbook; or one
 // part alone (--shard), for another machine or a cluster task, left for a later merge.
-#ifndef CORVATEL_BATCH_BATCH_IN_PARTS_H_
-#define CORVATEL_BATCH_BATCH_IN_PARTS_H_
+#ifndef CORVATEL_LAUNCH_BATCH_IN_PARTS_H_
+#define CORVATEL_LAUNCH_BATCH_IN_PARTS_H_
 
 #include <filesystem>
 
-#include "batch/launch.h"
+#include "launch/launch.h"
 
 namespace corvatel {
 
@@ -18,4 +18,4 @@ int RunBatchInParts(const LaunchOptions& options, const std::filesystem::path& p
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_BATCH_IN_PARTS_H_
+#endif  // CORVATEL_LAUNCH_BATCH_IN_PARTS_H_

@@ -1,4 +1,4 @@
-#include "batch/formula_references.h"
+#include "check/formula_references.h"
 
 #include <cctype>
 #include <deque>

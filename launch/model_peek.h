@@ -1,8 +1,8 @@
 // What the model file says of its mode and batch table, read without an office: Lookups!Q2 and
 // the number of filled rows of batchInputs. The launcher decides from it how to run the model;
 // the program itself decides, as it always does, from what the office shows.
-#ifndef CORVATEL_BATCH_MODEL_PEEK_H_
-#define CORVATEL_BATCH_MODEL_PEEK_H_
+#ifndef CORVATEL_LAUNCH_MODEL_PEEK_H_
+#define CORVATEL_LAUNCH_MODEL_PEEK_H_
 
 #include <filesystem>
 #include <optional>
@@ -19,4 +19,4 @@ ModelPeek PeekModel(const std::filesystem::path& model);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_MODEL_PEEK_H_
+#endif  // CORVATEL_LAUNCH_MODEL_PEEK_H_

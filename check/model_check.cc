@@ -1,6 +1,4 @@
-#include "batch/model_check.h"
-
-#include <stdlib.h>
+#include "check/model_check.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,10 +9,7 @@
 #include <stdexcept>
 
 #include "batch/batch_results.h"
-#include "batch/formula_references.h"
-#include "batch/worker_office.h"
-#include "host/libreoffice/office_process.h"
-#include "host/libreoffice/uno_host.h"
+#include "check/formula_references.h"
 #include "host/range_address.h"
 #include "reports/report_workbook.h"
 #include "run/processing_time.h"
@@ -91,7 +86,7 @@ std::string OnOff(bool on) { return on ? "on" : "off"; }
 
 // Compares the file's calculation settings with the office's, applies the file's where they
 // differ and says what became of each.
-std::vector<std::string> ApplySettings(host::Workbook& workbook, const XlsxCalcSettings& file) {
+std::vector<std::string> ApplySettingsOf(host::Workbook& workbook, const XlsxCalcSettings& file) {
   host::OfficeCalcSettings office = host::CalcSettingsOf(workbook);
   host::OfficeCalcSettings wanted = office;
   wanted.iterate = file.iterate;
@@ -197,6 +192,11 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
 
 }  // namespace
 
+std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook,
+                                           const fs::path& model_file) {
+  return ApplySettingsOf(workbook, XlsxWorkbook(model_file).CalcSettings());
+}
+
 std::string CheckedCell::Name() const {
   return sheet + "!" + RangeAddress::FromCorners(row, column, row, column).ToA1();
 }
@@ -223,7 +223,7 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
     comparison.saved_results =
         comparison.saved_results || cell.excel.saved != XlsxFormulaCell::Saved::kNone;
   }
-  comparison.settings = ApplySettings(workbook, book.CalcSettings());
+  comparison.settings = ApplySettingsOf(workbook, book.CalcSettings());
   workbook.RefreshAll();
 
   for (const std::string& sheet : sheets) {
@@ -261,35 +261,9 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
   return comparison;
 }
 
-int CheckModel(const fs::path& model, const std::string& date_stamp, std::ostream& out) {
-  auto started = std::chrono::steady_clock::now();
-  std::string pattern = (fs::temp_directory_path() / "corvatel-check-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot create a folder for a model copy: " +
-                             std::string(std::strerror(errno)));
-  fs::path folder = pattern;
-  struct RemoveFolder {
-    fs::path folder;
-    ~RemoveFolder() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } remove_folder{folder};
-  fs::path copy = folder / model.filename();
-  fs::copy_file(model, copy);
-
-  ModelComparison comparison;
-  {
-    std::string pipe = NewPipeName("check-model");
-    host::OfficeProcess office = host::OfficeProcess::Start(pipe);
-    {
-      auto host = host::LibreOfficeHost::Attach(pipe);
-      host::Workbook& workbook = host->OpenHidden(copy);
-      comparison = CompareModel(*host, workbook, model);
-    }
-    office.Stop();
-  }
-
+int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
+                     const std::string& date_stamp,
+                     std::chrono::steady_clock::time_point started, std::ostream& out) {
   std::map<Agreement, int> counts;
   for (const CheckedCell& cell : comparison.cells) ++counts[cell.agreement];
   fs::path report = model.parent_path() / "_Output_Check" / ("Model_check_" + date_stamp + ".xlsx");
@@ -333,7 +307,6 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   // (one query a sheet), and of those the ones the program depends on that Excel saved a value
   // for.
   XlsxWorkbook book(model_file);
-  ApplySettings(workbook, book.CalcSettings());
   workbook.RefreshAll();
   std::vector<SheetReference> errors;
   for (const std::string& sheet : book.SheetNames())

@@ -1,4 +1,4 @@
-#include "batch/output_relay.h"
+#include "launch/output_relay.h"
 
 #include <poll.h>
 #include <unistd.h>

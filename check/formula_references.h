@@ -4,8 +4,8 @@
 // set of ranges, through any number of formulas, and which ones a set of cells feeds. Names,
 // tables and references to other workbooks are not followed. Pure functions, no office: the
 // office's own trace (XFormulaQuery) puts every precedent on the sheet it starts from.
-#ifndef CORVATEL_BATCH_FORMULA_REFERENCES_H_
-#define CORVATEL_BATCH_FORMULA_REFERENCES_H_
+#ifndef CORVATEL_CHECK_FORMULA_REFERENCES_H_
+#define CORVATEL_CHECK_FORMULA_REFERENCES_H_
 
 #include <map>
 #include <string>
@@ -54,4 +54,4 @@ class FormulaGraph {
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_FORMULA_REFERENCES_H_
+#endif  // CORVATEL_CHECK_FORMULA_REFERENCES_H_

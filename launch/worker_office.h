@@ -2,8 +2,8 @@
 // of the model in a temporary folder of its own open in it, so that parts never share a
 // document; the data folder stays the model's. Also the corvatel that runs the part, and its
 // output on its way to the launcher's console.
-#ifndef CORVATEL_BATCH_WORKER_OFFICE_H_
-#define CORVATEL_BATCH_WORKER_OFFICE_H_
+#ifndef CORVATEL_LAUNCH_WORKER_OFFICE_H_
+#define CORVATEL_LAUNCH_WORKER_OFFICE_H_
 
 #include <sys/types.h>
 
@@ -31,15 +31,16 @@ struct Worker {
   int status = 0;
 };
 
-// A pipe name no office on this machine uses: "corvatel_model_<process>_<random>_<role>".
-// Throws std::runtime_error naming the pipe when an office already accepts on it.
-std::string NewPipeName(const std::string& role);
-
-// Copies `model` into a new temporary folder per worker, starts their offices at once and
-// opens each copy in its office. Throws std::runtime_error when a folder, copy or office
+// Copies `model` into a new temporary folder per worker, starts their offices at once, opens
+// each copy in its office and applies the file's calculation settings there. Throws std::runtime_error when a folder, copy or office
 // fails; EndWorkers then ends what did start.
 // REQUIRES: every worker's pipe is set and unique.
 void StartWorkerOffices(std::vector<Worker>& workers, const std::filesystem::path& model);
+
+// Applies the calculation settings `model_file` holds to `workbook` (check/model_check.h),
+// in every office that computes a run. A file the reader cannot read is left as the office
+// opened it.
+void ApplyCalcSettingsOf(const std::filesystem::path& model_file, host::Workbook& workbook);
 
 // The warning line of a run's start (model_check.h) on standard output, when the office cannot
 // compute cells of the model that the program depends on; the model is `model_file` open in
@@ -54,4 +55,4 @@ void EndWorkers(std::vector<Worker>& workers);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_WORKER_OFFICE_H_
+#endif  // CORVATEL_LAUNCH_WORKER_OFFICE_H_

@@ -7,9 +7,10 @@
 // byMonthCoS D69, E71 and A44:P71, the 55 harvested ProFormaResults cells, Lookups!Q2,
 // Rates_Hours D2:AD1000, Inputs B16:AG18, batchInputs A1:DF2000) and every formula cell that
 // feeds them, followed through the formulas' references (formula_references.h).
-#ifndef CORVATEL_BATCH_MODEL_CHECK_H_
-#define CORVATEL_BATCH_MODEL_CHECK_H_
+#ifndef CORVATEL_CHECK_MODEL_CHECK_H_
+#define CORVATEL_CHECK_MODEL_CHECK_H_
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/formula_comparison.h"
+#include "check/formula_comparison.h"
 #include "host/libreoffice/office_formulas.h"
 #include "host/model_workbook.h"
 
@@ -53,19 +54,29 @@ struct ModelComparison {
 ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
                              const std::filesystem::path& model_file);
 
-// corvatel-run --check-model: the comparison in an office of its own on a copy of `model`,
-// the report "_Output_Check/Model_check_<date_stamp>.xlsx" beside the model, a short summary
-// on `out`. Returns 0 when every cell the program depends on agrees, 1 otherwise (also when the
-// file holds no saved results: nothing could be compared).
-int CheckModel(const std::filesystem::path& model, const std::string& date_stamp,
-               std::ostream& out);
+// Applies the calculation settings of `model_file` (iteration, precision as displayed, the 1904
+// date system) to `workbook`, that file open in an office, where the office did not apply them
+// itself on opening; says what became of each. Every office that computes a run gets them, so
+// that every part of a batch computes under the same settings.
+// Throws HostError or FileFormatError.
+std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook,
+                                           const std::filesystem::path& model_file);
+
+// The end of corvatel-run --check-model, once `comparison` of `model` is made: the report
+// "_Output_Check/Model_check_<date_stamp>.xlsx" beside the model and a short summary on `out`,
+// closed by the time since `started`. Returns 0 when every cell the program depends on agrees,
+// 1 otherwise (also when the file holds no saved results: nothing could be compared).
+int ReportModelCheck(const ModelComparison& comparison, const std::filesystem::path& model,
+                     const std::string& date_stamp,
+                     std::chrono::steady_clock::time_point started, std::ostream& out);
 
 // The warning line of a run's start when the office cannot compute cells the program depends
 // on ("Warning: this office cannot compute 3 cells the program depends on: ..."), naming the
 // first few; none when it can. `workbook` is `model_file` open in `host`; it is recalculated.
+// REQUIRES: ApplyCalcSettings(workbook, model_file) was called.
 std::optional<std::string> CannotComputeWarning(host::Application& host, host::Workbook& workbook,
                                                 const std::filesystem::path& model_file);
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_BATCH_MODEL_CHECK_H_
+#endif  // CORVATEL_CHECK_MODEL_CHECK_H_
