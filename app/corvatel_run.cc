@@ -23,12 +23,13 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "app/version.h"
+#include "host/libreoffice/office_installation.h"
 #include "launch/corvatel_process.h"
 #include "launch/launch.h"
-#include "host/libreoffice/office_installation.h"
 
 namespace {
 
@@ -50,62 +51,6 @@ constexpr char kUsage[] =
     "--check-model compares every formula's result in this office with the result Excel saved\n"
     "in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell the\n"
     "program depends on disagrees.\n";
-
-corvatel::LaunchOptions ParseOptions(int argc, char** argv) {
-  corvatel::LaunchOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-      return argv[++i];
-    };
-    // The value of `arg`, a whole number from 1 to `most` of `what`.
-    auto count = [&](long most, const char* what) {
-      std::string text = value();
-      char* end = nullptr;
-      long n = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || n < 1 || n > most)
-        throw std::invalid_argument(arg + " takes a number of " + what + " from 1 to " +
-                                    std::to_string(most) + ", not \"" + text + "\"");
-      return static_cast<int>(n);
-    };
-    if (arg == "--workers") {
-      options.workers = count(64, "offices");
-    } else if (arg == "--shard") {
-      options.shard = corvatel::ParseShard(value());
-    } else if (arg == "--resume") {
-      options.resume = true;
-    } else if (arg == "--merge") {
-      options.merge = true;
-    } else if (arg == "--serial") {
-      options.serial = true;
-    } else if (arg == "--check") {
-      options.check = count(9999, "parts");
-    } else if (arg == "--check-model") {
-      options.check_model = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw std::invalid_argument("unknown option \"" + arg + "\"");
-    } else if (options.model.empty()) {
-      options.model = fs::absolute(arg);
-    } else {
-      throw std::invalid_argument("one model workbook only");
-    }
-  }
-  if (options.model.empty()) throw std::invalid_argument("no model workbook given");
-  if (options.workers && options.shard)
-    throw std::invalid_argument("--workers and --shard exclude each other");
-  if (options.merge && (options.workers || options.shard || options.resume))
-    throw std::invalid_argument("--merge takes the model workbook alone");
-  if (options.serial && (options.workers || options.shard || options.resume || options.merge))
-    throw std::invalid_argument("--serial takes the model workbook alone");
-  if (options.check &&
-      (options.workers || options.shard || options.resume || options.merge || options.serial))
-    throw std::invalid_argument("--check takes the number of parts and the model workbook alone");
-  if (options.check_model && (options.workers || options.shard || options.resume ||
-                              options.merge || options.serial || options.check))
-    throw std::invalid_argument("--check-model takes the model workbook alone");
-  return options;
-}
 
 }  // namespace
 
@@ -132,7 +77,7 @@ int main(int argc, char** argv) {
   }
   corvatel::LaunchOptions options;
   try {
-    options = ParseOptions(argc, argv);
+    options = corvatel::ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
     std::cerr << "corvatel-run: " << e.what() << "\n" << kUsage;
     return 2;
@@ -151,6 +96,6 @@ int main(int argc, char** argv) {
     return corvatel::Launch(options, program);
   } catch (const std::exception& e) {
     std::cerr << "corvatel-run: " << e.what() << "\n";
-    return options.merge ? 1 : 2;
+    return options.mode == corvatel::LaunchMode::kMerge ? 1 : 2;
   }
 }

@@ -16,10 +16,10 @@
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_lock.h"
 #include "batch/batch_run.h"
+#include "host/libreoffice/pipe_name.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
 #include "launch/worker_office.h"
-#include "host/libreoffice/pipe_name.h"
 #include "run/processing_time.h"
 #include "run/progress_report.h"
 
@@ -34,7 +34,17 @@ double Now() {
 
 }  // namespace
 
-int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int count) {
+std::optional<std::string> MergeParts(const LaunchOptions& options) {
+  try {
+    return MergeBatch(options.model.parent_path().string(), std::cout, options.program);
+  } catch (const std::exception& e) {
+    std::cerr << "corvatel-run: the batch's parts could not be merged: " << e.what() << "\n";
+    return std::nullopt;
+  }
+}
+
+int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
+                    const std::string& lock_what, int default_workers) {
   const bool show_progress = ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
   const fs::path data_folder = options.model.parent_path();
   const fs::path output = data_folder / "_Output_Batch";
@@ -43,32 +53,24 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
   if (whole) std::cout << "Processing starts..." << std::endl;
   // Before anything of an earlier batch is touched: its part files may be another batch's,
   // running now.
-  std::optional<BatchLock> lock;
-  try {
-    lock.emplace(TakeBatchLock(options, whole ? "corvatel-run --workers " + std::to_string(count)
-                                              : "corvatel-run --shard " +
-                                                    std::to_string(options.shard->index) + "/" +
-                                                    std::to_string(options.shard->count)));
-  } catch (const BatchLockHeld& e) {
-    std::cerr << "corvatel-run: " << e.what() << "\n";
-    return 2;
-  }
+  BatchLock lock = TakeBatchLock(options, lock_what);
 
   std::vector<Worker> workers;
+  int count = 1;
   if (options.shard) {
     workers.emplace_back(*options.shard);
   } else {
     std::vector<fs::path> earlier = ShardFiles(output);
-    for (const fs::path& file : earlier) {
-      if (!options.resume) continue;
-      ShardFile part = ReadShardFile(file);
-      if (part.shard.count != count) {
-        std::cerr << "corvatel-run: the checkpoint in " << output.string() << " splits the batch "
-                  << "into " << part.shard.count << " parts (" << file.filename().string()
-                  << "); resume it with --workers " << part.shard.count << "\n";
-        return 2;
-      }
+    std::vector<CheckpointPart> checkpoint;
+    if (options.resume)
+      for (const fs::path& file : earlier)
+        checkpoint.push_back({file.filename().string(), ReadShardFile(file).shard.count});
+    PartsPlan parts = PlanParts(options, default_workers, checkpoint, output);
+    if (!parts.refusal.empty()) {
+      std::cerr << "corvatel-run: " << parts.refusal << "\n";
+      return 2;
     }
+    count = parts.count;
     if (!options.resume && !earlier.empty()) {
       for (const fs::path& file : earlier) fs::remove(file);
       std::cout << "Starting afresh: the earlier checkpoint (" << earlier.size()
@@ -117,15 +119,32 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
             std::to_string(worker.shard.index) + "/" + std::to_string(worker.shard.count)};
         if (options.resume) args.push_back("--resume");
         args.push_back(whole ? "--worker" : "--no-pause");
+        // The launcher's ends go into the worker as soon as they are made, so that the
+        // relay or EndWorkers closes them whatever fails after.
         int out[2] = {-1, -1}, err[2] = {-1, -1};
-        if (whole && (pipe(out) != 0 || pipe(err) != 0))
-          throw std::runtime_error("cannot make a pipe: " + std::string(std::strerror(errno)));
-        worker.pid = StartCorvatel(program, args, out[1], err[1]);
+        if (whole) {
+          OpenOutputPipe(out);
+          worker.out = out[0];
+          try {
+            OpenOutputPipe(err);
+          } catch (...) {
+            close(out[1]);
+            throw;
+          }
+          worker.err = err[0];
+        }
+        try {
+          worker.pid = StartCorvatel(program, args, out[1], err[1]);
+        } catch (...) {
+          if (whole) {
+            close(out[1]);
+            close(err[1]);
+          }
+          throw;
+        }
         if (whole) {
           close(out[1]);
           close(err[1]);
-          worker.out = out[0];
-          worker.err = err[0];
         }
       }
       RelayWorkerOutput(workers, report ? &*report : nullptr);
@@ -160,17 +179,11 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program, int c
               << (Interrupted() ? std::string("interrupted")
                                 : (failed.find(',') == std::string::npos ? "part " : "parts ") +
                                       failed + " of " + std::to_string(count) + " failed")
-              << ")" << (saved.empty() ? "" : "; " + saved) << "; corvatel-run --resume "
-              << (options.workers ? "--workers " + std::to_string(count) + " " : "")
-              << options.model.string() << " continues it\n";
+              << ")" << (saved.empty() ? "" : "; " + saved) << "; " << ResumeCommand(options, count)
+              << " continues it\n";
     return Interrupted() ? 130 : 1;
   }
-  try {
-    MergeBatch(data_folder.string(), std::cout, options.program);
-  } catch (const std::exception& e) {
-    std::cerr << "Error during merging the batch's parts: " << e.what() << "\n";
-    return 1;
-  }
+  if (!MergeParts(options)) return 1;
   for (const fs::path& file : ShardFiles(output)) fs::remove(file);
   std::cout << ProcessingTimeLine(Now() - start) << std::endl;
   return 0;

@@ -1,8 +1,12 @@
 #include "launch/corvatel_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <cerrno>
 #include <cstring>
@@ -49,16 +53,26 @@ pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std:
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0)
-    throw std::runtime_error("cannot start corvatel: " + std::string(std::strerror(errno)));
-  if (pid == 0) {
-    if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
-    if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
-    execv(argv[0], argv.data());
-    std::cerr << "corvatel-run: cannot run " << program << ": " << std::strerror(errno) << "\n";
-    _exit(127);
-  }
+  // posix_spawn rather than fork: the launcher has threads, after whose fork the child may
+  // only call what is async-signal-safe, and an exec that fails is reported here, where the
+  // launcher can say so.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+  if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+  // The child learns whose worker it is, to end with it (LauncherGone in corvatel's main).
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "CORVATEL_LAUNCHER_PID=", 22) != 0) environment.push_back(*entry);
+  environment.push_back("CORVATEL_LAUNCHER_PID=" + std::to_string(getpid()));
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0)
+    throw std::runtime_error("cannot run " + program.string() + ": " + std::strerror(error));
   if (child_count < kMaxChildren) {
     children[child_count] = pid;
     child_count = child_count + 1;
@@ -68,11 +82,24 @@ pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std:
 
 int WaitForCorvatel(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  int result;
+  while ((result = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  int wait_error = errno;
   for (int i = 0; i < child_count; ++i)
     if (children[i] == pid) children[i] = 0;
+  if (result < 0) {
+    // Not knowing how corvatel ended is not success.
+    std::cerr << "corvatel-run: cannot learn how corvatel (process " << pid
+              << ") ended: " << std::strerror(wait_error) << "\n";
+    return 1;
+  }
   return ExitStatus(status);
+}
+
+void OpenOutputPipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    throw std::runtime_error("cannot make a pipe: " + std::string(std::strerror(errno)));
 }
 
 }  // namespace corvatel

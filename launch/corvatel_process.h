@@ -20,12 +20,18 @@ void ForwardSignalsToCorvatel();
 bool Interrupted();
 
 // Starts `program` with `args`; its standard output and error go to `out_fd` and `err_fd`
-// (-1: the launcher's own). Throws std::runtime_error when no process can be made.
+// (-1: the launcher's own). CORVATEL_LAUNCHER_PID tells it the launcher's process, with which
+// it ends. Throws std::runtime_error when no process can be made or the program cannot run.
 pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std::string>& args,
                     int out_fd, int err_fd);
 
-// Waits for a corvatel started above; its exit status, 128 + the signal when a signal ended it.
+// Waits for a corvatel started above; its exit status, 128 + the signal when a signal ended it,
+// 1 (said on standard error) when how it ended cannot be learnt.
 int WaitForCorvatel(pid_t pid);
+
+// A pipe for a child's output, both ends closed on exec: the launcher's ends never leak into
+// the other children. Throws std::runtime_error when none can be made.
+void OpenOutputPipe(int ends[2]);
 
 }  // namespace corvatel
 

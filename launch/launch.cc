@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "batch/batch_checkpoint.h"
-#include "launch/batch_in_parts.h"
 #include "batch/batch_run.h"
-#include "launch/corvatel_process.h"
 #include "check/model_check.h"
-#include "launch/model_peek.h"
-#include "launch/worker_office.h"
 #include "host/libreoffice/office_process.h"
 #include "host/libreoffice/pipe_name.h"
 #include "host/libreoffice/uno_host.h"
+#include "launch/batch_in_parts.h"
+#include "launch/corvatel_process.h"
+#include "launch/launch_plan.h"
+#include "launch/model_peek.h"
+#include "launch/worker_office.h"
 
 namespace corvatel {
 namespace {
@@ -81,7 +82,7 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
       status = WaitForCorvatel(StartCorvatel(
           program,
           {"--pipe", workers[0].pipe, "--data-folder", options.model.parent_path().string(),
-           "--check", std::to_string(*options.check), "--worker"},
+           "--check", std::to_string(options.check_parts), "--worker"},
           -1, -1));
   } catch (...) {
     EndWorkers(workers);
@@ -148,62 +149,47 @@ BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
 
 int Launch(const LaunchOptions& options, const fs::path& program) {
   const fs::path output = options.model.parent_path() / "_Output_Batch";
-  if (options.check_model) return CheckModelInOwnOffice(options.model, options.date_stamp);
-  if (options.merge) {
-    std::optional<BatchLock> lock;
-    try {
-      lock.emplace(TakeBatchLock(options, "corvatel-run --merge"));
-    } catch (const BatchLockHeld& e) {
-      std::cerr << "corvatel-run: " << e.what() << "\n";
-      return 2;
+  ModelPeek peek;
+  if (options.mode == LaunchMode::kRun || options.mode == LaunchMode::kCheck)
+    peek = PeekModel(options.model);
+  std::optional<BatchLockHolder> holder;
+  if (options.mode == LaunchMode::kCheck) holder = BatchLock::Holder(output);
+  int default_workers = options.mode == LaunchMode::kRun && !options.workers && !options.shard
+                            ? DefaultWorkers(peek.filled_rows)
+                            : 1;
+  LaunchPlan plan = PlanLaunch(options, peek, holder, TokenFromEnvironment(), default_workers);
+  try {
+    switch (plan.kind) {
+      case LaunchKind::kRefuse:
+        std::cerr << "corvatel-run: " << plan.refusal << "\n";
+        return 2;
+      case LaunchKind::kCheckModel:
+        return CheckModelInOwnOffice(options.model, options.date_stamp);
+      case LaunchKind::kMerge: {
+        BatchLock lock = TakeBatchLock(options, plan.lock_what);
+        // The merge ends its batch, a Slurm submission's too, whatever its outcome: the parts
+        // it names are run again by a new submission.
+        lock.GiveUpAtEnd();
+        std::optional<std::string> workbook = MergeParts(options);
+        if (!workbook) return 1;
+        std::cout << "The batch workbook of the merged parts: " << *workbook << std::endl;
+        return 0;
+      }
+      case LaunchKind::kOneOffice: {
+        std::optional<BatchLock> lock;
+        if (!plan.lock_what.empty()) lock.emplace(TakeBatchLock(options, plan.lock_what));
+        return RunInOneOffice(options, program);
+      }
+      case LaunchKind::kCheckInOffice:
+        return CheckInOwnOffice(options, program);
+      case LaunchKind::kParts:
+        return RunBatchInParts(options, program, plan.lock_what, default_workers);
     }
-    // The merge ends its batch, a Slurm submission's too, whatever its outcome: the parts it
-    // names are run again by a new submission.
-    lock->GiveUpAtEnd();
-    std::string workbook =
-        MergeBatch(options.model.parent_path().string(), std::cout, options.program);
-    std::cout << "The batch workbook of the merged parts: " << workbook << std::endl;
-    return 0;
+  } catch (const BatchLockHeld& e) {
+    std::cerr << "corvatel-run: " << e.what() << "\n";
+    return 2;
   }
-  if (options.serial) {
-    std::optional<BatchLock> lock;
-    try {
-      lock.emplace(TakeBatchLock(options, "corvatel-run --serial"));
-    } catch (const BatchLockHeld& e) {
-      std::cerr << "corvatel-run: " << e.what() << "\n";
-      return 2;
-    }
-    return RunInOneOffice(options, program);
-  }
-  ModelPeek peek = PeekModel(options.model);
-  if (options.check) {
-    if (peek.mode && *peek.mode != "Y") {
-      std::cerr << "corvatel-run: Lookups!Q2 of " << options.model.string() << " holds \""
-                << *peek.mode << "\", not a batch run (\"Y\"); --check checks batches only\n";
-      return 2;
-    }
-    // The check runs nothing, but says so now when another batch holds the folder.
-    std::optional<BatchLockHolder> holder = BatchLock::Holder(output);
-    if (holder && holder->token != TokenFromEnvironment().value_or("")) {
-      std::cerr << "corvatel-run: " << BatchLock::Refusal(*holder, output / kBatchLockFile)
-                << "\n";
-      return 2;
-    }
-    return CheckInOwnOffice(options, program);
-  }
-  bool batch_flags = options.workers || options.shard || options.resume;
-  if (peek.mode && *peek.mode != "Y") {
-    if (batch_flags) {
-      std::cerr << "corvatel-run: Lookups!Q2 of " << options.model.string() << " holds \""
-                << *peek.mode << "\", not a batch run (\"Y\"); --workers, --shard and "
-                << "--resume apply to batches only\n";
-      return 2;
-    }
-    return RunInOneOffice(options, program);
-  }
-  if (!peek.mode && !batch_flags) return RunInOneOffice(options, program);
-  int count = options.workers ? *options.workers : DefaultWorkers(peek.filled_rows);
-  return RunBatchInParts(options, program, count);
+  return 2;
 }
 
 }  // namespace corvatel

@@ -2,37 +2,24 @@
 // Excel. It starts a headless LibreOffice of its own, opens the model workbook in it, runs
 // corvatel against it and returns corvatel's exit status; a batch it runs in parts at once,
 // each in an office of its own, and merges. Every office it started is gone when it returns,
-// on success, failure and Ctrl-C alike, with its profile and model copy.
+// on success, failure and Ctrl-C alike, with its profile and model copy. What it decides is
+// launch_plan.h.
 #ifndef CORVATEL_LAUNCH_LAUNCH_H_
 #define CORVATEL_LAUNCH_LAUNCH_H_
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "batch/batch_lock.h"
-#include "batch/batch_shards.h"
+#include "launch/launch_plan.h"
 
 namespace corvatel {
-
-struct LaunchOptions {
-  std::filesystem::path model;  // absolute
-  std::optional<int> workers;
-  std::optional<ShardSpec> shard;
-  bool resume = false;
-  bool merge = false;
-  bool serial = false;
-  std::optional<int> check;  // the parts to show
-  bool check_model = false;  // compare the model's formula results with Excel's (model_check.h)
-  std::string date_stamp;    // yyyymmdd, for the check's report
-  std::string program;       // what the merged workbook's record names: "corvatel-run 1.0.0 (...)"
-};
 
 // Runs the model as `options` say with the corvatel program `program`; the exit status for
 // the launcher: 0 done, 1 a run or the merge failed, 2 nothing run (the message on standard
 // error), 128 + n after signal n. Throws std::exception where the launcher itself failed (an
 // office that did not start); every office is ended by then.
-// REQUIRES: ForwardSignalsToCorvatel() was called; the options are consistent.
+// REQUIRES: ForwardSignalsToCorvatel() was called.
 int Launch(const LaunchOptions& options, const std::filesystem::path& program);
 
 // The batch lock of the model's data folder for `what` ("corvatel-run --serial"), shared with

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -82,6 +82,11 @@ void EndWorkers(std::vector<Worker>& workers) {
   for (Worker& worker : workers) {
     std::error_code ignored;
     if (!worker.folder.empty()) fs::remove_all(worker.folder, ignored);
+    for (int* fd : {&worker.out, &worker.err})
+      if (*fd >= 0) {
+        close(*fd);
+        *fd = -1;
+      }
   }
 }
 

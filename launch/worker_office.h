@@ -32,8 +32,8 @@ struct Worker {
 };
 
 // Copies `model` into a new temporary folder per worker, starts their offices at once, opens
-// each copy in its office and applies the file's calculation settings there. Throws std::runtime_error when a folder, copy or office
-// fails; EndWorkers then ends what did start.
+// each copy in its office and applies the file's calculation settings there. Throws
+// std::runtime_error when a folder, copy or office fails; EndWorkers then ends what did start.
 // REQUIRES: every worker's pipe is set and unique.
 void StartWorkerOffices(std::vector<Worker>& workers, const std::filesystem::path& model);
 
@@ -50,7 +50,8 @@ void WarnOfCellsTheOfficeCannotCompute(host::Application& host, host::Workbook& 
                                        const std::filesystem::path& model_file);
 void WarnOfCellsTheOfficeCannotCompute(Worker& worker, const std::filesystem::path& model_file);
 
-// Ends every office that started and removes every worker's folder.
+// Ends every office that started, removes every worker's folder and closes the launcher's
+// ends of its output pipes.
 void EndWorkers(std::vector<Worker>& workers);
 
 }  // namespace corvatel

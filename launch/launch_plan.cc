@@ -1,0 +1,147 @@
+#include "launch/launch_plan.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace corvatel {
+
+namespace fs = std::filesystem;
+
+LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
+  LaunchOptions options;
+  bool serial = false, merge = false, check_model = false;
+  std::optional<int> check;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
+      return args[++i];
+    };
+    // The value of `arg`, a whole number from 1 to `most` of `what`.
+    auto count = [&](long most, const char* what) {
+      std::string text = value();
+      char* end = nullptr;
+      long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || n < 1 || n > most)
+        throw std::invalid_argument(arg + " takes a number of " + what + " from 1 to " +
+                                    std::to_string(most) + ", not \"" + text + "\"");
+      return static_cast<int>(n);
+    };
+    if (arg == "--workers") {
+      options.workers = count(64, "offices");
+    } else if (arg == "--shard") {
+      options.shard = ParseShard(value());
+    } else if (arg == "--resume") {
+      options.resume = true;
+    } else if (arg == "--merge") {
+      merge = true;
+    } else if (arg == "--serial") {
+      serial = true;
+    } else if (arg == "--check") {
+      check = count(9999, "parts");
+    } else if (arg == "--check-model") {
+      check_model = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw std::invalid_argument("unknown option \"" + arg + "\"");
+    } else if (options.model.empty()) {
+      options.model = fs::absolute(arg);
+    } else {
+      throw std::invalid_argument("one model workbook only");
+    }
+  }
+  if (options.model.empty()) throw std::invalid_argument("no model workbook given");
+  bool batch_flags = options.workers || options.shard || options.resume;
+  if (options.workers && options.shard)
+    throw std::invalid_argument("--workers and --shard exclude each other");
+  if (merge && batch_flags) throw std::invalid_argument("--merge takes the model workbook alone");
+  if (serial && (batch_flags || merge))
+    throw std::invalid_argument("--serial takes the model workbook alone");
+  if (check && (batch_flags || merge || serial))
+    throw std::invalid_argument("--check takes the number of parts and the model workbook alone");
+  if (check_model && (batch_flags || merge || serial || check))
+    throw std::invalid_argument("--check-model takes the model workbook alone");
+  if (merge) options.mode = LaunchMode::kMerge;
+  if (serial) options.mode = LaunchMode::kSerial;
+  if (check) {
+    options.mode = LaunchMode::kCheck;
+    options.check_parts = *check;
+  }
+  if (check_model) options.mode = LaunchMode::kCheckModel;
+  return options;
+}
+
+namespace {
+
+LaunchPlan Refuse(std::string why) { return {LaunchKind::kRefuse, std::move(why), ""}; }
+
+std::string NotABatch(const LaunchOptions& options, const std::string& mode) {
+  return "Lookups!Q2 of " + options.model.string() + " holds \"" + mode +
+         "\", not a batch run (\"Y\"); ";
+}
+
+}  // namespace
+
+LaunchPlan PlanLaunch(const LaunchOptions& options, const ModelPeek& peek,
+                      const std::optional<BatchLockHolder>& lock_holder,
+                      const std::optional<std::string>& environment_token, int default_workers) {
+  switch (options.mode) {
+    case LaunchMode::kCheckModel:
+      return {LaunchKind::kCheckModel, "", ""};
+    case LaunchMode::kMerge:
+      return {LaunchKind::kMerge, "", "corvatel-run --merge"};
+    case LaunchMode::kSerial:
+      return {LaunchKind::kOneOffice, "", "corvatel-run --serial"};
+    case LaunchMode::kCheck:
+      if (peek.mode && *peek.mode != "Y")
+        return Refuse(NotABatch(options, *peek.mode) + "--check checks batches only");
+      // The check runs nothing, but says so now when another batch holds the folder.
+      if (lock_holder && lock_holder->token != environment_token.value_or(""))
+        return Refuse(BatchLock::Refusal(
+            *lock_holder, options.model.parent_path() / "_Output_Batch" / kBatchLockFile));
+      return {LaunchKind::kCheckInOffice, "", ""};
+    case LaunchMode::kRun:
+      break;
+  }
+  bool batch_flags = options.workers || options.shard || options.resume;
+  if (peek.mode && *peek.mode != "Y") {
+    if (batch_flags)
+      return Refuse(NotABatch(options, *peek.mode) +
+                    "--workers, --shard and --resume apply to batches only");
+    return {LaunchKind::kOneOffice, "", ""};
+  }
+  if (!peek.mode && !batch_flags) return {LaunchKind::kOneOffice, "", ""};
+  // A resume without --workers takes the checkpoint's count, known once the lock is held.
+  std::string what =
+      options.shard ? "corvatel-run --shard " + std::to_string(options.shard->index) + "/" +
+                          std::to_string(options.shard->count)
+      : options.workers ? "corvatel-run --workers " + std::to_string(*options.workers)
+      : options.resume  ? std::string("corvatel-run --resume")
+                        : "corvatel-run --workers " + std::to_string(default_workers);
+  return {LaunchKind::kParts, "", what};
+}
+
+PartsPlan PlanParts(const LaunchOptions& options, int default_workers,
+                    const std::vector<CheckpointPart>& checkpoint, const fs::path& output_folder) {
+  PartsPlan plan;
+  plan.count = options.workers ? *options.workers : default_workers;
+  if (!options.resume || checkpoint.empty()) return plan;
+  if (!options.workers) plan.count = checkpoint.front().count;
+  for (const CheckpointPart& part : checkpoint)
+    if (part.count != plan.count) {
+      plan.refusal = "the checkpoint in " + output_folder.string() + " splits the batch into " +
+                     std::to_string(part.count) + " parts (" + part.file + ")";
+      plan.refusal += options.workers ? "; resume it with --workers " + std::to_string(part.count)
+                                      : " and into " + std::to_string(plan.count) + " parts (" +
+                                            checkpoint.front().file +
+                                            "); remove the part files of the batch you do not "
+                                            "want to keep, then resume";
+      return plan;
+    }
+  return plan;
+}
+
+std::string ResumeCommand(const LaunchOptions& options, int count) {
+  return "corvatel-run --resume --workers " + std::to_string(count) + " " + options.model.string();
+}
+
+}  // namespace corvatel

@@ -1,0 +1,155 @@
+#include "launch/launch_plan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvatel {
+namespace {
+
+using ::testing::HasSubstr;
+
+LaunchOptions Parsed(std::vector<std::string> args) {
+  args.push_back("/data/Corvatel_Model.xlsm");
+  return ParseLaunchOptions(args);
+}
+
+TEST(ParseLaunchOptionsTest, ReadsEachModeAndRefusesWhatExcludesEachOther) {
+  struct Case {
+    std::vector<std::string> args;
+    LaunchMode mode;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {{}, LaunchMode::kRun, ""},
+      {{"--workers", "3", "--resume"}, LaunchMode::kRun, ""},
+      {{"--shard", "2/4"}, LaunchMode::kRun, ""},
+      {{"--serial"}, LaunchMode::kSerial, ""},
+      {{"--merge"}, LaunchMode::kMerge, ""},
+      {{"--check", "5"}, LaunchMode::kCheck, ""},
+      {{"--check-model"}, LaunchMode::kCheckModel, ""},
+      {{"--workers", "2", "--shard", "1/2"}, LaunchMode::kRun, "exclude each other"},
+      {{"--merge", "--resume"}, LaunchMode::kRun, "--merge takes the model workbook alone"},
+      {{"--serial", "--workers", "2"}, LaunchMode::kRun, "--serial takes"},
+      {{"--check", "2", "--serial"}, LaunchMode::kRun, "--check takes"},
+      {{"--check-model", "--merge"}, LaunchMode::kRun, "--check-model takes"},
+      {{"--workers", "0"}, LaunchMode::kRun, "from 1 to 64, not \"0\""},
+      {{"--workers", "2x"}, LaunchMode::kRun, "not \"2x\""},
+      {{"--frobnicate"}, LaunchMode::kRun, "unknown option \"--frobnicate\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    if (c.error.empty()) {
+      EXPECT_EQ(Parsed(c.args).mode, c.mode);
+    } else {
+      try {
+        Parsed(c.args);
+        ADD_FAILURE() << "accepted";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_THAT(e.what(), HasSubstr(c.error));
+      }
+    }
+  }
+  EXPECT_EQ(Parsed({"--check", "5"}).check_parts, 5);
+  EXPECT_THROW(ParseLaunchOptions({}), std::invalid_argument);
+  EXPECT_THROW(ParseLaunchOptions({"a.xlsm", "b.xlsm"}), std::invalid_argument);
+}
+
+TEST(PlanLaunchTest, DecidesFromTheOptionsTheFileAndTheLock) {
+  BatchLockHolder other;
+  other.token = "other-token";
+  other.what = "corvatel-run --workers 2";
+  other.pid = 4321;
+  other.host = "node1";
+  other.started = "2026-12-18T09:00:00";
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> mode;  // Lookups!Q2 as the file shows it
+    std::optional<BatchLockHolder> holder;
+    std::optional<std::string> token;
+    LaunchKind kind;
+    std::string text;  // the refusal, or what the lock names
+  } cases[] = {
+      {{}, "N", {}, {}, LaunchKind::kOneOffice, ""},
+      {{}, std::nullopt, {}, {}, LaunchKind::kOneOffice, ""},
+      {{}, "Y", {}, {}, LaunchKind::kParts, "corvatel-run --workers 3"},
+      {{"--workers", "2"}, "Y", {}, {}, LaunchKind::kParts, "corvatel-run --workers 2"},
+      {{"--workers", "2"}, std::nullopt, {}, {}, LaunchKind::kParts, "corvatel-run --workers 2"},
+      {{"--resume"}, "Y", {}, {}, LaunchKind::kParts, "corvatel-run --resume"},
+      {{"--shard", "2/4"}, "Y", {}, {}, LaunchKind::kParts, "corvatel-run --shard 2/4"},
+      {{"--workers", "2"},
+       "N",
+       {},
+       {},
+       LaunchKind::kRefuse,
+       "Lookups!Q2 of /data/Corvatel_Model.xlsm holds \"N\", not a batch run (\"Y\"); "
+       "--workers, --shard and --resume apply to batches only"},
+      {{"--serial"}, "N", {}, {}, LaunchKind::kOneOffice, "corvatel-run --serial"},
+      {{"--merge"}, "Y", {}, {}, LaunchKind::kMerge, "corvatel-run --merge"},
+      {{"--check", "4"}, "N", {}, {}, LaunchKind::kRefuse, "--check checks batches only"},
+      {{"--check", "4"}, "Y", other, {}, LaunchKind::kRefuse, "another batch"},
+      {{"--check", "4"}, "Y", other, "other-token", LaunchKind::kCheckInOffice, ""},
+      {{"--check", "4"}, "Y", {}, {}, LaunchKind::kCheckInOffice, ""},
+      {{"--check-model"}, "Y", other, {}, LaunchKind::kCheckModel, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + " " + c.mode.value_or("(unknown)"));
+    ModelPeek peek;
+    peek.mode = c.mode;
+    peek.filled_rows = 14;
+    LaunchPlan plan = PlanLaunch(Parsed(c.args), peek, c.holder, c.token, 3);
+    EXPECT_EQ(plan.kind, c.kind);
+    if (c.kind == LaunchKind::kRefuse)
+      EXPECT_THAT(plan.refusal, HasSubstr(c.text));
+    else
+      EXPECT_EQ(plan.lock_what, c.text);
+  }
+}
+
+TEST(PlanPartsTest, AResumeTakesTheCheckpointsCountUnlessToldOtherwise) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<CheckpointPart> checkpoint;
+    int count;
+    std::string refusal;
+  } cases[] = {
+      {{}, {}, 4, ""},
+      {{"--workers", "3"}, {}, 3, ""},
+      // Without --resume the checkpoint is replaced, whatever its count.
+      {{"--workers", "3"}, {{"Part_1_of_2.json", 2}}, 3, ""},
+      // The default (4 here) may differ from the count the batch began with.
+      {{"--resume"}, {{"Part_1_of_2.json", 2}, {"Part_2_of_2.json", 2}}, 2, ""},
+      {{"--resume"}, {}, 4, ""},
+      {{"--resume", "--workers", "2"}, {{"Part_1_of_2.json", 2}}, 2, ""},
+      {{"--resume", "--workers", "3"},
+       {{"Part_1_of_2.json", 2}},
+       3,
+       "splits the batch into 2 parts (Part_1_of_2.json); resume it with --workers 2"},
+      {{"--resume"},
+       {{"Part_1_of_2.json", 2}, {"Part_1_of_3.json", 3}},
+       2,
+       "splits the batch into 3 parts (Part_1_of_3.json) and into 2 parts (Part_1_of_2.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    PartsPlan plan = PlanParts(Parsed(c.args), 4, c.checkpoint, "/data/_Output_Batch");
+    EXPECT_EQ(plan.count, c.count);
+    if (c.refusal.empty())
+      EXPECT_EQ(plan.refusal, "");
+    else
+      EXPECT_THAT(plan.refusal, HasSubstr(c.refusal));
+  }
+}
+
+TEST(ResumeCommandTest, NamesThePartsEvenWhenTheDefaultChoseThem) {
+  // A resume recomputes the default from the memory free then; the command must not depend
+  // on it.
+  EXPECT_EQ(ResumeCommand(Parsed({}), 2),
+            "corvatel-run --resume --workers 2 /data/Corvatel_Model.xlsm");
+}
+
+}  // namespace
+}  // namespace corvatel
