@@ -17,12 +17,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "app/end_with_launcher.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "batch/batch_lock.h"
@@ -48,6 +49,10 @@ constexpr char kHelp[] =
 
 int main(int argc, char** argv) {
   corvatel::host::UseOfficeLibraries(argv);
+  if (!corvatel::EndWithTheLauncher()) {
+    std::cerr << "corvatel: corvatel-run, which started it, has ended\n";
+    return 1;
+  }
   std::chrono::milliseconds host_timeout;
   corvatel::Recalc recalc;
   std::string pipe = corvatel::host::kDefaultPipeName;
@@ -85,11 +90,10 @@ int main(int argc, char** argv) {
         std::string parts = value();
         if (parts.empty() || parts.size() > 4 ||
             parts.find_first_not_of("0123456789") != std::string::npos || std::stoi(parts) < 1)
-          throw std::invalid_argument("--check takes the number of parts, 1 to 9999; \"" +
-                                      parts + "\" is not such a number");
+          throw std::invalid_argument("--check takes the number of parts, 1 to 9999; \"" + parts +
+                                      "\" is not such a number");
         check_parts = std::stoi(parts);
-      }
-      else if (arg == "--worker")
+      } else if (arg == "--worker")
         worker = true;
       else if (arg == "--no-pause")
         pause = false;
@@ -115,9 +119,9 @@ int main(int argc, char** argv) {
   std::optional<corvatel::ProgressReport> report;
   if (show_progress && !check_parts)
     report.emplace(std::cerr,
-                   worker ? corvatel::ProgressStyle::kMachine
-                          : isatty(STDERR_FILENO) ? corvatel::ProgressStyle::kLive
-                                                  : corvatel::ProgressStyle::kLines,
+                   worker                  ? corvatel::ProgressStyle::kMachine
+                   : isatty(STDERR_FILENO) ? corvatel::ProgressStyle::kLive
+                                           : corvatel::ProgressStyle::kLines,
                    seconds);
   std::optional<corvatel::ClearingStreambuf> clearing;
   std::streambuf* plain_out = std::cout.rdbuf();
@@ -147,9 +151,9 @@ int main(int argc, char** argv) {
         const char* token = std::getenv(corvatel::kBatchLockVariable);
         std::optional<std::string> shared;
         if (token != nullptr && *token != '\0') shared = token;
-        return std::make_shared<corvatel::BatchLock>(corvatel::BatchLock::Take(
-            std::filesystem::path(data_folder) / "_Output_Batch", "corvatel", shared,
-            shared.has_value(), std::cout));
+        return std::make_shared<corvatel::BatchLock>(
+            corvatel::BatchLock::Take(std::filesystem::path(data_folder) / "_Output_Batch",
+                                      "corvatel", shared, shared.has_value(), std::cout));
       },
   };
   int status = corvatel::RunProgram(machine);

@@ -87,12 +87,37 @@ std::optional<LockRecord> Read(const fs::path& file) {
   }
 }
 
-// A process lock whose process has ended on this host. A submission's lock lives until its
-// merge, whichever task took it.
+// Whether a process of this host other than this one carries `token` in its environment: the
+// workers of a launcher share its token, and outlive it for a moment when it is killed outright
+// (they end with it, but not in the same instant). Processes of other users, whose environment
+// cannot be read, are not this batch's.
+bool TokenHeldByLiveProcess(const std::string& token) {
+  const std::string entry = std::string(kBatchLockVariable) + "=" + token;
+  const std::string self = std::to_string(getpid());
+  std::error_code error;
+  for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
+    const std::string name = process.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name == self)
+      continue;
+    std::ifstream in(process.path() / "environ", std::ios::binary);
+    std::string variable;
+    while (std::getline(in, variable, '\0'))
+      if (variable == entry) return true;
+  }
+  return false;
+}
+
+// A process lock whose process has ended on this host, and no process of its batch lives on.
+// A submission's lock lives until its merge, whichever task took it.
 bool Stale(const LockRecord& record) {
   if (record.holder.submission || record.holder.host != HostName()) return false;
-  if (kill(static_cast<pid_t>(record.holder.pid), 0) != 0) return errno == ESRCH;
-  return !record.process_start.empty() && ProcessStart(record.holder.pid) != record.process_start;
+  if (kill(static_cast<pid_t>(record.holder.pid), 0) != 0) {
+    if (errno != ESRCH) return false;
+  } else if (record.process_start.empty() ||
+             ProcessStart(record.holder.pid) == record.process_start) {
+    return false;
+  }
+  return !TokenHeldByLiveProcess(record.holder.token);
 }
 
 // A new file beside `file` holding `text`, flushed to the disk.

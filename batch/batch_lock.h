@@ -2,7 +2,8 @@
 // a time. The lock file names its holder (what it is, its process, host and start time) and
 // is written whole or not at all. A second batch of the folder is refused with a message that
 // names the holder and says how to end it or wait; a lock whose process has ended on this host
-// is taken over, with a line saying so.
+// is taken over, with a line saying so, once no process of this host carrying its token (the
+// batch's workers) lives on.
 //
 // Sharing: the processes of one batch share its lock by its token. The launcher takes the
 // lock and gives its token to the corvatel processes it starts (CORVATEL_BATCH_LOCK); the

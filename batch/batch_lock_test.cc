@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,36 @@ TEST_F(BatchLockTest, LocksThatMayStillBeHeldAreNeverTakenOver) {
     EXPECT_THROW(BatchLock::Take(folder_, "corvatel-run", std::nullopt, false, out), BatchLockHeld);
     EXPECT_TRUE(BatchLock::Holder(folder_));
     EXPECT_EQ(out.str(), "");
+  }
+  // A launcher killed outright: its process has ended, but a worker of its batch still runs.
+  {
+    SCOPED_TRACE("a worker of an ended launcher");
+    WriteLock(EndedProcess(), ThisHost(), "orphaned", false);
+    pid_t worker = fork();
+    if (worker == 0) {
+      char variable[] = "CORVATEL_BATCH_LOCK=orphaned";
+      char* environment[] = {variable, nullptr};
+      char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("30"), nullptr};
+      execve("/bin/sleep", argv, environment);
+      _exit(127);
+    }
+    // The worker's environment is its own once it has exec'd.
+    for (int i = 0; i < 200; ++i) {
+      std::ifstream in("/proc/" + std::to_string(worker) + "/cmdline");
+      std::string command;
+      std::getline(in, command, '\0');
+      if (command == "/bin/sleep") break;
+      usleep(10000);
+    }
+    std::ostringstream out;
+    EXPECT_THROW(BatchLock::Take(folder_, "corvatel-run", std::nullopt, false, out), BatchLockHeld);
+    kill(worker, SIGKILL);
+    waitpid(worker, nullptr, 0);
+    {
+      BatchLock resumed =
+          BatchLock::Take(folder_, "corvatel-run --resume", std::nullopt, false, out);
+    }
+    EXPECT_THAT(out.str(), HasSubstr("which has ended"));
   }
   // The tasks of the submission share it; its merge gives it up.
   std::ostringstream out;

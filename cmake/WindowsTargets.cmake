@@ -5,7 +5,7 @@
 # default build; the office tests among them carry the label "office" (ctest -LE office).
 set(CORVATEL_NOT_ON_WINDOWS
   corvatel_uno_host uno_host_test office_installation_test host_bench
-  corvatel corvatel-run single_case_bench batch_bench
+  corvatel corvatel-run end_with_launcher_probe single_case_bench batch_bench
   corvatel_model make_model model_bench proforma_test model_test xlsx_office_test
   load_shapes_bench avoided_cost_bench
   # Reads the reports back with Python's openpyxl.

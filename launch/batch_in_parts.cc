@@ -134,7 +134,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
           worker.err = err[0];
         }
         try {
-          worker.pid = StartCorvatel(program, args, out[1], err[1]);
+          worker.pid = StartCorvatel(program, args, out[1], err[1], worker.office->pid());
         } catch (...) {
           if (whole) {
             close(out[1]);

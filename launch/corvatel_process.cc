@@ -47,7 +47,7 @@ void ForwardSignalsToCorvatel() {
 bool Interrupted() { return interrupted != 0; }
 
 pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    int out_fd, int err_fd) {
+                    int out_fd, int err_fd, pid_t office_group) {
   std::vector<std::string> all = {program.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -63,8 +63,12 @@ pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std:
   // The child learns whose worker it is, to end with it (LauncherGone in corvatel's main).
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry)
-    if (std::strncmp(*entry, "CORVATEL_LAUNCHER_PID=", 22) != 0) environment.push_back(*entry);
+    if (std::strncmp(*entry, "CORVATEL_LAUNCHER_PID=", 22) != 0 &&
+        std::strncmp(*entry, "CORVATEL_OFFICE_GROUP=", 22) != 0)
+      environment.push_back(*entry);
   environment.push_back("CORVATEL_LAUNCHER_PID=" + std::to_string(getpid()));
+  if (office_group > 0)
+    environment.push_back("CORVATEL_OFFICE_GROUP=" + std::to_string(office_group));
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

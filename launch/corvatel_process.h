@@ -22,8 +22,10 @@ bool Interrupted();
 // Starts `program` with `args`; its standard output and error go to `out_fd` and `err_fd`
 // (-1: the launcher's own). CORVATEL_LAUNCHER_PID tells it the launcher's process, with which
 // it ends. Throws std::runtime_error when no process can be made or the program cannot run.
+// `office_group` (the process group of the office it attaches to; 0: none) is what it ends when
+// the launcher is killed outright (app/end_with_launcher.h).
 pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    int out_fd, int err_fd);
+                    int out_fd, int err_fd, pid_t office_group = 0);
 
 // Waits for a corvatel started above; its exit status, 128 + the signal when a signal ended it,
 // 1 (said on standard error) when how it ended cannot be learnt.

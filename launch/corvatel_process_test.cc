@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -50,6 +52,53 @@ TEST(CorvatelProcessTest, TheChildGetsItsOutputPipeAndNoOtherEnd) {
   EXPECT_THAT(seen, ::testing::HasSubstr("pid=" + std::to_string(getpid())));
   close(other[0]);
   close(other[1]);
+}
+
+// A launcher killed outright: its corvatel ends, and ends the office's process group first.
+// The launcher here is a forked copy of this test, killed with SIGKILL; corvatel a probe that
+// waits, ending as corvatel does.
+TEST(CorvatelProcessTest, AKilledLaunchersCorvatelEndsItsOfficeAndItself) {
+  // The "office": a process group of its own that only a signal ends.
+  pid_t office = fork();
+  if (office == 0) {
+    setpgid(0, 0);
+    execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(office, office);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t launcher = fork();
+  if (launcher == 0) {
+    close(report[0]);
+    pid_t child = StartCorvatel(CORVATEL_PROBE, {}, -1, -1, office);
+    (void)!write(report[1], &child, sizeof child);
+    pause();
+    _exit(0);
+  }
+  close(report[1]);
+  pid_t child = -1;
+  ASSERT_EQ(read(report[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+  close(report[0]);
+  usleep(300000);  // corvatel has set up its end by now
+  kill(launcher, SIGKILL);
+  waitpid(launcher, nullptr, 0);
+  // The office ends: it is this test's child, so it can be waited for.
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(office, &status, WNOHANG) == office;
+    if (!ended) usleep(50000);
+  }
+  EXPECT_TRUE(ended) << "the office outlived its launcher";
+  if (!ended) kill(-office, SIGKILL), waitpid(office, nullptr, 0);
+  // corvatel, reparented, is gone too.
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = kill(child, 0) != 0;
+    if (!gone) usleep(50000);
+  }
+  EXPECT_TRUE(gone) << "corvatel outlived its launcher";
 }
 
 }  // namespace

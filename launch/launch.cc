@@ -63,7 +63,8 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
     ApplyCalcSettingsOf(options.model, workbook);
     WarnOfCellsTheOfficeCannotCompute(*host, workbook, options.model);
   }
-  int status = WaitForCorvatel(StartCorvatel(program, {"--pipe", pipe, "--no-pause"}, -1, -1));
+  int status =
+      WaitForCorvatel(StartCorvatel(program, {"--pipe", pipe, "--no-pause"}, -1, -1, office.pid()));
   office.Stop();
   return status;
 }
@@ -83,7 +84,7 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
           program,
           {"--pipe", workers[0].pipe, "--data-folder", options.model.parent_path().string(),
            "--check", std::to_string(options.check_parts), "--worker"},
-          -1, -1));
+          -1, -1, workers[0].office->pid()));
   } catch (...) {
     EndWorkers(workers);
     throw;
