@@ -1,6 +1,5 @@
-// The program's outer frame: the start sequence that attaches to the model workbook, reads
-// the mode and the settings every later step shares, makes the output folders, runs the mode
-// and ends with the timing line and a pause. Everything the frame needs from the machine
+// The program's outer frame: the start sequence (run/start_up.h), the mode it read run, and
+// the timing line and a pause at the end. Everything the frame needs from the machine
 // comes through `Machine`, so tests run it against the fake host and a fake clock.
 #ifndef CORVATEL_APP_STARTUP_H_
 #define CORVATEL_APP_STARTUP_H_
@@ -16,6 +15,7 @@
 #include "host/model_workbook.h"
 #include "run/progress_report.h"
 #include "run/run_context.h"
+#include "run/start_up.h"
 
 namespace corvatel {
 
@@ -64,19 +64,6 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value);
 // A host call that outlasts `host_timeout` is reported the same way from the watchdog's
 // thread, with what the batch could save, and the process ends with status 1.
 int RunProgram(const Machine& machine);
-
-// Attaches to the model and its sheets and reads the settings and mode inputs into `context`,
-// then makes the output folders. Throws on every failure, naming what was at fault.
-// `data_folder`, when given, stands in for the folder of the workbook's path.
-void StartUp(RunContext& context, host::Application& application,
-             const std::optional<std::string>& data_folder = std::nullopt);
-
-// The folder part of the workbook's full path, with the separators the host reports.
-// Throws HostError when the path has no folder part.
-std::string DataFolderOf(const std::string& full_name);
-
-// The local date of the machine as yyyymmdd.
-std::string LocalDateStamp();
 
 }  // namespace corvatel
 

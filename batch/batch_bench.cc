@@ -35,7 +35,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "app/startup.h"
+#include "run/start_up.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/office_process.h"
 #include "host/timing_host.h"
