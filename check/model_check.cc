@@ -21,26 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using host::RangeAddress;
 
-// The ranges the program reads, of the sheets `book` has.
-std::vector<SheetReference> ProgramReadsIn(const XlsxWorkbook& book) {
-  std::vector<SheetReference> reads = {
-      {"byMonthBills", RangeAddress::Parse("F126")},
-      {"byMonthBills", RangeAddress::Parse("D5")},
-      {"byMonthBills", RangeAddress::Parse("B104:P126")},
-      {"byMonthCoS", RangeAddress::Parse("D69")},
-      {"byMonthCoS", RangeAddress::Parse("E71")},
-      {"byMonthCoS", RangeAddress::Parse("A44:P71")},
-      {"Lookups", RangeAddress::Parse("Q2")},
-      {"Rates_Hours", RangeAddress::Parse("D2:AD1000")},
-      {"Inputs", RangeAddress::Parse("B16:AG18")},
-      {"batchInputs", RangeAddress::Parse("A1:DF2000")},
-  };
-  for (const BatchField& field : kBatchColumns)
-    if (field.harvest) reads.push_back({"ProFormaResults", RangeAddress::Parse(field.harvest)});
-  std::erase_if(reads, [&](const SheetReference& read) { return !book.HasSheet(read.sheet); });
-  return reads;
-}
-
 // Every formula cell of the file, sheet by sheet in row order, not yet compared.
 std::vector<CheckedCell> FormulaCellsOf(const XlsxWorkbook& book) {
   std::vector<CheckedCell> cells;
@@ -192,8 +172,33 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
 
 }  // namespace
 
-std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook,
-                                           const fs::path& model_file) {
+std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheets) {
+  std::vector<SheetReference> reads = {
+      {"byMonthBills", RangeAddress::Parse("F126")},
+      {"byMonthBills", RangeAddress::Parse("D5")},
+      {"byMonthBills", RangeAddress::Parse("B104:P126")},
+      {"byMonthCoS", RangeAddress::Parse("D69")},
+      {"byMonthCoS", RangeAddress::Parse("E71")},
+      {"byMonthCoS", RangeAddress::Parse("A44:P71")},
+      {"Lookups", RangeAddress::Parse("Q2")},
+      {"Rates_Hours", RangeAddress::Parse("D2:AD1000")},
+      {"Inputs", RangeAddress::Parse("B16:AG18")},
+      {"batchInputs", RangeAddress::Parse("A1:DF2000")},
+  };
+  // A single case's own cells (run/single_case_inputs.cc); a batch writes these from its
+  // table and reads none of them.
+  for (const char* cell : {"C5", "C8", "C9", "C22", "C23", "C25", "C28", "C34:C36", "C38", "C39",
+                           "G22", "G23", "G26", "G33", "L5", "O5"})
+    reads.push_back({"Inputs", RangeAddress::Parse(cell)});
+  for (const BatchField& field : kBatchColumns)
+    if (field.harvest) reads.push_back({"ProFormaResults", RangeAddress::Parse(field.harvest)});
+  std::erase_if(reads, [&](const SheetReference& read) {
+    return std::find(sheets.begin(), sheets.end(), read.sheet) == sheets.end();
+  });
+  return reads;
+}
+
+std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook, const fs::path& model_file) {
   return ApplySettingsOf(workbook, XlsxWorkbook(model_file).CalcSettings());
 }
 
@@ -247,7 +252,7 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
     volatile_cells[i] = std::any_of(comparison.cells[i].functions.begin(),
                                     comparison.cells[i].functions.end(), IsVolatile);
   std::vector<bool> fed_by_volatile = graph.FedBy(volatile_cells);
-  std::vector<SheetReference> reads = ProgramReadsIn(book);
+  std::vector<SheetReference> reads = ProgramReadsIn(sheets);
   std::vector<bool> feeding = graph.Feeding(reads);
   for (size_t i = 0; i < comparison.cells.size(); ++i) {
     CheckedCell& cell = comparison.cells[i];
@@ -262,8 +267,8 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
 }
 
 int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
-                     const std::string& date_stamp,
-                     std::chrono::steady_clock::time_point started, std::ostream& out) {
+                     const std::string& date_stamp, std::chrono::steady_clock::time_point started,
+                     std::ostream& out) {
   std::map<Agreement, int> counts;
   for (const CheckedCell& cell : comparison.cells) ++counts[cell.agreement];
   fs::path report = model.parent_path() / "_Output_Check" / ("Model_check_" + date_stamp + ".xlsx");
@@ -314,7 +319,7 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
       errors.push_back({sheet, range});
   if (errors.empty()) return std::nullopt;
   std::vector<CheckedCell> cells = FormulaCellsOf(book);
-  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(book));
+  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(book.SheetNames()));
   std::vector<std::string> named;
   size_t count = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
