@@ -6,6 +6,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "io/sheet_name.h"
+
 namespace corvatel {
 namespace {
 
@@ -98,7 +100,7 @@ std::optional<RangeAddress> RangeOf(End first, End last, int rows, int columns) 
 }
 
 std::string Key(const SheetReference& reference) {
-  return reference.sheet + "!" + reference.range.ToA1();
+  return FoldedSheetName(reference.sheet) + "!" + reference.range.ToA1();
 }
 
 }  // namespace
@@ -209,12 +211,12 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
 
 FormulaGraph::FormulaGraph(std::vector<Cell> cells) : cells_(std::move(cells)) {
   for (size_t i = 0; i < cells_.size(); ++i)
-    by_place_[cells_[i].sheet][cells_[i].row].emplace_back(cells_[i].column, i);
+    by_place_[FoldedSheetName(cells_[i].sheet)][cells_[i].row].emplace_back(cells_[i].column, i);
 }
 
 std::vector<size_t> FormulaGraph::CellsIn(const SheetReference& reference) const {
   std::vector<size_t> found;
-  auto sheet = by_place_.find(reference.sheet);
+  auto sheet = by_place_.find(FoldedSheetName(reference.sheet));
   if (sheet == by_place_.end()) return found;
   const RangeAddress& r = reference.range;
   for (auto row = sheet->second.lower_bound(r.first_row);

@@ -49,7 +49,7 @@ class FormulaGraph {
   std::vector<size_t> CellsIn(const SheetReference& range) const;
 
   std::vector<Cell> cells_;
-  // sheet -> row -> (column, index)
+  // sheet, folded (a reference finds its sheet without regard to case) -> row -> (column, index)
   std::map<std::string, std::map<int, std::vector<std::pair<int, size_t>>>> by_place_;
 };
 

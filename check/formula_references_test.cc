@@ -42,10 +42,10 @@ TEST(FormulaReferencesTest, ReferencesAreReadAsExcelWritesThem) {
 }
 
 TEST(FormulaReferencesTest, TheGraphFollowsFormulasAcrossSheetsBothWays) {
-  // B1 <- A1 <- Other!C3; D9 stands alone; E1 <- B1.
+  // B1 <- A1 <- Other!C3; D9 stands alone; E1 <- B1. A sheet's name finds it in any case.
   std::vector<FormulaGraph::Cell> cells = {
       {"Here", 1, 2, ReferencesOf("A1*2", "Here")},
-      {"Here", 1, 1, ReferencesOf("Other!C1:C5+1", "Here")},
+      {"Here", 1, 1, ReferencesOf("OTHER!C1:C5+1", "Here")},
       {"Other", 3, 3, {}},
       {"Here", 9, 4, {}},
       {"Here", 1, 5, ReferencesOf("B1", "Here")},

@@ -11,6 +11,7 @@
 #include "batch/batch_results.h"
 #include "check/formula_references.h"
 #include "host/range_address.h"
+#include "io/sheet_name.h"
 #include "reports/report_workbook.h"
 #include "run/processing_time.h"
 #include "run/run_context.h"
@@ -192,10 +193,30 @@ std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheet
     reads.push_back({"Inputs", RangeAddress::Parse(cell)});
   for (const BatchField& field : kBatchColumns)
     if (field.harvest) reads.push_back({"ProFormaResults", RangeAddress::Parse(field.harvest)});
-  std::erase_if(reads, [&](const SheetReference& read) {
-    return std::find(sheets.begin(), sheets.end(), read.sheet) == sheets.end();
-  });
-  return reads;
+  std::vector<SheetReference> found;
+  for (const SheetReference& read : reads)
+    for (const std::string& sheet : sheets)
+      if (SameSheetName(sheet, read.sheet)) {
+        found.push_back({sheet, read.range});
+        break;
+      }
+  return found;
+}
+
+std::vector<std::string> OfficeSheetNames(const std::vector<std::string>& file,
+                                          const std::vector<std::string>& office) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < file.size(); ++i) {
+    auto same = std::find_if(office.begin(), office.end(),
+                             [&](const std::string& name) { return SameSheetName(name, file[i]); });
+    if (same != office.end())
+      names.push_back(*same);
+    else if (file.size() == office.size())
+      names.push_back(office[i]);
+    else
+      names.push_back(file[i]);
+  }
+  return names;
 }
 
 std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook, const fs::path& model_file) {
@@ -231,15 +252,17 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
   comparison.settings = ApplySettingsOf(workbook, book.CalcSettings());
   workbook.RefreshAll();
 
-  for (const std::string& sheet : sheets) {
+  std::vector<std::string> office_sheets = OfficeSheetNames(sheets, host::SheetNames(workbook));
+  for (size_t s = 0; s < sheets.size(); ++s) {
     std::vector<std::pair<int, int>> positions;
     std::vector<CheckedCell*> of_sheet;
     for (CheckedCell& cell : comparison.cells)
-      if (cell.sheet == sheet) {
+      if (cell.sheet == sheets[s]) {
         positions.emplace_back(cell.row, cell.column);
         of_sheet.push_back(&cell);
       }
-    std::vector<host::OfficeResult> results = host::FormulaResults(workbook, sheet, positions);
+    std::vector<host::OfficeResult> results =
+        host::FormulaResults(workbook, office_sheets[s], positions);
     for (size_t i = 0; i < of_sheet.size(); ++i) {
       of_sheet[i]->office = results[i];
       of_sheet[i]->agreement = Compare(of_sheet[i]->excel, of_sheet[i]->office);
@@ -313,13 +336,18 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   // for.
   XlsxWorkbook book(model_file);
   workbook.RefreshAll();
+  std::vector<std::string> sheets = book.SheetNames();
+  std::vector<std::string> office_sheets = OfficeSheetNames(sheets, host::SheetNames(workbook));
+  std::map<std::string, std::string> office_sheet;
   std::vector<SheetReference> errors;
-  for (const std::string& sheet : book.SheetNames())
-    for (const RangeAddress& range : host::FormulaErrorRanges(workbook, sheet))
-      errors.push_back({sheet, range});
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    office_sheet[sheets[s]] = office_sheets[s];
+    for (const RangeAddress& range : host::FormulaErrorRanges(workbook, office_sheets[s]))
+      errors.push_back({sheets[s], range});
+  }
   if (errors.empty()) return std::nullopt;
   std::vector<CheckedCell> cells = FormulaCellsOf(book);
-  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(book.SheetNames()));
+  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(sheets));
   std::vector<std::string> named;
   size_t count = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -330,7 +358,7 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
       continue;
     if (++count > 3) continue;
     host::OfficeResult office =
-        host::FormulaResults(workbook, cell.sheet, {{cell.row, cell.column}}).front();
+        host::FormulaResults(workbook, office_sheet[cell.sheet], {{cell.row, cell.column}}).front();
     std::string functions = Joined(FunctionsOf(cell.excel.formula));
     named.push_back(cell.Name() + " (" + ShowOffice(office) +
                     (functions.empty() ? "" : ", " + functions) + ")");

@@ -49,8 +49,16 @@ struct ModelComparison {
   std::vector<const CheckedCell*> ProgramDisagreements() const;
 };
 
-// The ranges the program reads, of those on the sheets named in `sheets`.
+// The ranges the program reads, of those on the sheets named in `sheets`, each under the name
+// `sheets` gives its sheet (the same without regard to case, as in Excel: io/sheet_name.h).
 std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheets);
+
+// The office's name of each of the file's sheets (`file` and `office` in workbook order): the
+// one of the same name without regard to case, else, the office having as many sheets, the one
+// in the same place, since an office may rename a sheet on opening (host::SheetNames says how
+// LibreOffice does); else the file's name.
+std::vector<std::string> OfficeSheetNames(const std::vector<std::string>& file,
+                                          const std::vector<std::string>& office);
 
 // Compares every formula cell of `model_file` (the file, for Excel's saved results) with the
 // office's results for `workbook` (that file open in `host`): applies the file's calculation

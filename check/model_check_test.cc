@@ -46,5 +46,25 @@ TEST(ModelCheckTest, EveryInputsCellASingleCaseReadsIsAmongTheProgramsReads) {
   }
 }
 
+TEST(ModelCheckTest, SheetsAreNamedWithoutRegardToCaseAndTheOfficesNamesFollowTheFile) {
+  // The program names Inputs; the file spells it its own way, and the reads take its spelling.
+  std::vector<SheetReference> reads = ProgramReadsIn({"INPUTS"});
+  EXPECT_TRUE(Covered(reads, "INPUTS", host::RangeAddress::Parse("C22")));
+
+  struct Case {
+    std::vector<std::string> file, office, expected;
+  };
+  const Case cases[] = {
+      // LibreOffice opens a first sheet "sheet1" as "sheet1 -1".
+      {{"sheet1"}, {"sheet1 -1"}, {"sheet1 -1"}},
+      {{"sheet1", "Data"}, {"sheet1 -1", "Data"}, {"sheet1 -1", "Data"}},
+      {{"inputs", "Data"}, {"Data", "Inputs"}, {"Inputs", "Data"}},
+      // Another count of sheets: what has no name in common is left as the file has it.
+      {{"sheet1", "Data"}, {"Data"}, {"sheet1", "Data"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OfficeSheetNames(c.file, c.office), c.expected) << c.file[0] << ", " << c.office[0];
+}
+
 }  // namespace
 }  // namespace corvatel

@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 
+#include "io/sheet_name.h"
 #include "io/utf8.h"
 #include "io/xml_parse.h"
 
@@ -643,7 +644,7 @@ std::vector<std::string> XlsxWorkbook::SheetNames() const {
 
 bool XlsxWorkbook::HasSheet(const std::string& name) const {
   for (const SheetEntry& sheet : impl_->sheets)
-    if (sheet.name == name) return true;
+    if (SameSheetName(sheet.name, name)) return true;
   return false;
 }
 
@@ -651,7 +652,7 @@ void XlsxWorkbook::ReadSheet(
     const std::string& name,
     const std::function<void(int, const std::vector<XlsxCell>&)>& on_row) const {
   for (const SheetEntry& sheet : impl_->sheets) {
-    if (sheet.name != name) continue;
+    if (!SameSheetName(sheet.name, name)) continue;
     if (sheet.part.empty() || !impl_->zip.Has(sheet.part))
       throw FileFormatError(file().string() + ": the sheet \"" + name + "\" has no content part");
     SheetHandler handler(file().string() + ", sheet \"" + name + "\"", impl_->strings,
@@ -665,7 +666,7 @@ void XlsxWorkbook::ReadSheet(
 void XlsxWorkbook::ReadFormulas(const std::string& name,
                                 const std::function<void(const XlsxFormulaCell&)>& on_cell) const {
   for (const SheetEntry& sheet : impl_->sheets) {
-    if (sheet.name != name) continue;
+    if (!SameSheetName(sheet.name, name)) continue;
     if (sheet.part.empty() || !impl_->zip.Has(sheet.part))
       throw FileFormatError(file().string() + ": the sheet \"" + name + "\" has no content part");
     SheetHandler::RowSink rows = [](int, const std::vector<XlsxCell>&) {};

@@ -145,6 +145,19 @@ TEST_F(XlsxReaderTest, FormulasComeWithTheResultsSavedWithThemAndTheCalculationS
   EXPECT_EQ(ReadAll(file, "Data")[0][1], "the text \"#DIV/0!\"");
 }
 
+TEST_F(XlsxReaderTest, ASheetIsFoundWithoutRegardToCaseAsInExcel) {
+  fs::path file = folder_ / "lower.xlsx";
+  WriteXlsx(file, {{"sheet1", {{Formula{"=1+1", 2}}}}});
+  XlsxWorkbook workbook(file);
+  EXPECT_EQ(workbook.SheetNames(), std::vector<std::string>{"sheet1"});
+  EXPECT_TRUE(workbook.HasSheet("Sheet1"));
+  EXPECT_FALSE(workbook.HasSheet("Sheet 1"));
+  int formulas = 0;
+  workbook.ReadFormulas("SHEET1", [&](const XlsxFormulaCell&) { ++formulas; });
+  EXPECT_EQ(formulas, 1);
+  EXPECT_EQ(ReadAll(file, "Sheet1"), std::vector<std::vector<std::string>>{{"the number 2"}});
+}
+
 TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
   fs::path good = folder_ / "good.xlsx";
   WriteXlsx(good, {{"IntervalData", {{1.0}}}});

@@ -140,4 +140,13 @@ TEST_F(ModelCheckTest, AWorkbookSavedWithoutResultsHasNothingToCompare) {
   EXPECT_THAT(outcome.out, Not(HasSubstr("Every cell the program depends on agrees")));
 }
 
+TEST_F(ModelCheckTest, AWorkbookWhoseSheetIsNamedInLowerCaseIsChecked) {
+  // LibreOffice opens a first sheet named "sheet1" as "sheet1 -1".
+  fs::path model = place_ / "model.xlsx";
+  corvatel::testing::WriteXlsx(model, {{"sheet1", {{corvatel::testing::Formula{"=1+1", 2}}}}});
+  Outcome outcome = Launch("--check-model", model);
+  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  EXPECT_THAT(outcome.out, HasSubstr("1 formula cells; 1 agree"));
+}
+
 }  // namespace
