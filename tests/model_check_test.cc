@@ -78,8 +78,9 @@ TEST_F(ModelCheckTest, TheExampleModelAgreesAndChangedResultsAreFoundAndNamed) {
                                   "in Excel only"));
   EXPECT_THAT(same.out, HasSubstr("Every cell the program depends on agrees"));
   EXPECT_THAT(same.out, HasSubstr("iterative calculation: off in the file; the office applies it"));
-  // The example's IRR and MIRR take their cash flows through OFFSET: volatile, reported apart.
-  for (const auto& [cell, what] : ReportCells(model)) EXPECT_EQ(what.first, "volatile") << cell;
+  // The example's IRR and MIRR take their cash flows through OFFSET, which is compared too.
+  EXPECT_THAT(same.out, HasSubstr(" 0 volatile, "));
+  EXPECT_TRUE(ReportCells(model).empty());
 
   // As a model made in Excel would differ: a function this office does not know in a cell the
   // program reads, a saved number the office computes otherwise, a volatile function, an error
