@@ -126,8 +126,10 @@ std::vector<std::string> FunctionsOf(const std::string& formula) {
 }
 
 bool IsVolatile(const std::string& function) {
-  static const char* const kVolatile[] = {"NOW",    "TODAY",    "RAND", "RANDBETWEEN", "RANDARRAY",
-                                          "OFFSET", "INDIRECT", "CELL", "INFO"};
+  // Not OFFSET and INDIRECT: Excel recalculates them every time too, but from the same cells
+  // they give the same result, the one Excel saved.
+  static const char* const kVolatile[] = {"NOW",       "TODAY", "RAND", "RANDBETWEEN",
+                                          "RANDARRAY", "INFO",  "CELL"};
   for (const char* name : kVolatile)
     if (function == name) return true;
   return false;

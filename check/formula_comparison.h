@@ -3,8 +3,10 @@
 // class once the office's error is named as Excel names it); the office gives an error where
 // Excel had a value (or an error of another class); both have values and they differ (the
 // dangerous kind: nothing fails, the figures change); Excel had an error where the office has a
-// value. Cells of volatile functions (NOW, RAND, ...) and those they feed are kept apart, and a
-// cell saved without a result has nothing to compare. Pure functions, no office.
+// value. Cells of functions whose result hangs on the clock, on chance or on the computer (NOW,
+// RAND, INFO, ...) and those they feed are kept apart; OFFSET and INDIRECT, which Excel also
+// recalculates every time, are compared, their result following from the cells they are given.
+// A cell saved without a result has nothing to compare. Pure functions, no office.
 #ifndef CORVATEL_CHECK_FORMULA_COMPARISON_H_
 #define CORVATEL_CHECK_FORMULA_COMPARISON_H_
 
@@ -40,7 +42,8 @@ std::string ExcelErrorName(const std::string& office_error);
 // SUM. Names inside quoted texts and sheet names are not calls.
 std::vector<std::string> FunctionsOf(const std::string& formula);
 
-// Whether a function's result can change with nothing in the workbook changed.
+// Whether a function's result can change with nothing in the workbook changed: NOW, TODAY,
+// RAND, RANDBETWEEN, RANDARRAY, INFO and CELL.
 bool IsVolatile(const std::string& function);
 
 // "the number 1.5", "the text \"x\"", "TRUE", "the error #N/A", "nothing" — for the report.

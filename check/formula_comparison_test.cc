@@ -68,9 +68,12 @@ TEST(FormulaComparisonTest, FunctionsAreNamedWithoutExcelsPrefixesAndNotFromText
   EXPECT_THAT(FunctionsOf("\"NOW()\"&'RAND(x) sheet'!A1&TEXT(A1,\"yyyy\")"), ElementsAre("TEXT"));
   EXPECT_THAT(FunctionsOf("_xlfn._xlws.FILTER(A:A,A:A>0)+Table1[Amount]"), ElementsAre("FILTER"));
   EXPECT_THAT(FunctionsOf("A1+B2"), ElementsAre());
-  EXPECT_TRUE(IsVolatile("NOW"));
-  EXPECT_TRUE(IsVolatile("OFFSET"));
-  EXPECT_FALSE(IsVolatile("SUM"));
+  // The clock, chance and the computer; OFFSET and INDIRECT give the same result for the same
+  // cells, and Excel's saved result holds for them.
+  for (const char* function : {"NOW", "TODAY", "RAND", "RANDBETWEEN", "RANDARRAY", "INFO", "CELL"})
+    EXPECT_TRUE(IsVolatile(function)) << function;
+  for (const char* function : {"OFFSET", "INDIRECT", "SUM"})
+    EXPECT_FALSE(IsVolatile(function)) << function;
   EXPECT_EQ(ExcelErrorName("Err:502"), "#NUM!");
   EXPECT_EQ(ExcelErrorName("Err:522"), "Err:522");  // a circular reference: Excel has no error
 }

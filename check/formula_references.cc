@@ -6,6 +6,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "io/sheet_name.h"
+
 namespace corvatel {
 namespace {
 
@@ -14,8 +16,23 @@ using host::RangeAddress;
 constexpr int kRows = 1048576;
 constexpr int kColumns = 16384;
 
+// Bytes from 0x80 up are the parts of UTF-8 letters: a sheet named Übersicht needs no quotes.
 bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
+  auto byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) || byte >= 0x80 || c == '_' || c == '.' || c == '$';
+}
+
+// The length of the error literal at `at` (#REF!, #DIV/0!, #N/A, #NAME?, #GETTING_DATA, ...),
+// 0 when there is none. Its "!" is not a sheet's; the spill operator (A1#) has no name after it.
+size_t ErrorLiteralAt(const std::string& formula, size_t at) {
+  if (at >= formula.size() || formula[at] != '#') return 0;
+  size_t i = at + 1;
+  while (i < formula.size() && (std::isalnum(static_cast<unsigned char>(formula[i])) ||
+                                formula[i] == '_' || formula[i] == '/'))
+    ++i;
+  if (i == at + 1) return 0;
+  if (i < formula.size() && (formula[i] == '!' || formula[i] == '?')) ++i;
+  return i - at;
 }
 
 // One end of a reference: a cell, a column or a row, each part absolute or relative.
@@ -83,7 +100,7 @@ std::optional<RangeAddress> RangeOf(End first, End last, int rows, int columns) 
 }
 
 std::string Key(const SheetReference& reference) {
-  return reference.sheet + "!" + reference.range.ToA1();
+  return FoldedSheetName(reference.sheet) + "!" + reference.range.ToA1();
 }
 
 }  // namespace
@@ -92,7 +109,9 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
                                          int row_offset, int column_offset) {
   std::vector<SheetReference> references;
   std::string next_sheet;  // a sheet named before the reference that follows
-  bool external = false;   // the reference that follows is into another workbook
+  // The reference that follows is left out: it is into another workbook, or to a deleted
+  // sheet (#REF!A1).
+  bool left_out = false;
   size_t i = 0;
   auto word = [&]() {
     size_t start = i;
@@ -100,9 +119,9 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
     return formula.substr(start, i - start);
   };
   auto add = [&](const std::optional<RangeAddress>& range) {
-    if (range && !external) references.push_back({next_sheet.empty() ? sheet : next_sheet, *range});
+    if (range && !left_out) references.push_back({next_sheet.empty() ? sheet : next_sheet, *range});
     next_sheet.clear();
-    external = false;
+    left_out = false;
   };
   while (i < formula.size()) {
     char c = formula[i];
@@ -132,10 +151,14 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
       if (i < formula.size() && formula[i] == '!') {
         ++i;
         if (!name.empty() && name[0] == '[') {  // '[Book.xlsx]Sheet'!A1
-          external = true;
+          left_out = true;
         }
         next_sheet = name;
       }
+    } else if (size_t length = ErrorLiteralAt(formula, i)) {
+      i += length;
+      next_sheet.clear();
+      left_out = i < formula.size() && IsWordChar(formula[i]);
     } else if (c == '[') {  // another workbook ([1]Sheet!A1), or a table's column (T[Col])
       bool of_table = i > 0 && IsWordChar(formula[i - 1]);
       int depth = 0;
@@ -144,12 +167,12 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
         if (formula[i] == ']' && --depth == 0) break;
       }
       ++i;
-      if (!of_table) external = true;
+      if (!of_table) left_out = true;
     } else if (IsWordChar(c)) {
       std::string token = word();
       if (i < formula.size() && formula[i] == '(') {  // a function
         next_sheet.clear();
-        external = false;
+        left_out = false;
         continue;
       }
       if (i < formula.size() && formula[i] == '!') {  // a sheet
@@ -163,7 +186,7 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
         std::string second = word();
         if (i < formula.size() && formula[i] == '!') {  // Sheet1:Sheet3!A1, not followed
           ++i;
-          external = true;
+          left_out = true;
           continue;
         }
         std::optional<End> last = ParseEnd(second);
@@ -177,7 +200,7 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
         add(RangeOf(*first, *first, row_offset, column_offset));
       else {
         next_sheet.clear();
-        external = false;
+        left_out = false;
       }
     } else {
       ++i;
@@ -188,12 +211,12 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
 
 FormulaGraph::FormulaGraph(std::vector<Cell> cells) : cells_(std::move(cells)) {
   for (size_t i = 0; i < cells_.size(); ++i)
-    by_place_[cells_[i].sheet][cells_[i].row].emplace_back(cells_[i].column, i);
+    by_place_[FoldedSheetName(cells_[i].sheet)][cells_[i].row].emplace_back(cells_[i].column, i);
 }
 
 std::vector<size_t> FormulaGraph::CellsIn(const SheetReference& reference) const {
   std::vector<size_t> found;
-  auto sheet = by_place_.find(reference.sheet);
+  auto sheet = by_place_.find(FoldedSheetName(reference.sheet));
   if (sheet == by_place_.end()) return found;
   const RangeAddress& r = reference.range;
   for (auto row = sheet->second.lower_bound(r.first_row);

@@ -24,8 +24,9 @@ struct SheetReference {
 
 // The references of `formula` (without "="), which stands in the sheet `sheet`; references
 // without a sheet are to it. `row_offset` and `column_offset` move its relative references, as
-// a shared formula's copy moves those of its first cell. References moved off the sheet, and
-// references into other workbooks ("[1]Sheet!A1"), are left out.
+// a shared formula's copy moves those of its first cell. References moved off the sheet,
+// references into other workbooks ("[1]Sheet!A1") and to deleted sheets ("#REF!A1") are left
+// out.
 std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::string& sheet,
                                          int row_offset = 0, int column_offset = 0);
 
@@ -48,7 +49,7 @@ class FormulaGraph {
   std::vector<size_t> CellsIn(const SheetReference& range) const;
 
   std::vector<Cell> cells_;
-  // sheet -> row -> (column, index)
+  // sheet, folded (a reference finds its sheet without regard to case) -> row -> (column, index)
   std::map<std::string, std::map<int, std::vector<std::pair<int, size_t>>>> by_place_;
 };
 

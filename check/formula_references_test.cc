@@ -1,6 +1,5 @@
 #include "check/formula_references.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace corvatel {
@@ -14,24 +13,39 @@ std::vector<std::string> Refs(const std::string& formula, int rows = 0, int colu
 }
 
 TEST(FormulaReferencesTest, ReferencesAreReadAsExcelWritesThem) {
-  using ::testing::ElementsAre;
-  EXPECT_THAT(Refs("SUM(F105:F116)+$B$5*Rates_Hours!$G$3:$AD$1000"),
-              ElementsAre("Here!F105:F116", "Here!B5", "Rates_Hours!G3:AD1000"));
-  EXPECT_THAT(Refs("'my sheet''s'!A1+\"B2 in a text\"&C:D+3:4"),
-              ElementsAre("my sheet's!A1", "Here!C1:D1048576", "Here!A3:XFD4"));
-  EXPECT_THAT(Refs("LOG10(A1)+TRUE+Rate1+[1]Other!A1+Table1[Col]+'[Book.xlsx]S'!B2+1.5E+3"),
-              ElementsAre("Here!A1"));
-  // A shared formula's copy two rows down and one column right: relative parts move.
-  EXPECT_THAT(Refs("A1+$A1+A$1+$A$1+B:B+$C:$C", 2, 1),
-              ElementsAre("Here!B3", "Here!A3", "Here!B1", "Here!A1", "Here!C1:C1048576",
-                          "Here!C1:C1048576"));
+  struct Case {
+    const char* formula;
+    std::vector<std::string> expected;
+    int rows = 0, columns = 0;  // a shared formula's copy, that far from its first cell
+  };
+  const Case cases[] = {
+      {"SUM(F105:F116)+$B$5*Rates_Hours!$G$3:$AD$1000",
+       {"Here!F105:F116", "Here!B5", "Rates_Hours!G3:AD1000"}},
+      {"'my sheet''s'!A1+\"B2 in a text\"&C:D+3:4",
+       {"my sheet's!A1", "Here!C1:D1048576", "Here!A3:XFD4"}},
+      {"LOG10(A1)+TRUE+Rate1+[1]Other!A1+Table1[Col]+'[Book.xlsx]S'!B2+1.5E+3", {"Here!A1"}},
+      {"A1+$A1+A$1+$A$1+B:B+$C:$C",
+       {"Here!B3", "Here!A3", "Here!B1", "Here!A1", "Here!C1:C1048576", "Here!C1:C1048576"},
+       2,
+       1},
+      // Error values are not sheet names; a reference to a deleted sheet is not followed.
+      {"IF(A1<0,#NUM!,B1)", {"Here!A1", "Here!B1"}},
+      {"IFERROR(#DIV/0!+C1,#VALUE!)&#NULL!&D1&#N/A&E1&#NAME?&F1&#GETTING_DATA&G1",
+       {"Here!C1", "Here!D1", "Here!E1", "Here!F1", "Here!G1"}},
+      {"#REF!A1+#REF!B2:C3+Other!#REF!+D4+#REF!", {"Here!D4"}},
+      // Unquoted sheet names in letters beyond ASCII.
+      {"Übersicht!A1+Données!B2:C3*'Données 2'!D4",
+       {"Übersicht!A1", "Données!B2:C3", "Données 2!D4"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Refs(c.formula, c.rows, c.columns), c.expected) << c.formula;
 }
 
 TEST(FormulaReferencesTest, TheGraphFollowsFormulasAcrossSheetsBothWays) {
-  // B1 <- A1 <- Other!C3; D9 stands alone; E1 <- B1.
+  // B1 <- A1 <- Other!C3; D9 stands alone; E1 <- B1. A sheet's name finds it in any case.
   std::vector<FormulaGraph::Cell> cells = {
       {"Here", 1, 2, ReferencesOf("A1*2", "Here")},
-      {"Here", 1, 1, ReferencesOf("Other!C1:C5+1", "Here")},
+      {"Here", 1, 1, ReferencesOf("OTHER!C1:C5+1", "Here")},
       {"Other", 3, 3, {}},
       {"Here", 9, 4, {}},
       {"Here", 1, 5, ReferencesOf("B1", "Here")},

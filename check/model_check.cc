@@ -11,6 +11,7 @@
 #include "batch/batch_results.h"
 #include "check/formula_references.h"
 #include "host/range_address.h"
+#include "io/sheet_name.h"
 #include "reports/report_workbook.h"
 #include "run/processing_time.h"
 #include "run/run_context.h"
@@ -20,26 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::RangeAddress;
-
-// The ranges the program reads, of the sheets `book` has.
-std::vector<SheetReference> ProgramReadsIn(const XlsxWorkbook& book) {
-  std::vector<SheetReference> reads = {
-      {"byMonthBills", RangeAddress::Parse("F126")},
-      {"byMonthBills", RangeAddress::Parse("D5")},
-      {"byMonthBills", RangeAddress::Parse("B104:P126")},
-      {"byMonthCoS", RangeAddress::Parse("D69")},
-      {"byMonthCoS", RangeAddress::Parse("E71")},
-      {"byMonthCoS", RangeAddress::Parse("A44:P71")},
-      {"Lookups", RangeAddress::Parse("Q2")},
-      {"Rates_Hours", RangeAddress::Parse("D2:AD1000")},
-      {"Inputs", RangeAddress::Parse("B16:AG18")},
-      {"batchInputs", RangeAddress::Parse("A1:DF2000")},
-  };
-  for (const BatchField& field : kBatchColumns)
-    if (field.harvest) reads.push_back({"ProFormaResults", RangeAddress::Parse(field.harvest)});
-  std::erase_if(reads, [&](const SheetReference& read) { return !book.HasSheet(read.sheet); });
-  return reads;
-}
 
 // Every formula cell of the file, sheet by sheet in row order, not yet compared.
 std::vector<CheckedCell> FormulaCellsOf(const XlsxWorkbook& book) {
@@ -192,8 +173,53 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
 
 }  // namespace
 
-std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook,
-                                           const fs::path& model_file) {
+std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheets) {
+  std::vector<SheetReference> reads = {
+      {"byMonthBills", RangeAddress::Parse("F126")},
+      {"byMonthBills", RangeAddress::Parse("D5")},
+      {"byMonthBills", RangeAddress::Parse("B104:P126")},
+      {"byMonthCoS", RangeAddress::Parse("D69")},
+      {"byMonthCoS", RangeAddress::Parse("E71")},
+      {"byMonthCoS", RangeAddress::Parse("A44:P71")},
+      {"Lookups", RangeAddress::Parse("Q2")},
+      {"Rates_Hours", RangeAddress::Parse("D2:AD1000")},
+      {"Inputs", RangeAddress::Parse("B16:AG18")},
+      {"batchInputs", RangeAddress::Parse("A1:DF2000")},
+  };
+  // A single case's own cells (run/single_case_inputs.cc); a batch writes these from its
+  // table and reads none of them.
+  for (const char* cell : {"C5", "C8", "C9", "C22", "C23", "C25", "C28", "C34:C36", "C38", "C39",
+                           "G22", "G23", "G26", "G33", "L5", "O5"})
+    reads.push_back({"Inputs", RangeAddress::Parse(cell)});
+  for (const BatchField& field : kBatchColumns)
+    if (field.harvest) reads.push_back({"ProFormaResults", RangeAddress::Parse(field.harvest)});
+  std::vector<SheetReference> found;
+  for (const SheetReference& read : reads)
+    for (const std::string& sheet : sheets)
+      if (SameSheetName(sheet, read.sheet)) {
+        found.push_back({sheet, read.range});
+        break;
+      }
+  return found;
+}
+
+std::vector<std::string> OfficeSheetNames(const std::vector<std::string>& file,
+                                          const std::vector<std::string>& office) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < file.size(); ++i) {
+    auto same = std::find_if(office.begin(), office.end(),
+                             [&](const std::string& name) { return SameSheetName(name, file[i]); });
+    if (same != office.end())
+      names.push_back(*same);
+    else if (file.size() == office.size())
+      names.push_back(office[i]);
+    else
+      names.push_back(file[i]);
+  }
+  return names;
+}
+
+std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook, const fs::path& model_file) {
   return ApplySettingsOf(workbook, XlsxWorkbook(model_file).CalcSettings());
 }
 
@@ -226,15 +252,17 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
   comparison.settings = ApplySettingsOf(workbook, book.CalcSettings());
   workbook.RefreshAll();
 
-  for (const std::string& sheet : sheets) {
+  std::vector<std::string> office_sheets = OfficeSheetNames(sheets, host::SheetNames(workbook));
+  for (size_t s = 0; s < sheets.size(); ++s) {
     std::vector<std::pair<int, int>> positions;
     std::vector<CheckedCell*> of_sheet;
     for (CheckedCell& cell : comparison.cells)
-      if (cell.sheet == sheet) {
+      if (cell.sheet == sheets[s]) {
         positions.emplace_back(cell.row, cell.column);
         of_sheet.push_back(&cell);
       }
-    std::vector<host::OfficeResult> results = host::FormulaResults(workbook, sheet, positions);
+    std::vector<host::OfficeResult> results =
+        host::FormulaResults(workbook, office_sheets[s], positions);
     for (size_t i = 0; i < of_sheet.size(); ++i) {
       of_sheet[i]->office = results[i];
       of_sheet[i]->agreement = Compare(of_sheet[i]->excel, of_sheet[i]->office);
@@ -247,7 +275,7 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
     volatile_cells[i] = std::any_of(comparison.cells[i].functions.begin(),
                                     comparison.cells[i].functions.end(), IsVolatile);
   std::vector<bool> fed_by_volatile = graph.FedBy(volatile_cells);
-  std::vector<SheetReference> reads = ProgramReadsIn(book);
+  std::vector<SheetReference> reads = ProgramReadsIn(sheets);
   std::vector<bool> feeding = graph.Feeding(reads);
   for (size_t i = 0; i < comparison.cells.size(); ++i) {
     CheckedCell& cell = comparison.cells[i];
@@ -262,8 +290,8 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
 }
 
 int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
-                     const std::string& date_stamp,
-                     std::chrono::steady_clock::time_point started, std::ostream& out) {
+                     const std::string& date_stamp, std::chrono::steady_clock::time_point started,
+                     std::ostream& out) {
   std::map<Agreement, int> counts;
   for (const CheckedCell& cell : comparison.cells) ++counts[cell.agreement];
   fs::path report = model.parent_path() / "_Output_Check" / ("Model_check_" + date_stamp + ".xlsx");
@@ -308,13 +336,18 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   // for.
   XlsxWorkbook book(model_file);
   workbook.RefreshAll();
+  std::vector<std::string> sheets = book.SheetNames();
+  std::vector<std::string> office_sheets = OfficeSheetNames(sheets, host::SheetNames(workbook));
+  std::map<std::string, std::string> office_sheet;
   std::vector<SheetReference> errors;
-  for (const std::string& sheet : book.SheetNames())
-    for (const RangeAddress& range : host::FormulaErrorRanges(workbook, sheet))
-      errors.push_back({sheet, range});
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    office_sheet[sheets[s]] = office_sheets[s];
+    for (const RangeAddress& range : host::FormulaErrorRanges(workbook, office_sheets[s]))
+      errors.push_back({sheets[s], range});
+  }
   if (errors.empty()) return std::nullopt;
   std::vector<CheckedCell> cells = FormulaCellsOf(book);
-  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(book));
+  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(sheets));
   std::vector<std::string> named;
   size_t count = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -325,7 +358,7 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
       continue;
     if (++count > 3) continue;
     host::OfficeResult office =
-        host::FormulaResults(workbook, cell.sheet, {{cell.row, cell.column}}).front();
+        host::FormulaResults(workbook, office_sheet[cell.sheet], {{cell.row, cell.column}}).front();
     std::string functions = Joined(FunctionsOf(cell.excel.formula));
     named.push_back(cell.Name() + " (" + ShowOffice(office) +
                     (functions.empty() ? "" : ", " + functions) + ")");

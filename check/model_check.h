@@ -5,8 +5,9 @@
 //
 // The cells the program depends on are those it reads (byMonthBills F126, D5 and B104:P126,
 // byMonthCoS D69, E71 and A44:P71, the 55 harvested ProFormaResults cells, Lookups!Q2,
-// Rates_Hours D2:AD1000, Inputs B16:AG18, batchInputs A1:DF2000) and every formula cell that
-// feeds them, followed through the formulas' references (formula_references.h).
+// Rates_Hours D2:AD1000, Inputs B16:AG18 and a single case's Inputs C5, C8, C9, C22, C23, C25,
+// C28, C34:C36, C38, C39, G22, G23, G26, G33, L5 and O5, batchInputs A1:DF2000) and every formula
+// cell that feeds them, followed through the formulas' references (formula_references.h).
 #ifndef CORVATEL_CHECK_MODEL_CHECK_H_
 #define CORVATEL_CHECK_MODEL_CHECK_H_
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "check/formula_comparison.h"
+#include "check/formula_references.h"
 #include "host/libreoffice/office_formulas.h"
 #include "host/model_workbook.h"
 
@@ -47,6 +49,17 @@ struct ModelComparison {
   std::vector<const CheckedCell*> ProgramDisagreements() const;
 };
 
+// The ranges the program reads, of those on the sheets named in `sheets`, each under the name
+// `sheets` gives its sheet (the same without regard to case, as in Excel: io/sheet_name.h).
+std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheets);
+
+// The office's name of each of the file's sheets (`file` and `office` in workbook order): the
+// one of the same name without regard to case, else, the office having as many sheets, the one
+// in the same place, since an office may rename a sheet on opening (host::SheetNames says how
+// LibreOffice does); else the file's name.
+std::vector<std::string> OfficeSheetNames(const std::vector<std::string>& file,
+                                          const std::vector<std::string>& office);
+
 // Compares every formula cell of `model_file` (the file, for Excel's saved results) with the
 // office's results for `workbook` (that file open in `host`): applies the file's calculation
 // settings where the office can, recalculates everything, traces what the program depends on.
@@ -67,8 +80,8 @@ std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook,
 // closed by the time since `started`. Returns 0 when every cell the program depends on agrees,
 // 1 otherwise (also when the file holds no saved results: nothing could be compared).
 int ReportModelCheck(const ModelComparison& comparison, const std::filesystem::path& model,
-                     const std::string& date_stamp,
-                     std::chrono::steady_clock::time_point started, std::ostream& out);
+                     const std::string& date_stamp, std::chrono::steady_clock::time_point started,
+                     std::ostream& out);
 
 // The warning line of a run's start when the office cannot compute cells the program depends
 // on ("Warning: this office cannot compute 3 cells the program depends on: ..."), naming the

@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 
+#include "io/sheet_name.h"
 #include "io/utf8.h"
 #include "io/xml_parse.h"
 
@@ -96,7 +97,8 @@ class RelsHandler : public XmlHandler {
     auto type = attributes.Get("Type");
     auto target = attributes.Get("Target");
     if (id && target)
-      relationships.push_back({std::string(*id), std::string(type.value_or("")), std::string(*target)});
+      relationships.push_back(
+          {std::string(*id), std::string(type.value_or("")), std::string(*target)});
   }
   void End(std::string_view) override {}
   void Text(std::string_view) override {}
@@ -127,7 +129,8 @@ class WorkbookHandler : public XmlHandler {
       if (auto delta = attributes.Get("iterateDelta")) {
         double value = 0;
         auto [end, error] = std::from_chars(delta->data(), delta->data() + delta->size(), value);
-        if (error == std::errc() && end == delta->data() + delta->size()) calc.iterate_delta = value;
+        if (error == std::errc() && end == delta->data() + delta->size())
+          calc.iterate_delta = value;
       }
       calc.full_precision = flag("fullPrecision", true);
     } else if (name == "sheet") {
@@ -158,7 +161,8 @@ bool IsDateFormat(std::string_view code) {
       size_t close = code.find(']', i);
       if (close == std::string_view::npos) return false;
       std::string_view inside = code.substr(i + 1, close - i - 1);
-      bool elapsed = !inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos;
+      bool elapsed =
+          !inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos;
       if (elapsed) return true;
       i = close;
     } else if (std::strchr("dDmMyYhHsS", c)) {
@@ -507,8 +511,8 @@ class SheetHandler : public XmlHandler {
       cell.kind = XlsxCell::Kind::kDateTime;
     } else if (!text_.empty()) {  // Type::kNumber
       double value = Number();
-      bool is_date = style_ >= 0 && style_ < static_cast<int>(xf_is_date_.size()) &&
-                     xf_is_date_[style_];
+      bool is_date =
+          style_ >= 0 && style_ < static_cast<int>(xf_is_date_.size()) && xf_is_date_[style_];
       if (is_date) {
         if (std::abs(value) > kMaxDateSerial)
           Fail(CellName(cell_row_, column_),
@@ -548,13 +552,15 @@ class SheetHandler : public XmlHandler {
 
 std::string Describe(const XlsxCell& cell) {
   switch (cell.kind) {
-    case XlsxCell::Kind::kEmpty: return "empty";
+    case XlsxCell::Kind::kEmpty:
+      return "empty";
     case XlsxCell::Kind::kNumber: {
       char buffer[32];
       auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.number);
       return "the number " + std::string(buffer, result.ptr);
     }
-    case XlsxCell::Kind::kText: return "the text \"" + cell.text + "\"";
+    case XlsxCell::Kind::kText:
+      return "the text \"" + cell.text + "\"";
     case XlsxCell::Kind::kDateTime:
       return cell.time_only ? "the time " + date::format("%H:%M:%S", cell.when)
                             : "the date and time " + date::format("%Y-%m-%d %H:%M:%S", cell.when);
@@ -573,7 +579,8 @@ struct XlsxWorkbook::Impl {
   std::vector<bool> strings_utf8;
 };
 
-XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {
+XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& file)
+    : impl_(std::make_unique<Impl>(file)) {
   const ZipArchive& zip = impl_->zip;
   std::string workbook_part = "xl/workbook.xml";
   if (zip.Has("_rels/.rels")) {
@@ -637,7 +644,7 @@ std::vector<std::string> XlsxWorkbook::SheetNames() const {
 
 bool XlsxWorkbook::HasSheet(const std::string& name) const {
   for (const SheetEntry& sheet : impl_->sheets)
-    if (sheet.name == name) return true;
+    if (SameSheetName(sheet.name, name)) return true;
   return false;
 }
 
@@ -645,7 +652,7 @@ void XlsxWorkbook::ReadSheet(
     const std::string& name,
     const std::function<void(int, const std::vector<XlsxCell>&)>& on_row) const {
   for (const SheetEntry& sheet : impl_->sheets) {
-    if (sheet.name != name) continue;
+    if (!SameSheetName(sheet.name, name)) continue;
     if (sheet.part.empty() || !impl_->zip.Has(sheet.part))
       throw FileFormatError(file().string() + ": the sheet \"" + name + "\" has no content part");
     SheetHandler handler(file().string() + ", sheet \"" + name + "\"", impl_->strings,
@@ -659,14 +666,13 @@ void XlsxWorkbook::ReadSheet(
 void XlsxWorkbook::ReadFormulas(const std::string& name,
                                 const std::function<void(const XlsxFormulaCell&)>& on_cell) const {
   for (const SheetEntry& sheet : impl_->sheets) {
-    if (sheet.name != name) continue;
+    if (!SameSheetName(sheet.name, name)) continue;
     if (sheet.part.empty() || !impl_->zip.Has(sheet.part))
       throw FileFormatError(file().string() + ": the sheet \"" + name + "\" has no content part");
     SheetHandler::RowSink rows = [](int, const std::vector<XlsxCell>&) {};
     SheetHandler::FormulaSink formulas = on_cell;
     SheetHandler handler(file().string() + ", sheet \"" + name + "\"", impl_->strings,
-                         impl_->strings_utf8, impl_->xf_is_date, impl_->date1904, rows,
-                         &formulas);
+                         impl_->strings_utf8, impl_->xf_is_date, impl_->date1904, rows, &formulas);
     ParsePart(impl_->zip, sheet.part, kMaxSheetBytes, handler);
     return;
   }

@@ -68,7 +68,7 @@ class XlsxWorkbook {
   explicit XlsxWorkbook(const std::filesystem::path& file);
   ~XlsxWorkbook();
 
-  // The sheet names in workbook order.
+  // The sheet names in workbook order. The functions below find a sheet in any case, as Excel.
   std::vector<std::string> SheetNames() const;
   bool HasSheet(const std::string& name) const;
 

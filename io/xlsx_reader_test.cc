@@ -1,9 +1,8 @@
 #include "io/xlsx_reader.h"
 
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -52,40 +51,42 @@ class XlsxReaderTest : public ::testing::Test {
 
 TEST_F(XlsxReaderTest, ReadsValuesDatesTimesAndStoredFormulaResults) {
   fs::path file = folder_ / "shapes.xlsx";
-  WriteXlsx(file, {{"Other", {{std::string("x")}}},
-                   {"IntervalData",
-                    {{std::string("Date"), std::string("Start Time"), std::string("LoadID"),
-                      std::string("kW"), std::string("Check")},
-                     {Date{2020, 7, 1}, Time{13, 0, 0}, std::string("RES_01"), 1.5,
-                      Formula{"=1+1", 2}},
-                     {},
-                     {DateTime{2020, 7, 1, 13, 30, 0}, std::string("1:00"), 7.0, {}, Time{0, 0, 0}}}}});
+  WriteXlsx(file,
+            {{"Other", {{std::string("x")}}},
+             {"IntervalData",
+              {{std::string("Date"), std::string("Start Time"), std::string("LoadID"),
+                std::string("kW"), std::string("Check")},
+               {Date{2020, 7, 1}, Time{13, 0, 0}, std::string("RES_01"), 1.5, Formula{"=1+1", 2}},
+               {},
+               {DateTime{2020, 7, 1, 13, 30, 0}, std::string("1:00"), 7.0, {}, Time{0, 0, 0}}}}});
   XlsxWorkbook workbook(file);
   EXPECT_EQ(workbook.SheetNames(), (std::vector<std::string>{"Other", "IntervalData"}));
   auto rows = ReadAll(file, "IntervalData");
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"datetime 2020-07-01 00:00:00", "time 1899-12-30 13:00:00",
-                                               "the text \"RES_01\"", "the number 1.5",
-                                               "the number 2"}));
+  EXPECT_EQ(rows[1],
+            (std::vector<std::string>{"datetime 2020-07-01 00:00:00", "time 1899-12-30 13:00:00",
+                                      "the text \"RES_01\"", "the number 1.5", "the number 2"}));
   EXPECT_TRUE(rows[2].empty());
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"datetime 2020-07-01 13:30:00", "the text \"1:00\"",
-                                               "the number 7", "empty", "time 1899-12-30 00:00:00"}));
+  EXPECT_EQ(rows[3],
+            (std::vector<std::string>{"datetime 2020-07-01 13:30:00", "the text \"1:00\"",
+                                      "the number 7", "empty", "time 1899-12-30 00:00:00"}));
 }
 
 TEST_F(XlsxReaderTest, ReadsWhatOtherProducersWrite) {
   // The 1904 date system, inline strings, phonetic runs, cells and rows without references,
   // error, boolean and formula-string cells, a custom time format with a locale prefix.
-  auto parts = MinimalParts(
-      "Data",
-      "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c s=\"2\"><v>0.5</v></c>"
-      "<c t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r></is></c>"
-      "<c t=\"s\"><v>0</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"b\"><v>1</v></c>"
-      "<c t=\"str\"><f>A1&amp;\"\"</f><v>x</v></c><c s=\"0\"><f>1+1</f></c></row>"
-      "<row><c r=\"C2\"><v>3</v></c></row>"
-      "<row r=\"5\"><c r=\"B5\" t=\"s\"><v>1</v></c></row>",
-      "date1904=\"1\"");
+  auto parts =
+      MinimalParts("Data",
+                   "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c s=\"2\"><v>0.5</v></c>"
+                   "<c t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r></is></c>"
+                   "<c t=\"s\"><v>0</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"b\"><v>1</v></c>"
+                   "<c t=\"str\"><f>A1&amp;\"\"</f><v>x</v></c><c s=\"0\"><f>1+1</f></c></row>"
+                   "<row><c r=\"C2\"><v>3</v></c></row>"
+                   "<row r=\"5\"><c r=\"B5\" t=\"s\"><v>1</v></c></row>",
+                   "date1904=\"1\"");
   parts["xl/sharedStrings.xml"] =
-      "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<?xml version=\"1.0\"?><sst "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
       "<si><r><t>Tok</t></r><r><t xml:space=\"preserve\">yo </t></r><rPh><t>ignored</t></rPh></si>"
       "<si><t></t></si></sst>";
   parts["xl/_rels/workbook.xml.rels"].insert(
@@ -96,10 +97,10 @@ TEST_F(XlsxReaderTest, ReadsWhatOtherProducersWrite) {
   WriteZip(file, parts);
   auto rows = ReadAll(file, "Data");
   ASSERT_EQ(rows.size(), 2u);  // row 5 holds only an empty string: no value, not emitted
-  EXPECT_EQ(rows[0], (std::vector<std::string>{
-                         "datetime 1904-01-02 00:00:00", "time 1899-12-30 12:00:00",
-                         "the text \"inline\"", "the text \"Tokyo \"", "the text \"#N/A\"",
-                         "the number 1", "the text \"x\""}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"datetime 1904-01-02 00:00:00", "time 1899-12-30 12:00:00",
+                                      "the text \"inline\"", "the text \"Tokyo \"",
+                                      "the text \"#N/A\"", "the number 1", "the text \"x\""}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"empty", "empty", "the number 3"}));
 }
 
@@ -144,6 +145,19 @@ TEST_F(XlsxReaderTest, FormulasComeWithTheResultsSavedWithThemAndTheCalculationS
   EXPECT_EQ(ReadAll(file, "Data")[0][1], "the text \"#DIV/0!\"");
 }
 
+TEST_F(XlsxReaderTest, ASheetIsFoundWithoutRegardToCaseAsInExcel) {
+  fs::path file = folder_ / "lower.xlsx";
+  WriteXlsx(file, {{"sheet1", {{Formula{"=1+1", 2}}}}});
+  XlsxWorkbook workbook(file);
+  EXPECT_EQ(workbook.SheetNames(), std::vector<std::string>{"sheet1"});
+  EXPECT_TRUE(workbook.HasSheet("Sheet1"));
+  EXPECT_FALSE(workbook.HasSheet("Sheet 1"));
+  int formulas = 0;
+  workbook.ReadFormulas("SHEET1", [&](const XlsxFormulaCell&) { ++formulas; });
+  EXPECT_EQ(formulas, 1);
+  EXPECT_EQ(ReadAll(file, "Sheet1"), std::vector<std::vector<std::string>>{{"the number 2"}});
+}
+
 TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
   fs::path good = folder_ / "good.xlsx";
   WriteXlsx(good, {{"IntervalData", {{1.0}}}});
@@ -159,10 +173,12 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
   std::ofstream(folder_ / "encrypted.xlsx", std::ios::binary)
       << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00\x00\x00", 12);
   WriteZip(folder_ / "broken_xml.xlsx", MinimalParts("IntervalData", "<row><c><v>1</v></row>"));
-  WriteZip(folder_ / "not_number.xlsx", MinimalParts("IntervalData", "<row><c r=\"B3\"><v>abc</v></c></row>"));
-  WriteZip(folder_ / "huge_cell.xlsx",
-           MinimalParts("IntervalData", "<row><c t=\"inlineStr\"><is><t>" +
-                                            std::string((1 << 20) + 1, 'x') + "</t></is></c></row>"));
+  WriteZip(folder_ / "not_number.xlsx",
+           MinimalParts("IntervalData", "<row><c r=\"B3\"><v>abc</v></c></row>"));
+  WriteZip(
+      folder_ / "huge_cell.xlsx",
+      MinimalParts("IntervalData", "<row><c t=\"inlineStr\"><is><t>" +
+                                       std::string((1 << 20) + 1, 'x') + "</t></is></c></row>"));
   struct Case {
     std::string file;
     std::string sheet;
@@ -178,7 +194,8 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNotAReadableWorkbook) {
                 "workbook, not an xlsx workbook; remove the password or save it as .xlsx"},
            Case{"good.xlsx", "Interval Data", "good.xlsx has no sheet \"Interval Data\""},
            Case{"broken_xml.xlsx", "IntervalData", "sheet1.xml is not well-formed XML (at byte "},
-           Case{"not_number.xlsx", "IntervalData", "sheet \"IntervalData\", cell B3: \"abc\" is not a number"},
+           Case{"not_number.xlsx", "IntervalData",
+                "sheet \"IntervalData\", cell B3: \"abc\" is not a number"},
            Case{"huge_cell.xlsx", "IntervalData", "more than 1 MiB of text"},
        }) {
     SCOPED_TRACE(c.file);
@@ -311,7 +328,7 @@ TEST_F(XlsxReaderTest, TextCellsMustBeUtf8) {
                kParserChecksUtf8 && !refused_text ? "<si><t>" + valid + "</t></si>" : strings);
     if (kParserChecksUtf8 && refused_text)
       EXPECT_THAT(read, testing::ContainsPattern("cell.xlsx, part xl/[a-zA-Z/]+.xml is not "
-                                                  "well-formed XML \\(at byte [0-9]+: "));
+                                                 "well-formed XML \\(at byte [0-9]+: "));
     else
       EXPECT_THAT(read, HasSubstr(c.read));
     if (refused_text) {
@@ -369,8 +386,9 @@ TEST_F(XlsxReaderTest, ASharedStringCellWithoutAValueIsEmpty) {
   const std::string strings = "<si><t>x</t></si>";
   for (const char* value : {"<v/>", "<v></v>", "<v> </v>"}) {
     SCOPED_TRACE(value);
-    EXPECT_EQ(ReadA1(folder_, std::string("<row r=\"1\"><c r=\"A1\" t=\"s\">") + value +
-                                  "</c><c r=\"B1\"><v>2</v></c></row>",
+    EXPECT_EQ(ReadA1(folder_,
+                     std::string("<row r=\"1\"><c r=\"A1\" t=\"s\">") + value +
+                         "</c><c r=\"B1\"><v>2</v></c></row>",
                      strings),
               "empty");
   }
@@ -378,10 +396,11 @@ TEST_F(XlsxReaderTest, ASharedStringCellWithoutAValueIsEmpty) {
             "the text \"x\"");
   for (const char* index : {"1", "-1", "0.5"}) {
     SCOPED_TRACE(index);
-    EXPECT_THAT(ReadA1(folder_, std::string("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>") + index +
-                                    "</v></c></row>",
-                       strings),
-                HasSubstr("cell A1: refers to a shared string that does not exist"));
+    EXPECT_THAT(
+        ReadA1(folder_,
+               std::string("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>") + index + "</v></c></row>",
+               strings),
+        HasSubstr("cell A1: refers to a shared string that does not exist"));
   }
 }
 

@@ -78,8 +78,9 @@ TEST_F(ModelCheckTest, TheExampleModelAgreesAndChangedResultsAreFoundAndNamed) {
                                   "in Excel only"));
   EXPECT_THAT(same.out, HasSubstr("Every cell the program depends on agrees"));
   EXPECT_THAT(same.out, HasSubstr("iterative calculation: off in the file; the office applies it"));
-  // The example's IRR and MIRR take their cash flows through OFFSET: volatile, reported apart.
-  for (const auto& [cell, what] : ReportCells(model)) EXPECT_EQ(what.first, "volatile") << cell;
+  // The example's IRR and MIRR take their cash flows through OFFSET, which is compared too.
+  EXPECT_THAT(same.out, HasSubstr(" 0 volatile, "));
+  EXPECT_TRUE(ReportCells(model).empty());
 
   // As a model made in Excel would differ: a function this office does not know in a cell the
   // program reads, a saved number the office computes otherwise, a volatile function, an error
@@ -138,6 +139,15 @@ TEST_F(ModelCheckTest, AWorkbookSavedWithoutResultsHasNothingToCompare) {
   EXPECT_THAT(outcome.out,
               HasSubstr("Nothing to compare: the file holds no saved formula results"));
   EXPECT_THAT(outcome.out, Not(HasSubstr("Every cell the program depends on agrees")));
+}
+
+TEST_F(ModelCheckTest, AWorkbookWhoseSheetIsNamedInLowerCaseIsChecked) {
+  // LibreOffice opens a first sheet named "sheet1" as "sheet1 -1".
+  fs::path model = place_ / "model.xlsx";
+  corvatel::testing::WriteXlsx(model, {{"sheet1", {{corvatel::testing::Formula{"=1+1", 2}}}}});
+  Outcome outcome = Launch("--check-model", model);
+  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  EXPECT_THAT(outcome.out, HasSubstr("1 formula cells; 1 agree"));
 }
 
 }  // namespace

@@ -45,6 +45,18 @@ Reference<css::table::XCellRange> Cells(const Reference<css::sheet::XSpreadsheet
 
 }  // namespace
 
+std::vector<std::string> SheetNames(Workbook& workbook) {
+  return Guard("reading the sheet names", [&] {
+    std::vector<std::string> names;
+    for (const rtl::OUString& name :
+         Reference<css::sheet::XSpreadsheetDocument>(UnoModelOf(workbook), UNO_QUERY_THROW)
+             ->getSheets()
+             ->getElementNames())
+      names.push_back(Utf8(name));
+    return names;
+  });
+}
+
 std::vector<OfficeResult> FormulaResults(Workbook& workbook, const std::string& sheet_name,
                                          const std::vector<std::pair<int, int>>& cells) {
   std::vector<OfficeResult> results(cells.size());

@@ -21,6 +21,12 @@ struct OfficeResult {
   std::string text;   // kText; kError: as the office shows it ("#DIV/0!", "Err:502")
 };
 
+// The workbook's sheet names as the office has them, in workbook order. One may differ from the
+// file's: LibreOffice (7.4) opens a first sheet named "sheet1" as "sheet1 -1", the new
+// document it opens the file into having a first sheet "Sheet1" of its own, which the name
+// matches without regard to case.
+std::vector<std::string> SheetNames(Workbook& workbook);
+
 // The results of `cells` (row, column, 1-based) of the sheet `sheet`, in their order.
 // REQUIRES: `workbook` is a workbook of a LibreOfficeHost. Throws HostError.
 std::vector<OfficeResult> FormulaResults(Workbook& workbook, const std::string& sheet,
