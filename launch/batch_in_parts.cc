@@ -16,7 +16,6 @@
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_lock.h"
 #include "batch/batch_run.h"
-#include "host/libreoffice/pipe_name.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
 #include "launch/worker_office.h"
@@ -44,7 +43,7 @@ std::optional<std::string> MergeParts(const LaunchOptions& options) {
 }
 
 int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
-                    const std::string& lock_what, int default_workers) {
+                    const std::string& lock_what, int default_workers, LaunchServices& machine) {
   const bool show_progress = ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
   const fs::path data_folder = options.model.parent_path();
   const fs::path output = data_folder / "_Output_Batch";
@@ -80,7 +79,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
     for (int k = 1; k <= count; ++k) workers.emplace_back(ShardSpec{k, count});
   }
   for (size_t i = 0; i < workers.size(); ++i)
-    workers[i].pipe = host::NewPipeName(std::to_string(i + 1));
+    workers[i].pipe = machine.NewPipeName(std::to_string(i + 1));
 
   // One status for all the workers, from the progress lines they send; a part run alone
   // (--shard) shows its own.
@@ -106,8 +105,11 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   } put_back{report, plain_out};
 
   try {
-    StartWorkerOffices(workers, options.model);
-    WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+    machine.StartOffices(workers, options.model);
+    // Every office computes under the file's settings: a part computed under others than the
+    // first would differ from the same runs done serially.
+    for (Worker& worker : workers) machine.ApplySettings(worker, options.model);
+    machine.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     if (!Interrupted()) {
       for (Worker& worker : workers) {
         std::vector<std::string> args = {
@@ -134,7 +136,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
           worker.err = err[0];
         }
         try {
-          worker.pid = StartCorvatel(program, args, out[1], err[1], worker.office->pid());
+          worker.pid = machine.StartCorvatel(program, args, out[1], err[1], worker);
         } catch (...) {
           if (whole) {
             close(out[1]);
@@ -148,19 +150,19 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
         }
       }
       RelayWorkerOutput(workers, report ? &*report : nullptr);
-      for (Worker& worker : workers) worker.status = WaitForCorvatel(worker.pid);
+      for (Worker& worker : workers) worker.status = machine.WaitForCorvatel(worker.pid);
     }
   } catch (const std::exception& e) {
     if (report) report->Finish();
     for (Worker& worker : workers)
-      if (worker.pid > 0) kill(worker.pid, SIGTERM);
+      if (worker.pid > 0) machine.EndCorvatel(worker.pid);
     for (Worker& worker : workers)
-      if (worker.pid > 0) WaitForCorvatel(worker.pid);
-    EndWorkers(workers);
+      if (worker.pid > 0) machine.WaitForCorvatel(worker.pid);
+    machine.EndWorkers(workers);
     std::cerr << "corvatel-run: " << e.what() << "\n";
     return 2;
   }
-  EndWorkers(workers);
+  machine.EndWorkers(workers);
   if (report) report->Finish();
 
   if (!whole) return Interrupted() ? 130 : workers.front().status;

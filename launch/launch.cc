@@ -77,8 +77,10 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   workers[0].pipe = host::NewPipeName("check");
   int status = 130;
   try {
-    StartWorkerOffices(workers, options.model);
-    WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+    LaunchServices& machine = MachineLaunchServices();
+    machine.StartOffices(workers, options.model);
+    machine.ApplySettings(workers[0], options.model);
+    machine.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     if (!Interrupted())
       status = WaitForCorvatel(StartCorvatel(
           program,

@@ -44,7 +44,7 @@ void StartWorkerOffices(std::vector<Worker>& workers, const fs::path& model) {
   if (!failure.empty()) throw std::runtime_error(failure);
   for (Worker& worker : workers) {
     auto host = host::LibreOfficeHost::Attach(worker.pipe);
-    ApplyCalcSettingsOf(model, host->OpenHidden(worker.folder / kModelWorkbookName));
+    host->OpenHidden(worker.folder / kModelWorkbookName);
   }
 }
 

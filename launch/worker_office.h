@@ -31,8 +31,9 @@ struct Worker {
   int status = 0;
 };
 
-// Copies `model` into a new temporary folder per worker, starts their offices at once, opens
-// each copy in its office and applies the file's calculation settings there. Throws
+// Copies `model` into a new temporary folder per worker, starts their offices at once and
+// opens each copy in its office (the file's calculation settings are applied after, in every
+// office: launch_services.h). Throws
 // std::runtime_error when a folder, copy or office fails; EndWorkers then ends what did start.
 // REQUIRES: every worker's pipe is set and unique.
 void StartWorkerOffices(std::vector<Worker>& workers, const std::filesystem::path& model);

@@ -1,0 +1,123 @@
+#include "launch/batch_in_parts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Offices and corvatel processes as the launcher sees them, without either: records what was
+// asked; each part's corvatel ends with the status the test gives it.
+class FakeMachine final : public LaunchServices {
+ public:
+  std::string NewPipeName(const std::string& role) override { return "pipe_" + role; }
+  void StartOffices(std::vector<Worker>& workers, const fs::path&) override {
+    if (!office_failure.empty()) throw std::runtime_error(office_failure);
+    for (const Worker& worker : workers) started.push_back(worker.pipe);
+  }
+  void ApplySettings(Worker& worker, const fs::path&) override { settings.push_back(worker.pipe); }
+  void WarnOfCellsTheOfficeCannotCompute(Worker& worker, const fs::path&) override {
+    warned.push_back(worker.pipe);
+  }
+  pid_t StartCorvatel(const fs::path&, const std::vector<std::string>& args, int, int,
+                      const Worker& worker) override {
+    std::string line;
+    for (const std::string& arg : args) line += (line.empty() ? "" : " ") + arg;
+    corvatel.push_back(line);
+    pid_t pid = 1000 + worker.shard.index;
+    statuses_by_pid[pid] = statuses.at(worker.shard.index - 1);
+    return pid;
+  }
+  int WaitForCorvatel(pid_t pid) override { return statuses_by_pid.at(pid); }
+  void EndCorvatel(pid_t pid) override { ended.push_back(pid); }
+  void EndWorkers(std::vector<Worker>& workers) override {
+    for (const Worker& worker : workers) stopped.push_back(worker.pipe);
+  }
+
+  std::vector<int> statuses;  // by part
+  std::string office_failure;
+  std::vector<std::string> started, settings, warned, corvatel, stopped;
+  std::vector<pid_t> ended;
+  std::map<pid_t, int> statuses_by_pid;
+};
+
+class BatchInPartsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("corvatel-parts-" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "Corvatel_Model.xlsm") << "a model";
+    setenv("CORVATEL_PROGRESS", "off", 1);
+    unsetenv("CORVATEL_BATCH_LOCK");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  int Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = args;
+    all.push_back((folder_ / "Corvatel_Model.xlsm").string());
+    LaunchOptions options = ParseLaunchOptions(all);
+    std::streambuf* out = std::cout.rdbuf(out_.rdbuf());
+    std::streambuf* err = std::cerr.rdbuf(err_.rdbuf());
+    int status =
+        RunBatchInParts(options, "/usr/bin/corvatel", "corvatel-run --workers 3", 4, machine_);
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    unsetenv("CORVATEL_BATCH_LOCK");
+    return status;
+  }
+
+  fs::path folder_;
+  FakeMachine machine_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(BatchInPartsTest, EveryPartsOfficeComputesUnderTheFilesSettings) {
+  machine_.statuses = {0, 1, 0};
+  EXPECT_EQ(Run({"--workers", "3"}), 1);
+  EXPECT_THAT(machine_.started, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
+  EXPECT_THAT(machine_.settings, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
+  EXPECT_THAT(machine_.warned, ElementsAre("pipe_1"));  // one warning for the batch
+  EXPECT_THAT(
+      machine_.corvatel,
+      ElementsAre("--pipe pipe_1 --data-folder " + folder_.string() + " --shard 1/3 --worker",
+                  "--pipe pipe_2 --data-folder " + folder_.string() + " --shard 2/3 --worker",
+                  "--pipe pipe_3 --data-folder " + folder_.string() + " --shard 3/3 --worker"));
+  EXPECT_THAT(machine_.stopped, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
+  EXPECT_THAT(err_.str(), HasSubstr("the batch ended early (part 2 of 3 failed)"));
+  EXPECT_THAT(err_.str(), HasSubstr("corvatel-run --resume --workers 3 " +
+                                    (folder_ / "Corvatel_Model.xlsm").string() + " continues it"));
+  // The lock is given up with the batch.
+  EXPECT_FALSE(fs::exists(folder_ / "_Output_Batch" / "Batch.lock"));
+}
+
+TEST_F(BatchInPartsTest, ABatchOfTheDefaultsPartsIsResumedWithTheirCount) {
+  machine_.statuses = {0, 0, 0, 130};
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(machine_.corvatel.size(), 4u);
+  EXPECT_THAT(err_.str(), HasSubstr("part 4 of 4 failed"));
+  EXPECT_THAT(err_.str(), HasSubstr("corvatel-run --resume --workers 4 "));
+}
+
+TEST_F(BatchInPartsTest, AnOfficeThatDoesNotStartEndsTheOthersAndRunsNothing) {
+  machine_.office_failure = "LibreOffice did not accept connections on the pipe \"pipe_2\"";
+  EXPECT_EQ(Run({"--workers", "3"}), 2);
+  EXPECT_TRUE(machine_.corvatel.empty());
+  EXPECT_EQ(machine_.stopped.size(), 3u);
+  EXPECT_THAT(err_.str(), HasSubstr("corvatel-run: LibreOffice did not accept connections"));
+}
+
+}  // namespace
+}  // namespace corvatel

@@ -1,0 +1,52 @@
+// What the launcher does to the machine, behind one small interface: offices started, prepared
+// and ended, corvatel processes started, waited for and ended. The launcher's steps run on it,
+// so that tests give it a fake that records what was asked and answers as an office or a
+// process would, without either.
+#ifndef CORVATEL_LAUNCH_LAUNCH_SERVICES_H_
+#define CORVATEL_LAUNCH_LAUNCH_SERVICES_H_
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launch/worker_office.h"
+
+namespace corvatel {
+
+class LaunchServices {
+ public:
+  virtual ~LaunchServices() = default;
+
+  // A pipe name for an office of `role` that no office on this machine uses.
+  virtual std::string NewPipeName(const std::string& role) = 0;
+  // Copies `model` for each worker, starts their offices at once and opens each copy in its
+  // office. Throws std::runtime_error; EndWorkers then ends what did start.
+  virtual void StartOffices(std::vector<Worker>& workers, const std::filesystem::path& model) = 0;
+  // Applies the calculation settings of `model` in `worker`'s office: every office that
+  // computes a run gets them.
+  virtual void ApplySettings(Worker& worker, const std::filesystem::path& model) = 0;
+  // The warning line of a run's start when `worker`'s office cannot compute cells the program
+  // depends on.
+  virtual void WarnOfCellsTheOfficeCannotCompute(Worker& worker,
+                                                 const std::filesystem::path& model) = 0;
+  // Starts `program` with `args` for `worker`, its output to `out_fd` and `err_fd` (-1: the
+  // launcher's own). Throws std::runtime_error.
+  virtual pid_t StartCorvatel(const std::filesystem::path& program,
+                              const std::vector<std::string>& args, int out_fd, int err_fd,
+                              const Worker& worker) = 0;
+  // Its exit status (128 + n after signal n).
+  virtual int WaitForCorvatel(pid_t pid) = 0;
+  // Asks it to end (SIGTERM), as Ctrl-C does.
+  virtual void EndCorvatel(pid_t pid) = 0;
+  // Ends every office that started and removes the workers' folders.
+  virtual void EndWorkers(std::vector<Worker>& workers) = 0;
+};
+
+// The services of this machine: LibreOffice offices and corvatel processes.
+LaunchServices& MachineLaunchServices();
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_LAUNCH_LAUNCH_SERVICES_H_
