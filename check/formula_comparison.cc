@@ -1,5 +1,7 @@
 #include "check/formula_comparison.h"
 
+#include "host/libreoffice/office_errors.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -43,19 +45,7 @@ const char* AgreementName(Agreement agreement) {
 }
 
 std::string ExcelErrorName(const std::string& office_error) {
-  // LibreOffice's error codes (its "Err:nnn") as it writes them to xlsx for Excel.
-  static const std::map<std::string, std::string> kCodes = {
-      {"Err:501", "#NAME?"},  {"Err:502", "#NUM!"},   {"Err:503", "#NUM!"},
-      {"Err:504", "#VALUE!"}, {"Err:508", "#VALUE!"}, {"Err:509", "#VALUE!"},
-      {"Err:510", "#VALUE!"}, {"Err:511", "#VALUE!"}, {"Err:512", "#VALUE!"},
-      {"Err:513", "#VALUE!"}, {"Err:514", "#VALUE!"}, {"Err:516", "#VALUE!"},
-      {"Err:517", "#VALUE!"}, {"Err:518", "#VALUE!"}, {"Err:519", "#VALUE!"},
-      {"Err:520", "#VALUE!"}, {"Err:521", "#NULL!"},  {"Err:523", "#NUM!"},
-      {"Err:524", "#REF!"},   {"Err:525", "#NAME?"},  {"Err:526", "#NAME?"},
-      {"Err:532", "#DIV/0!"}, {"Err:539", "#VALUE!"}, {"Err:540", "#REF!"},
-  };
-  auto known = kCodes.find(office_error);
-  return known == kCodes.end() ? office_error : known->second;
+  return host::ExcelErrorOf(office_error);
 }
 
 Agreement Compare(const XlsxFormulaCell& excel, const OfficeResult& office) {

@@ -1,5 +1,7 @@
 #include "host/libreoffice/office_formulas.h"
 
+#include "host/libreoffice/office_errors.h"
+
 #include <algorithm>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -112,7 +114,7 @@ std::vector<OfficeResult> FormulaResults(Workbook& workbook, const std::string& 
           OfficeResult& result = results[it->second];
           result.kind = OfficeResult::Kind::kError;
           result.text = Utf8(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString());
-          if (result.text.empty()) result.text = "Err:" + std::to_string(cell->getError());
+          if (result.text.empty()) result.text = OfficeErrorText(cell->getError());
         }
     return results;
   });

@@ -1,5 +1,6 @@
 #include "host/libreoffice/uno_host.h"
 
+#include "host/libreoffice/office_errors.h"
 #include "host/libreoffice/office_installation.h"
 
 #include <cmath>
@@ -92,19 +93,6 @@ Reference<css::uno::XComponentContext> Resolve(const std::string& pipe_name) {
   return Reference<css::uno::XComponentContext>(resolver->resolve(url), UNO_QUERY_THROW);
 }
 
-std::string ErrorText(sal_Int32 code) {
-  switch (code) {
-    case 503: return "#NUM!";
-    case 519: return "#VALUE!";
-    case 521: return "#NULL!";
-    case 524: return "#REF!";
-    case 525: return "#NAME?";
-    case 532: return "#DIV/0!";
-    case 32767: return "#N/A";
-    default: return "Err:" + std::to_string(code);
-  }
-}
-
 Any ToAny(const CellValue& value, const std::string& where) {
   if (value.is_number()) {
     if (!std::isfinite(value.number()))
@@ -177,7 +165,7 @@ class UnoSheet : public Sheet {
           } else if (any >>= text) {
             if (!text.isEmpty()) block[r][c] = Utf8(text);
           } else {  // an error cell comes back void; its code tells which error
-            block[r][c] = ErrorText(cells->getCellByPosition(c, r)->getError());
+            block[r][c] = OfficeErrorText(cells->getCellByPosition(c, r)->getError());
           }
         }
       }
