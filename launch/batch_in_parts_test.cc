@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -117,6 +118,27 @@ TEST_F(BatchInPartsTest, AnOfficeThatDoesNotStartEndsTheOthersAndRunsNothing) {
   EXPECT_TRUE(machine_.corvatel.empty());
   EXPECT_EQ(machine_.stopped.size(), 3u);
   EXPECT_THAT(err_.str(), HasSubstr("corvatel-run: LibreOffice did not accept connections"));
+}
+
+TEST_F(BatchInPartsTest, ALockLeftByABatchThatDiedIsTakenOverWithALine) {
+  // A batch killed outright leaves its lock; its process has gone.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  fs::path output = folder_ / "_Output_Batch";
+  fs::create_directories(output);
+  std::ofstream(output / "Batch.lock")
+      << "{\"what\": \"corvatel-run --workers 2\", \"pid\": " << gone << ", \"host\": \"" << host
+      << "\", \"started\": \"2026-12-17T09:00:00\", \"token\": \"t\", \"submission\": false}";
+  machine_.statuses = {1};
+  Run({"--workers", "1"});
+  EXPECT_EQ(machine_.corvatel.size(), 1u);
+  EXPECT_THAT(out_.str(),
+              HasSubstr("Taking over the batch lock " + (output / "Batch.lock").string() +
+                        " of corvatel-run --workers 2 (process " + std::to_string(gone)));
+  EXPECT_FALSE(fs::exists(output / "Batch.lock"));
 }
 
 }  // namespace

@@ -158,26 +158,4 @@ TEST_F(RunIsolationTest, ASecondBatchOfAFolderIsRefusedWhileTheFirstEndsAsASeria
   EXPECT_EQ(OfficesLeft(), 0u);
 }
 
-TEST_F(RunIsolationTest, ALockLeftByABatchThatDiedIsTakenOverWithALine) {
-  fs::path model = corvatel::testing::MakeModelFolder(place_ / "data folder", "--mode Y --runs 1");
-  ASSERT_FALSE(model.empty());
-  fs::path output = model.parent_path() / "_Output_Batch";
-  // A batch killed outright leaves its lock; its process has gone.
-  pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  char host[256] = {};
-  gethostname(host, sizeof host - 1);
-  fs::create_directories(output);
-  std::ofstream(output / "Batch.lock")
-      << "{\"what\": \"corvatel-run --workers 2\", \"pid\": " << gone << ", \"host\": \"" << host
-      << "\", \"started\": \"2026-12-17T09:00:00\", \"token\": \"t\", \"submission\": false}";
-  Outcome outcome = Together({Run(model, "--workers 1")})[0];
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_THAT(outcome.out,
-              HasSubstr("Taking over the batch lock " + (output / "Batch.lock").string() +
-                        " of corvatel-run --workers 2 (process " + std::to_string(gone)));
-  EXPECT_FALSE(fs::exists(output / "Batch.lock"));
-}
-
 }  // namespace
