@@ -163,7 +163,8 @@ MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_
     if (!fresh)
       throw std::runtime_error("part " + std::to_string(files[i].shard.index) + " of " +
                                std::to_string(count) + " is present twice in " +
-                               output_folder.string() + ": " + name(it->second) + " and " + name(i));
+                               output_folder.string() + ": " + name(it->second) + " and " +
+                               name(i));
   }
   std::string missing, incomplete;
   for (int part = 1; part <= count; ++part) {
@@ -174,8 +175,8 @@ MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_
     }
     const ShardFile& file = files[it->second];
     if (!file.complete())
-      incomplete += (incomplete.empty() ? "" : ", ") + std::string("part ") +
-                    std::to_string(part) + " (" + std::to_string(file.rows.size()) + " of " +
+      incomplete += (incomplete.empty() ? "" : ", ") + std::string("part ") + std::to_string(part) +
+                    " (" + std::to_string(file.rows.size()) + " of " +
                     std::to_string(file.range.size()) + " runs finished)";
   }
   if (!missing.empty() || !incomplete.empty()) {
@@ -197,7 +198,8 @@ MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_
   for (int part = 1; part <= count; ++part) {
     const ShardFile& file = files[by_part[part]];
     if (file.range.begin != next)
-      throw std::runtime_error(name(by_part[part]) + " does not begin where the part before it "
+      throw std::runtime_error(name(by_part[part]) +
+                               " does not begin where the part before it "
                                "ends; the parts do not come from one split of the batch");
     next = file.range.end;
     merged.TimeOut = std::min(merged.TimeOut, file.TimeOut);

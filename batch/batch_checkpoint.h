@@ -7,10 +7,9 @@
 #define CORVATEL_BATCH_BATCH_CHECKPOINT_H_
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_results.h"

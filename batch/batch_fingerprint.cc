@@ -113,7 +113,7 @@ std::string FingerprintChanges(const BatchFingerprint& was, const BatchFingerpri
       continue;
     }
     if (it->second->sha256 != part.sha256)
-      add(part.what + (part.sha256 == "missing"             ? " is missing now"
+      add(part.what + (part.sha256 == "missing"          ? " is missing now"
                        : it->second->sha256 == "missing" ? " was missing then"
                                                          : " changed"));
     before.erase(it);

@@ -2,10 +2,11 @@
 // workbook: one entry per run of the batch in serial order, whichever process evaluated it
 // (the whole batch in one process, a worker, a shard on a cluster node, a resumed part). An
 // entry names the run (its place in the serial order counted from 1, which is its row of the
-// batch workbook less one; its batchInputs row, RunID, case and technology) and holds what the record of a single case holds (run_record.h): the program and
-// host that evaluated it, the SHA-256 and size of every file it read, the Inputs cells as the
-// run had them, its start and end, its seconds in the host and in the program, and its outcome:
-// evaluated, not evaluated with the reason, or failed with the message.
+// batch workbook less one; its batchInputs row, RunID, case and technology) and holds what the
+// record of a single case holds (run_record.h): the program and host that evaluated it, the SHA-256
+// and size of every file it read, the Inputs cells as the run had them, its start and end, its
+// seconds in the host and in the program, and its outcome: evaluated, not evaluated with the
+// reason, or failed with the message.
 #ifndef CORVATEL_BATCH_BATCH_RECORD_H_
 #define CORVATEL_BATCH_BATCH_RECORD_H_
 

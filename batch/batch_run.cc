@@ -4,24 +4,24 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <memory>
 #include <map>
+#include <memory>
 #include <new>
 
-#include "loads/load_frame.h"
-#include "loads/profile_sheet.h"
-#include "reports/report_workbook.h"
-#include "run/annual_evaluation.h"
-#include "batch/batch_checkpoint.h"
 #include "batch/batch_charts.h"
+#include "batch/batch_checkpoint.h"
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_record.h"
 #include "batch/batch_results.h"
 #include "batch/batch_shards.h"
 #include "batch/batch_table.h"
-#include "run/progress_report.h"
+#include "loads/load_frame.h"
+#include "loads/profile_sheet.h"
+#include "reports/report_workbook.h"
+#include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
+#include "run/progress_report.h"
 #include "run/recalculation.h"
 #include "run/run_record.h"
 #include "valuation/avoided_cost.h"
@@ -162,8 +162,8 @@ class Batch {
       std::string rows;
       for (int row : without_results_) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
       out_ << "Runs without results: " << without_results_.size() << " of " << range_.size()
-           << (selection_.shard ? " of this part" : "") << " (" << kBatchSheet << " rows "
-           << rows << ")" << std::endl;
+           << (selection_.shard ? " of this part" : "") << " (" << kBatchSheet << " rows " << rows
+           << ")" << std::endl;
     }
   }
 
@@ -199,8 +199,8 @@ class Batch {
       if (part.sha256 == "missing" && part.file != kModelWorkbookName)  // a copy may be open
         out_ << "Missing: " << part.what << "; the runs that read it would fail" << std::endl;
     out_ << "Batch: " << plan.runs.size() << (plan.runs.size() == 1 ? " run" : " runs") << " in "
-         << plan.cases.size() << (plan.cases.size() == 1 ? " case" : " cases") << ", "
-         << evaluable << " to be evaluated" << std::endl;
+         << plan.cases.size() << (plan.cases.size() == 1 ? " case" : " cases") << ", " << evaluable
+         << " to be evaluated" << std::endl;
     std::vector<double> costs = SerialCosts(plan);
     for (int index = 1; index <= parts; ++index) {
       ShardRange range = ShardOf(costs, ShardSpec{index, parts});
@@ -230,20 +230,20 @@ class Batch {
     part_.TimeOut = context_.TimeOut;
     context_.progress.step = "fingerprinting the batch";
     part_.fingerprint = FingerprintBatch(context_, *plan_);
-    std::string name = "part " + std::to_string(shard.index) + " of " +
-                       std::to_string(shard.count);
+    std::string name = "part " + std::to_string(shard.index) + " of " + std::to_string(shard.count);
     std::error_code error;
     bool exists = fs::exists(part_path_, error);
     if (selection_.resume && exists) {
       ShardFile earlier = ReadShardFile(part_path_);
       if (!(earlier.fingerprint == part_.fingerprint))
-        throw InputError("the checkpoint " + part_path_.string() + " of " + name +
-                         " cannot be resumed: " +
-                         FingerprintChanges(earlier.fingerprint, part_.fingerprint) +
-                         " since it was written; run without --resume to start the part afresh");
+        throw InputError(
+            "the checkpoint " + part_path_.string() + " of " + name +
+            " cannot be resumed: " + FingerprintChanges(earlier.fingerprint, part_.fingerprint) +
+            " since it was written; run without --resume to start the part afresh");
       if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
           earlier.range.begin != range_.begin || earlier.range.end != range_.end)
-        throw InputError("the checkpoint " + part_path_.string() + " holds another part of the "
+        throw InputError("the checkpoint " + part_path_.string() +
+                         " holds another part of the "
                          "batch than its name says; remove it or run without --resume");
       part_.TimeOut = earlier.TimeOut;  // the batch keeps the date it started on
       part_.rows = earlier.rows;
@@ -254,8 +254,8 @@ class Batch {
       out_ << "Resuming " << name << ": " << part_.rows.size() << " of " << range_.size()
            << " runs kept from " << part_path_.string() << std::endl;
     } else if (selection_.resume) {
-      out_ << "No checkpoint of " << name << " to resume (" << part_path_.string()
-           << "); all its " << range_.size() << " runs are evaluated" << std::endl;
+      out_ << "No checkpoint of " << name << " to resume (" << part_path_.string() << "); all its "
+           << range_.size() << " runs are evaluated" << std::endl;
     } else if (exists) {
       std::string finished;
       try {
@@ -273,15 +273,15 @@ class Batch {
 
   void RunCase(size_t case_index) {
     const BatchCase& c = plan_->cases[case_index];
-    bool selected = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
+    bool selected =
+        std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
     if (!selected) {
       for (size_t r : c.runs)
         if (auto kept = kept_.find(position_[r]); kept != kept_.end()) Keep(kept->second);
       return;
     }
-    bool any = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) {
-      return Selected(r) && plan_->runs[r].problem.empty();
-    });
+    bool any = std::any_of(c.runs.begin(), c.runs.end(),
+                           [&](size_t r) { return Selected(r) && plan_->runs[r].problem.empty(); });
     context_.progress.unit = "case " + c.LoadShapeID;
     context_.progress.run.clear();
     context_.progress.step = "writing the case's load";
@@ -350,14 +350,14 @@ class Batch {
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
              << ", not a number; the batch workbook leaves it empty" << std::endl;
-      ShardRow finished{position, run.row->sheet_row, without_results, row, run.Tech,
-                        RecordEntry(c, run, clock, outcome, reason)};
+      ShardRow finished{position, run.row->sheet_row, without_results,
+                        row,      run.Tech,           RecordEntry(c, run, clock, outcome, reason)};
       all_.push_back(row);
       if (selection_.shard) {
         // In serial order, among rows kept from the part's file.
-        auto at = std::upper_bound(
-            part_.rows.begin(), part_.rows.end(), position,
-            [](size_t p, const ShardRow& other) { return p < other.position; });
+        auto at =
+            std::upper_bound(part_.rows.begin(), part_.rows.end(), position,
+                             [](size_t p, const ShardRow& other) { return p < other.position; });
         part_.rows.insert(at, finished);
         WriteShardFile(part_path_, part_);
       }
@@ -383,9 +383,8 @@ class Batch {
   // The run's entry in the batch record: who it is, then what the record of a single case
   // holds. Its Inputs cells are those start-up read, with the cells the run writes as it wrote
   // them, followed by the rate of each year of its passes (a run not evaluated wrote none).
-  nlohmann::ordered_json RecordEntry(const BatchCase& c, const BatchRun& run,
-                                     const RunClock& clock, const std::string& outcome,
-                                     const std::string& reason) {
+  nlohmann::ordered_json RecordEntry(const BatchCase& c, const BatchRun& run, const RunClock& clock,
+                                     const std::string& outcome, const std::string& reason) {
     RunRecord record;
     record.program = context_.program;
     record.host = context_.host_name;
@@ -458,8 +457,8 @@ class Batch {
   PreparedRun Prepare(const BatchCase& c, const LoadFrame& load, const BatchRun& run) {
     SetTechnology(context_, run);
     PreparedRun prepared;
-    prepared.prices = avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ,
-                                         context_.year, run.nYear);
+    prepared.prices =
+        avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ, context_.year, run.nYear);
     prepared.generation = BuildGenerationTable(context_, *prepared.prices);
     prepared.frame = AssemblePostFrame(context_, load, "", prepared.generation);
     return prepared;
@@ -532,8 +531,7 @@ class Batch {
 
     context_.progress.step = "writing the Post profile";
     context_.wksLoad->Fill(ProfileHours(context_, kColumnF), 0);
-    InputLoad(*context_.wksLoad, context_.nRow, context_.nHeader,
-              PostProfileBlock(frame, load));
+    InputLoad(*context_.wksLoad, context_.nRow, context_.nHeader, PostProfileBlock(frame, load));
     out_ << *run.RunID << ". PostLoad: Case " << c.LoadShapeID << " & Tech " << run.Tech << " & "
          << run.nYear << " projected years" << std::endl;
     PostPass(context_, impacts, frame, generation, run.post_years,
@@ -579,10 +577,9 @@ class Batch {
     if (selection_.shard) {
       // The part file holds every finished run already.
       return "; the result rows of the " + std::to_string(part_.rows.size()) + " of " +
-             std::to_string(range_.size()) + " runs of part " +
-             std::to_string(part_.shard.index) + " of " + std::to_string(part_.shard.count) +
-             " finished so far are kept in " + part_path_.string() +
-             "; run the part again with --resume to continue it";
+             std::to_string(range_.size()) + " runs of part " + std::to_string(part_.shard.index) +
+             " of " + std::to_string(part_.shard.count) + " finished so far are kept in " +
+             part_path_.string() + "; run the part again with --resume to continue it";
     }
     if (all_.empty()) return "";
     fs::path path = fs::path(context_.data_folder_rev).make_preferred() / "_Output_Batch" /
@@ -611,13 +608,14 @@ class Batch {
   // The table the program last wrote into AvoidCosts.
   std::shared_ptr<const ACdata> avoid_costs_in_model_;
   fs::path part_path_;
-  ShardFile part_;           // a part's file, as last written
+  ShardFile part_;             // a part's file, as last written
   std::vector<double> costs_;  // the recalculations of each serial position
   // The rows a resumed part keeps from its file, by serial position.
   std::map<size_t, ShardRow> kept_;
-  std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
-  std::vector<ShardRow> finished_;    // the same runs with their records
-  std::vector<std::pair<std::string, host::CellValue>> startup_cells_;  // Inputs, as start-up read them
+  std::vector<BatchResultRow> all_;  // `BatchRes_All`, the finished runs in case order
+  std::vector<ShardRow> finished_;   // the same runs with their records
+  std::vector<std::pair<std::string, host::CellValue>>
+      startup_cells_;                 // Inputs, as start-up read them
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
 };
@@ -723,8 +721,8 @@ std::string MergeBatch(const std::string& data_folder, std::ostream& out,
   if (!merged.without_results.empty()) {
     std::string rows;
     for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-    out << "Runs without results: " << merged.without_results.size() << " of "
-        << merged.rows.size() << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
+    out << "Runs without results: " << merged.without_results.size() << " of " << merged.rows.size()
+        << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
   }
   return written.string();
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "batch/batch_text.h"
 #include "host/range_address.h"
 #include "io/safe_name.h"
-#include "batch/batch_text.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
 #include "run/single_case_inputs.h"

@@ -37,7 +37,8 @@ std::optional<double> Times(const std::optional<double>& a, const std::optional<
 const char* PassName(Pass load) { return load == Pass::kPre ? "Pre" : "Post"; }
 
 void MarkYear(RunContext& context, Pass load, int Year) {
-  context.progress.step = std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
+  context.progress.step =
+      std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
 }
 
 // The storage year step: the periods of the year's rate, the net load, the battery dispatch
@@ -46,7 +47,8 @@ void MarkYear(RunContext& context, Pass load, int Year) {
 void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
                  const GenerationTable& generation, const PassYear& year, size_t column,
                  double factor) {
-  std::vector<std::optional<std::string>> periods = TOUHrs(context.BackBone, context.TOUHours, year.rate);
+  std::vector<std::optional<std::string>> periods =
+      TOUHrs(context.BackBone, context.TOUHours, year.rate);
   DispatchFrame df;
   std::vector<std::optional<double>> NEM_kWh(frame.size());
   for (size_t r = 0; r < frame.size(); ++r) {
@@ -64,7 +66,8 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
   if (mode == "TOU Arbitrage" || mode == "Self Consumption") {
     const host::CellValue& interval = context.IntvlLength;
     if (!interval.is_number() || !(interval.number() > 0))
-      throw InputError("byMonthBills!D5 (interval length, minutes) holds " + host::Describe(interval) +
+      throw InputError("byMonthBills!D5 (interval length, minutes) holds " +
+                       host::Describe(interval) +
                        "; the battery's power limit per hour needs a positive interval length");
     StorageParameters storage{capacity, context.AESCapacitykW.value(), context.AESRte.value(),
                               context.AESExport.value(), interval.number()};
@@ -77,7 +80,8 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
     double produced = *NEM_kWh[r] - frame.Storage_kWh[r];  // "Energy Prod kWh"
     energy += produced;
     if (frame.generation_row[r])
-      if (const auto& price = generation.prices[column][*frame.generation_row[r]]) avoided += produced * *price;
+      if (const auto& price = generation.prices[column][*frame.generation_row[r]])
+        avoided += produced * *price;
   }
   impacts.EnergyProd[year.Y - 1] = energy;
   impacts.AvoidedCosts[year.Y - 1] = avoided;
@@ -93,7 +97,8 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
 
 }  // namespace
 
-void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::string& Rate, int Year) {
+void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::string& Rate,
+          int Year) {
   MarkYear(context, load, Year);
   // Writing a cell marks every formula depending on it for recalculation, even when the value
   // does not change; the rate feeds the TOU period of every hour. While only what changed is
@@ -126,7 +131,8 @@ GenerationTable BuildGenerationTable(const RunContext& context, const ACdata& AC
     table.Datetime = context.BackBone.Datetime;
     std::vector<double> kwh = SimulatePv(
         table.Datetime,
-        {weather.dni_w_m2, weather.ghi_w_m2, weather.dhi_w_m2, weather.temp_air_c, weather.wind_speed_m_s},
+        {weather.dni_w_m2, weather.ghi_w_m2, weather.dhi_w_m2, weather.temp_air_c,
+         weather.wind_speed_m_s},
         {site.Lat, site.Long, site.Elevation},
         {context.Tilt.value(), context.Azimuth.value(), context.Section_DCkW.value()}, module);
     table.kWh_sim.assign(kwh.begin(), kwh.end());
@@ -134,10 +140,10 @@ GenerationTable BuildGenerationTable(const RunContext& context, const ACdata& AC
     table.Datetime = context.BackBone.Datetime;
   } else if (context.Tech == "Wind") {
     // Weather record k is paired with calendar hour k, as for PV, whatever the load year.
-    WindTable wind = WindSim(CTZ22WindSpeed(context.data_folder_rev, context.WXFileName.value()),
-                             context.BackBone.Datetime, context.UpperHubHeight.value(),
-                             context.LowerHubHeight, context.WindShearExpo,
-                             context.Section_DCkW.value());
+    WindTable wind =
+        WindSim(CTZ22WindSpeed(context.data_folder_rev, context.WXFileName.value()),
+                context.BackBone.Datetime, context.UpperHubHeight.value(), context.LowerHubHeight,
+                context.WindShearExpo, context.Section_DCkW.value());
     table.Datetime = std::move(wind.Datetime);
     table.kWh_sim = std::move(wind.kWh_sim);
   } else {
@@ -188,7 +194,9 @@ PostFrame AssemblePostFrame(const RunContext& context, const LoadFrame& load,
 host::Block PostProfileBlock(const PostFrame& frame, const LoadFrame& load) {
   std::vector<int> row_of(load.size(), -1);
   for (size_t r = 0; r < frame.size(); ++r) row_of[frame.hour[r]] = static_cast<int>(r);
-  auto value = [](const std::optional<double>& v) { return v ? host::CellValue(*v) : host::CellValue(); };
+  auto value = [](const std::optional<double>& v) {
+    return v ? host::CellValue(*v) : host::CellValue();
+  };
   host::Block block;
   block.reserve(load.size() + 1);
   block.emplace_back(std::begin(kProfileHeaders), std::end(kProfileHeaders));

@@ -23,8 +23,8 @@ class ProgressReport;
 inline constexpr char kModelWorkbookName[] = "Corvatel_Model.xlsm";
 
 // The output folders, directly below the data folder, in the order they are made.
-inline constexpr const char* kOutputFolders[] = {"_Output_Model", "_Output_Brevant",
-                                                 "_Output_COS", "_Output_Batch"};
+inline constexpr const char* kOutputFolders[] = {"_Output_Model", "_Output_Brevant", "_Output_COS",
+                                                 "_Output_Batch"};
 
 // What the program is doing, for the message of a failure: "during the Post pass, year 3, of
 // run 7 (batchInputs row 9) of case RES_01". Only the program's thread writes it; a failure
@@ -79,10 +79,10 @@ struct RunContext {
   std::string data_folder;      // folder of the model workbook, as the host reports it
   std::string data_folder_rev;  // the same with every backslash turned into a slash
 
-  std::string BatchMode;          // "Y" batch run, "N" single case
-  host::Block tou_block;          // Rates_Hours D2:AD1000, headers in its first row
-  host::CellValue IntvlLength;    // byMonthBills D5, as read
-  host::Block batch_block;        // batchInputs A1:DF2000, batch mode only
+  std::string BatchMode;        // "Y" batch run, "N" single case
+  host::Block tou_block;        // Rates_Hours D2:AD1000, headers in its first row
+  host::CellValue IntvlLength;  // byMonthBills D5, as read
+  host::Block batch_block;      // batchInputs A1:DF2000, batch mode only
 
   // The Load ID the load-shape reader keeps: the case's in single mode, "All" in batch mode.
   std::string LoadID;
@@ -112,9 +112,9 @@ struct RunContext {
   double LowerHubHeight = 2.0;           // m, height of the measured wind speed
   double WindShearExpo = 0.15;
 
-  LoadShapes InputData;        // the kept load-shape records
-  std::string load_shape_file;  // where they were read, for messages
-  int year = 0;                 // the load year
+  LoadShapes InputData;           // the kept load-shape records
+  std::string load_shape_file;    // where they were read, for messages
+  int year = 0;                   // the load year
   ::corvatel::TOUHours TOUHours;  // the TOU periods of every rate
   Calendar BackBone;
 

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "generation/pv_sim.h"
@@ -81,13 +80,15 @@ std::vector<RecordedFile> RunFiles(const RunContext& context, const std::string&
   files.push_back({"the model workbook", fs::path(context.data_folder) / kModelWorkbookName});
   files.push_back({"the load-shape workbook", context.load_shape_file});
   try {
-    files.push_back({"the avoided-cost file", AvoidedCostPath(context.data_folder_rev, Utility, CZ)});
+    files.push_back(
+        {"the avoided-cost file", AvoidedCostPath(context.data_folder_rev, Utility, CZ)});
   } catch (const std::exception&) {
   }
   if (WXFileName)
     files.push_back({"the weather file", WeatherPath(context.data_folder_rev, *WXFileName)});
   if (Tech.find("Solar PV") != std::string::npos)
-    files.push_back({"the PV module workbook", WeatherPath(context.data_folder_rev, kPvModuleFile)});
+    files.push_back(
+        {"the PV module workbook", WeatherPath(context.data_folder_rev, kPvModuleFile)});
   return files;
 }
 

@@ -8,7 +8,9 @@
 namespace corvatel {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Start of the last `count` UTF-8 characters of `text`.
 size_t LastCharacters(std::string_view text, int count) {
