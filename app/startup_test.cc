@@ -158,13 +158,13 @@ TEST_F(StartUpTest, SingleCaseReadsTheInputsCellsAndNoBatchBlock) {
   EXPECT_EQ(context.LoadID, "RES_01");
   EXPECT_EQ(context.nYear, 20);
   EXPECT_EQ(context.rate_schedule_block[1][0], CellValue("Non-DER Baseline Rate"));
-  EXPECT_EQ(context.Tech, "Fuel Cell");
+  EXPECT_EQ(context.technology.Tech, "Fuel Cell");
   EXPECT_EQ(context.CaseDesc, "Case A");
-  EXPECT_EQ(context.Section_DCkW, 100);
-  EXPECT_EQ(context.DegradRate, 0.005);
-  EXPECT_EQ(context.FuelCellCF, 0.9);
-  EXPECT_FALSE(context.WXFileName.has_value());
-  EXPECT_FALSE(context.Tilt.has_value());
+  EXPECT_EQ(context.technology.Section_DCkW, 100);
+  EXPECT_EQ(context.technology.DegradRate, 0.005);
+  EXPECT_EQ(context.technology.FuelCellCF, 0.9);
+  EXPECT_FALSE(context.technology.WXFileName.has_value());
+  EXPECT_FALSE(context.technology.Tilt.has_value());
 
   EXPECT_EQ(context.InputData.size(), 48u);  // RES_01 only
   EXPECT_EQ(context.year, 2020);

@@ -80,7 +80,7 @@ BatchFingerprint FingerprintBatch(const RunContext& context, const BatchPlan& pl
   }
   for (const BatchRun& run : plan.runs) {
     if (!run.problem.empty() || !run.technology.WXFileName) continue;
-    if (run.Tech.find("Solar PV") != std::string::npos)
+    if (run.technology.Tech.find("Solar PV") != std::string::npos)
       files[Relative(WeatherPath(context.data_folder_rev, kPvModuleFile),
                      context.data_folder_rev)] = "the PV module workbook";
     try {

@@ -39,24 +39,6 @@ host::RangeAddress ProfileHours(const RunContext& context, int first_column) {
   return host::RangeAddress::FromCorners(6, first_column, 5 + context.nRow, kColumnI);
 }
 
-void SetTechnology(RunContext& context, const BatchRun& run) {
-  const RunTechnology& t = run.technology;
-  context.nYear = run.nYear;
-  context.Tech = run.Tech;
-  context.Section_DCkW = t.Section_DCkW;
-  context.Tilt = t.Tilt;
-  context.Azimuth = t.Azimuth;
-  context.WXFileName = t.WXFileName;
-  context.DegradRate = t.DegradRate;
-  context.FuelCellCF = t.FuelCellCF;
-  context.AESCapacitykWh = t.AESCapacitykWh;
-  context.AESCapacitykW = t.AESCapacitykW;
-  context.AESRte = t.AESRte;
-  context.AESExport = t.AESExport;
-  context.AESOperMode = t.AESOperMode;
-  context.UpperHubHeight = t.UpperHubHeight;
-}
-
 // "batchInputs row 7 (RunID 12)", or without the RunID where the row has none.
 std::string RunName(const BatchRun& run) {
   std::string name = std::string(kBatchSheet) + " row " + std::to_string(run.row->sheet_row);
@@ -350,8 +332,8 @@ class Batch {
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
              << ", not a number; the batch workbook leaves it empty" << std::endl;
-      ShardRow finished{position, run.row->sheet_row, without_results,
-                        row,      run.Tech,           RecordEntry(c, run, clock, outcome, reason)};
+      ShardRow finished{position, run.row->sheet_row,  without_results,
+                        row,      run.technology.Tech, RecordEntry(c, run, clock, outcome, reason)};
       all_.push_back(row);
       if (selection_.shard) {
         // In serial order, among rows kept from the part's file.
@@ -388,7 +370,7 @@ class Batch {
     RunRecord record;
     record.program = context_.program;
     record.host = context_.host_name;
-    record.files = RunFiles(context_, c.UtilityText, c.CZ, run.Tech, run.technology.WXFileName);
+    record.files = RunFiles(context_, c.UtilityText, c.CZ, run.technology);
     record.cells = startup_cells_;
     if (outcome != "not evaluated") {
       auto set = [&](const std::string& cell, const host::CellValue& value) {
@@ -418,7 +400,7 @@ class Batch {
     nlohmann::ordered_json entry = {
         {"RunID", run.RunID ? nlohmann::ordered_json(*run.RunID) : nlohmann::ordered_json(nullptr)},
         {"case", c.LoadShapeID},
-        {"technology", run.Tech}};
+        {"technology", run.technology.Tech}};
     nlohmann::ordered_json object = RecordObject(record, context_.data_folder);
     for (const auto& [key, value] : object.items()) {
       entry[key] = value;
@@ -455,7 +437,8 @@ class Batch {
   // The run's files are read before its first workbook access, so that a missing or broken
   // file costs no recalculation.
   PreparedRun Prepare(const BatchCase& c, const LoadFrame& load, const BatchRun& run) {
-    SetTechnology(context_, run);
+    context_.nYear = run.nYear;
+    context_.technology = run.technology;
     PreparedRun prepared;
     prepared.prices =
         avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ, context_.year, run.nYear);
@@ -472,7 +455,10 @@ class Batch {
   void ReplayAvoidCosts(size_t position) {
     context_.progress.step = "restoring the avoided costs of the runs before";
     ACdata composite;
-    std::string utility = context_.Utility, area = context_.UtilityArea, zone = context_.CZ;
+    // Preparing the runs before sets their life and technology; the replay leaves the context's
+    // as it found them, so that it changes nothing but AvoidCosts.
+    const int life = context_.nYear;
+    const Technology technology = context_.technology;
     std::map<size_t, std::pair<std::string, LoadFrame>> loads;  // case -> problem, load
     for (size_t p = position; p-- > 0;) {
       const BatchRun& run = plan_->runs[order_[p]];
@@ -497,9 +483,8 @@ class Batch {
         composite.prices.push_back(prices->prices[j]);
       }
     }
-    context_.Utility = utility;
-    context_.UtilityArea = area;
-    context_.CZ = zone;
+    context_.nYear = life;
+    context_.technology = technology;
     if (!composite.years.empty()) WriteAvoidCosts(*context_.wksAC, composite);
     avoid_costs_in_model_.reset();
     context_.progress.step = "preparing the run";
@@ -532,8 +517,8 @@ class Batch {
     context_.progress.step = "writing the Post profile";
     context_.wksLoad->Fill(ProfileHours(context_, kColumnF), 0);
     InputLoad(*context_.wksLoad, context_.nRow, context_.nHeader, PostProfileBlock(frame, load));
-    out_ << *run.RunID << ". PostLoad: Case " << c.LoadShapeID << " & Tech " << run.Tech << " & "
-         << run.nYear << " projected years" << std::endl;
+    out_ << *run.RunID << ". PostLoad: Case " << c.LoadShapeID << " & Tech " << run.technology.Tech
+         << " & " << run.nYear << " projected years" << std::endl;
     PostPass(context_, impacts, frame, generation, run.post_years,
              {nullptr, [&](const PassYear& year) {
                 if (year.Y == 1) {

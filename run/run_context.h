@@ -1,6 +1,6 @@
 // The run-wide values of one start of the program: the date stamp, the handles of the model
 // workbook and its sheets, the data folder, the mode and settings read at start-up, the
-// current case's technology parameters and the shared tables. Start-up fills it; every later
+// current case's technology and the shared tables. Start-up fills it; every later
 // step reads what it needs from it.
 #ifndef CORVATEL_RUN_RUN_CONTEXT_H_
 #define CORVATEL_RUN_RUN_CONTEXT_H_
@@ -12,6 +12,7 @@
 #include "host/model_workbook.h"
 #include "host/recording_host.h"
 #include "loads/load_shapes.h"
+#include "run/technology.h"
 #include "timebase/calendar.h"
 #include "timebase/tou_hours.h"
 
@@ -87,30 +88,14 @@ struct RunContext {
   // The Load ID the load-shape reader keeps: the case's in single mode, "All" in batch mode.
   std::string LoadID;
 
-  // Inputs cells of a single case (batch mode sets the technology values per run).
+  // Inputs cells of a single case (batch mode sets the life and technology per run).
   std::string Utility;
   std::string UtilityArea;
   std::string CZ;  // last two characters of UtilityArea, surrounding white space removed
   int nYear = 0;   // useful life, 1..31
   host::Block rate_schedule_block;  // Inputs B16:AG18
-  std::string Tech;
   std::string CaseDesc;
-
-  // Technology parameters; each is set only where the technology reads it.
-  std::optional<double> Section_DCkW;  // kW DC
-  std::optional<double> Tilt;          // degrees, 0 = flat
-  std::optional<double> Azimuth;       // degrees clockwise from north
-  std::optional<std::string> WXFileName;
-  std::optional<double> DegradRate;  // fraction of output lost per year
-  std::optional<double> FuelCellCF;  // annual capacity factor, fraction
-  std::optional<double> AESCapacitykWh;
-  std::optional<double> AESCapacitykW;
-  std::optional<double> AESRte;  // round-trip efficiency, fraction
-  std::optional<std::string> AESExport;
-  std::optional<std::string> AESOperMode;
-  std::optional<double> UpperHubHeight;  // m
-  double LowerHubHeight = 2.0;           // m, height of the measured wind speed
-  double WindShearExpo = 0.15;
+  Technology technology;
 
   LoadShapes InputData;           // the kept load-shape records
   std::string load_shape_file;    // where they were read, for messages

@@ -106,7 +106,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
            {[&](const PassYear& year) {
               report("Post pass", year);
               out << "LoadID & PostRate & Year & Tech: " << context.LoadID << "  " << year.rate
-                  << "  " << year.Y << "  " << context.Tech << std::endl;
+                  << "  " << year.Y << "  " << context.technology.Tech << std::endl;
             },
             [&](const PassYear& year) {
               if (year.Y == 1) {
