@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
 
+#include "batch/avoided_cost_replay.h"
 #include "batch/batch_charts.h"
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_fingerprint.h"
@@ -62,38 +62,6 @@ void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>&
   book.Save();
 }
 
-// The avoided-cost tables read so far, the latest first. Every run of a case reads the file of
-// the case's utility and zone, mostly for the same life, and cases of one utility and zone
-// share it, so a table is read once and written to AvoidCosts by every run that needs it.
-class AvoidedCostCache {
- public:
-  std::shared_ptr<const ACdata> Get(const std::string& data_folder_rev, const std::string& Utility,
-                                    const std::string& CZ, int year, int nYear) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->Utility != Utility || it->CZ != CZ || it->year != year || it->nYear != nYear)
-        continue;
-      Entry entry = *it;
-      entries_.erase(it);
-      entries_.push_front(entry);
-      return entry.table;
-    }
-    auto table =
-        std::make_shared<const ACdata>(AvoidedCost(data_folder_rev, Utility, CZ, year, nYear));
-    entries_.push_front({Utility, CZ, year, nYear, table});
-    if (entries_.size() > kEntries) entries_.pop_back();
-    return table;
-  }
-
- private:
-  static constexpr size_t kEntries = 4;  // up to 4.3 MB each
-  struct Entry {
-    std::string Utility, CZ;
-    int year, nYear;
-    std::shared_ptr<const ACdata> table;
-  };
-  std::deque<Entry> entries_;
-};
-
 // The files a run reads before its first workbook access, and what it builds from them.
 struct PreparedRun {
   std::shared_ptr<const ACdata> prices;
@@ -115,9 +83,6 @@ class Batch {
     order_ = SerialOrder(plan);
     position_.assign(plan.runs.size(), 0);
     for (size_t p = 0; p < order_.size(); ++p) position_[order_[p]] = p;
-    case_of_.assign(plan.runs.size(), 0);
-    for (size_t c = 0; c < plan.cases.size(); ++c)
-      for (size_t r : plan.cases[c].runs) case_of_[r] = c;
     range_ = {0, order_.size()};
     if (selection_.shard) OpenPart();
     costs_ = SerialCosts(plan);
@@ -310,7 +275,7 @@ class Batch {
         reason = problem;
       } else {
         try {
-          if (avoid_costs_until_ != position) ReplayAvoidCosts(position);
+          if (avoid_costs_until_ != position) ReplayRunsBefore(position);
           EvaluateRun(c, load, run, row);
         } catch (const host::HostError&) {
           throw;
@@ -447,45 +412,29 @@ class Batch {
     return prepared;
   }
 
-  // Every run writes the prices of its years into AvoidCosts from column B, and the columns of
-  // years beyond its life keep what earlier runs wrote there. A process that begins in the
-  // middle of the batch (a later part, a resumed one) first puts into AvoidCosts what the
-  // serial batch would hold there at `position`: each column as the last earlier run that
-  // reached it wrote it.
-  void ReplayAvoidCosts(size_t position) {
-    context_.progress.step = "restoring the avoided costs of the runs before";
-    ACdata composite;
-    // Preparing the runs before sets their life and technology; the replay leaves the context's
-    // as it found them, so that it changes nothing but AvoidCosts.
-    const int life = context_.nYear;
-    const Technology technology = context_.technology;
-    std::map<size_t, std::pair<std::string, LoadFrame>> loads;  // case -> problem, load
-    for (size_t p = position; p-- > 0;) {
-      const BatchRun& run = plan_->runs[order_[p]];
-      if (!run.problem.empty() || static_cast<size_t>(run.nYear) <= composite.years.size())
-        continue;
-      const BatchCase& c = plan_->cases[case_of_[order_[p]]];
-      auto found = loads.find(case_of_[order_[p]]);
-      if (found == loads.end()) {
-        LoadFrame load;
-        std::string problem = CaseLoad(c, load);
-        found = loads.emplace(case_of_[order_[p]], std::make_pair(problem, std::move(load))).first;
-      }
-      if (!found->second.first.empty()) continue;
-      std::shared_ptr<const ACdata> prices;
-      try {
-        prices = Prepare(c, found->second.second, run).prices;
-      } catch (const std::exception&) {
-        continue;  // the serial batch's run failed before it wrote AvoidCosts
-      }
-      for (size_t j = composite.years.size(); j < prices->years.size(); ++j) {
-        composite.years.push_back(prices->years[j]);
-        composite.prices.push_back(prices->prices[j]);
-      }
-    }
-    context_.nYear = life;
-    context_.technology = technology;
-    if (!composite.years.empty()) WriteAvoidCosts(*context_.wksAC, composite);
+  // Puts into AvoidCosts what the serial batch holds there at `position` where this process did
+  // not evaluate the run before it (a later part's first run, a run after runs kept from the
+  // part's file). A run's table is found again by preparing the run, which reads its files but
+  // writes nothing to the model.
+  void ReplayRunsBefore(size_t position) {
+    // Per case: why its load cannot serve, or "", and the load.
+    std::map<const BatchCase*, std::pair<std::string, LoadFrame>> loads;
+    ReplayAvoidCosts(
+        context_, *plan_, order_, position,
+        [&](const BatchCase& c, const BatchRun& run) -> std::shared_ptr<const ACdata> {
+          auto found = loads.find(&c);
+          if (found == loads.end()) {
+            LoadFrame load;
+            std::string problem = CaseLoad(c, load);
+            found = loads.emplace(&c, std::make_pair(problem, std::move(load))).first;
+          }
+          if (!found->second.first.empty()) return nullptr;
+          try {
+            return Prepare(c, found->second.second, run).prices;
+          } catch (const std::exception&) {
+            return nullptr;  // the serial batch's run failed before it wrote AvoidCosts
+          }
+        });
     avoid_costs_in_model_.reset();
     context_.progress.step = "preparing the run";
   }
@@ -586,7 +535,6 @@ class Batch {
   const BatchPlan* plan_ = nullptr;
   std::vector<size_t> order_;     // the runs in serial order
   std::vector<size_t> position_;  // each run's place in that order
-  std::vector<size_t> case_of_;   // each run's case
   ShardRange range_;              // the serial positions this process evaluates
   // The serial position up to which AvoidCosts holds what the serial batch would hold there.
   size_t avoid_costs_until_ = 0;
