@@ -1,7 +1,6 @@
 #include "batch/batch_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -73,13 +72,16 @@ class Batch {
  public:
   Batch(RunContext& context, std::ostream& out, const BatchTable& table,
         const BatchSelection& selection)
-      : context_(context), out_(out), table_(table), selection_(selection) {}
+      : context_(context),
+        out_(out),
+        table_(table),
+        selection_(selection),
+        entries_(context, table) {}
 
   // Evaluates the selected runs case by case; on a host failure saves the finished rows before
   // passing it on.
   void Run(const BatchPlan& plan) {
     plan_ = &plan;
-    if (context_.recorder) startup_cells_ = context_.recorder->cells();
     order_ = SerialOrder(plan);
     position_.assign(plan.runs.size(), 0);
     for (size_t p = 0; p < order_.size(); ++p) position_[order_[p]] = p;
@@ -260,7 +262,7 @@ class Batch {
       }
       if (!Selected(r)) continue;
       const BatchRun& run = plan_->runs[r];
-      RunClock clock = StartClock();
+      RunClock clock = entries_.StartClock();
       BatchResultRow row;
       if (run.RunID) row[kRunIdField] = *run.RunID;
       std::string problem = run.problem.empty() ? case_problem : run.problem;
@@ -297,8 +299,9 @@ class Batch {
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
              << ", not a number; the batch workbook leaves it empty" << std::endl;
-      ShardRow finished{position, run.row->sheet_row,  without_results,
-                        row,      run.technology.Tech, RecordEntry(c, run, clock, outcome, reason)};
+      ShardRow finished{
+          position, run.row->sheet_row,  without_results,
+          row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason)};
       all_.push_back(row);
       if (selection_.shard) {
         // In serial order, among rows kept from the part's file.
@@ -315,70 +318,6 @@ class Batch {
   void Keep(const ShardRow& kept) {
     all_.push_back(kept.fields);
     finished_.push_back(kept);
-  }
-
-  struct RunClock {
-    std::chrono::system_clock::time_point started;
-    std::chrono::steady_clock::time_point start;
-    double host_seconds = 0;  // the host's total when the run started
-  };
-  RunClock StartClock() const {
-    return {std::chrono::system_clock::now(), std::chrono::steady_clock::now(),
-            context_.recorder ? context_.recorder->host_seconds() : 0};
-  }
-
-  // The run's entry in the batch record: who it is, then what the record of a single case
-  // holds. Its Inputs cells are those start-up read, with the cells the run writes as it wrote
-  // them, followed by the rate of each year of its passes (a run not evaluated wrote none).
-  nlohmann::ordered_json RecordEntry(const BatchCase& c, const BatchRun& run, const RunClock& clock,
-                                     const std::string& outcome, const std::string& reason) {
-    RunRecord record;
-    record.program = context_.program;
-    record.host = context_.host_name;
-    record.files = RunFiles(context_, c.UtilityText, c.CZ, run.technology);
-    record.cells = startup_cells_;
-    if (outcome != "not evaluated") {
-      auto set = [&](const std::string& cell, const host::CellValue& value) {
-        std::string name = "Inputs!" + cell;
-        auto at = std::find_if(record.cells.begin(), record.cells.end(),
-                               [&](const auto& known) { return known.first == name; });
-        if (at != record.cells.end())
-          at->second = value;
-        else
-          record.cells.emplace_back(name, value);
-      };
-      set("C8", c.Utility);
-      set("C9", c.UtilityArea);
-      set("C10", c.Sector);
-      for (const InputsTransfer& transfer : kInputsTab)
-        set(transfer.cell, table_.Value(*run.row, *table_.Column(transfer.header)));
-    }
-    record.started = clock.started;
-    record.ended = std::chrono::system_clock::now();
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
-    record.host_seconds =
-        context_.recorder ? context_.recorder->host_seconds() - clock.host_seconds : 0;
-    record.program_seconds = std::max(0.0, seconds - record.host_seconds);
-    record.outcome = outcome;
-    record.reason = reason;
-    nlohmann::ordered_json entry = {
-        {"RunID", run.RunID ? nlohmann::ordered_json(*run.RunID) : nlohmann::ordered_json(nullptr)},
-        {"case", c.LoadShapeID},
-        {"technology", run.technology.Tech}};
-    nlohmann::ordered_json object = RecordObject(record, context_.data_folder);
-    for (const auto& [key, value] : object.items()) {
-      entry[key] = value;
-      // The rate of each year, which the run writes to byMonthBills rather than to Inputs.
-      if (key == "cells" && outcome != "not evaluated") {
-        nlohmann::ordered_json rates = {{"Pre", nlohmann::ordered_json::array()},
-                                        {"Post", nlohmann::ordered_json::array()}};
-        for (const PassYear& year : run.pre_years) rates["Pre"].push_back(year.rate);
-        for (const PassYear& year : run.post_years) rates["Post"].push_back(year.rate);
-        entry["rates"] = std::move(rates);
-      }
-    }
-    return entry;
   }
 
   // Joins the case's load; returns why no run of the case can be evaluated, or "".
@@ -545,10 +484,9 @@ class Batch {
   std::vector<double> costs_;  // the recalculations of each serial position
   // The rows a resumed part keeps from its file, by serial position.
   std::map<size_t, ShardRow> kept_;
-  std::vector<BatchResultRow> all_;  // `BatchRes_All`, the finished runs in case order
-  std::vector<ShardRow> finished_;   // the same runs with their records
-  std::vector<std::pair<std::string, host::CellValue>>
-      startup_cells_;                 // Inputs, as start-up read them
+  std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
+  std::vector<ShardRow> finished_;    // the same runs with their records
+  BatchRecordEntries entries_;        // the batch record's, of the runs evaluated here
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
 };
