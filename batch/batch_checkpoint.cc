@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "io/replace_file.h"
+#include "run/cell_reading.h"
 
 namespace corvatel {
 namespace {
@@ -131,6 +132,61 @@ std::vector<fs::path> ShardFiles(const fs::path& folder) {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+ShardCheckpoint::ShardCheckpoint(const fs::path& output_folder, ShardFile file, bool resume,
+                                 std::ostream& out)
+    : path_(output_folder / ShardFileName(file.shard)), file_(std::move(file)) {
+  const ShardSpec shard = file_.shard;
+  const ShardRange range = file_.range;
+  std::string name = "part " + std::to_string(shard.index) + " of " + std::to_string(shard.count);
+  std::error_code error;
+  bool exists = fs::exists(path_, error);
+  if (resume && exists) {
+    ShardFile earlier = ReadShardFile(path_);
+    if (!(earlier.fingerprint == file_.fingerprint))
+      throw InputError("the checkpoint " + path_.string() + " of " + name + " cannot be resumed: " +
+                       FingerprintChanges(earlier.fingerprint, file_.fingerprint) +
+                       " since it was written; run without --resume to start the part afresh");
+    if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
+        earlier.range.begin != range.begin || earlier.range.end != range.end)
+      throw InputError("the checkpoint " + path_.string() +
+                       " holds another part of the batch than its name says; remove it or run "
+                       "without --resume");
+    file_.TimeOut = earlier.TimeOut;
+    file_.rows = earlier.rows;
+    out << "Resuming " << name << ": " << file_.rows.size() << " of " << range.size()
+        << " runs kept from " << path_.string() << std::endl;
+  } else if (resume) {
+    out << "No checkpoint of " << name << " to resume (" << path_.string() << "); all its "
+        << range.size() << " runs are evaluated" << std::endl;
+  } else if (exists) {
+    std::string finished;
+    try {
+      ShardFile earlier = ReadShardFile(path_);
+      finished = " (" + std::to_string(earlier.rows.size()) + " of " +
+                 std::to_string(earlier.range.size()) + " runs finished)";
+    } catch (const std::exception&) {
+    }
+    out << "Starting " << name << " afresh: the earlier checkpoint " << path_.string() << finished
+        << " is replaced" << std::endl;
+  }
+  WriteShardFile(path_, file_);
+}
+
+void ShardCheckpoint::Add(const ShardRow& finished) {
+  // Rows kept from an earlier file may lie after it.
+  auto at = std::upper_bound(file_.rows.begin(), file_.rows.end(), finished.position,
+                             [](size_t p, const ShardRow& other) { return p < other.position; });
+  file_.rows.insert(at, finished);
+  WriteShardFile(path_, file_);
+}
+
+std::string ShardCheckpoint::Salvage() const {
+  return "; the result rows of the " + std::to_string(file_.rows.size()) + " of " +
+         std::to_string(file_.range.size()) + " runs of part " + std::to_string(file_.shard.index) +
+         " of " + std::to_string(file_.shard.count) + " finished so far are kept in " +
+         path_.string() + "; run the part again with --resume to continue it";
 }
 
 MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_folder) {

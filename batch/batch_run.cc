@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "batch/avoided_cost_replay.h"
 #include "batch/batch_charts.h"
@@ -167,57 +168,24 @@ class Batch {
     return p >= range_.begin && p < range_.end && !kept_.count(p);
   }
 
-  // The part's file: the runs it already holds when resuming, and a first write of it, so that
-  // a merge sees this part as begun.
+  // The part's file (batch_checkpoint.h), with the runs it already holds when resuming.
   void OpenPart() {
     ShardSpec shard = *selection_.shard;
     range_ = ShardOf(SerialCosts(*plan_), shard);
-    part_path_ = fs::path(context_.data_folder) / "_Output_Batch" / ShardFileName(shard);
-    part_.shard = shard;
-    part_.runs = order_.size();
-    part_.range = range_;
-    part_.TimeOut = context_.TimeOut;
+    ShardFile file;
+    file.shard = shard;
+    file.runs = order_.size();
+    file.range = range_;
+    file.TimeOut = context_.TimeOut;
     context_.progress.step = "fingerprinting the batch";
-    part_.fingerprint = FingerprintBatch(context_, *plan_);
-    std::string name = "part " + std::to_string(shard.index) + " of " + std::to_string(shard.count);
-    std::error_code error;
-    bool exists = fs::exists(part_path_, error);
-    if (selection_.resume && exists) {
-      ShardFile earlier = ReadShardFile(part_path_);
-      if (!(earlier.fingerprint == part_.fingerprint))
-        throw InputError(
-            "the checkpoint " + part_path_.string() + " of " + name +
-            " cannot be resumed: " + FingerprintChanges(earlier.fingerprint, part_.fingerprint) +
-            " since it was written; run without --resume to start the part afresh");
-      if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
-          earlier.range.begin != range_.begin || earlier.range.end != range_.end)
-        throw InputError("the checkpoint " + part_path_.string() +
-                         " holds another part of the "
-                         "batch than its name says; remove it or run without --resume");
-      part_.TimeOut = earlier.TimeOut;  // the batch keeps the date it started on
-      part_.rows = earlier.rows;
-      for (const ShardRow& row : part_.rows) {
-        kept_[row.position] = row;
-        if (row.without_results) without_results_.push_back(row.sheet_row);
-      }
-      out_ << "Resuming " << name << ": " << part_.rows.size() << " of " << range_.size()
-           << " runs kept from " << part_path_.string() << std::endl;
-    } else if (selection_.resume) {
-      out_ << "No checkpoint of " << name << " to resume (" << part_path_.string() << "); all its "
-           << range_.size() << " runs are evaluated" << std::endl;
-    } else if (exists) {
-      std::string finished;
-      try {
-        ShardFile earlier = ReadShardFile(part_path_);
-        finished = " (" + std::to_string(earlier.rows.size()) + " of " +
-                   std::to_string(earlier.range.size()) + " runs finished)";
-      } catch (const std::exception&) {
-      }
-      out_ << "Starting " << name << " afresh: the earlier checkpoint " << part_path_.string()
-           << finished << " is replaced" << std::endl;
+    file.fingerprint = FingerprintBatch(context_, *plan_);
+    part_.emplace(fs::path(context_.data_folder) / "_Output_Batch", std::move(file),
+                  selection_.resume, out_);
+    for (const ShardRow& row : part_->file().rows) {
+      kept_[row.position] = row;
+      if (row.without_results) without_results_.push_back(row.sheet_row);
     }
-    context_.TimeOut = part_.TimeOut;
-    WriteShardFile(part_path_, part_);
+    context_.TimeOut = part_->file().TimeOut;  // a resumed part keeps the date it began on
   }
 
   void RunCase(size_t case_index) {
@@ -303,14 +271,7 @@ class Batch {
           position, run.row->sheet_row,  without_results,
           row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason)};
       all_.push_back(row);
-      if (selection_.shard) {
-        // In serial order, among rows kept from the part's file.
-        auto at =
-            std::upper_bound(part_.rows.begin(), part_.rows.end(), position,
-                             [](size_t p, const ShardRow& other) { return p < other.position; });
-        part_.rows.insert(at, finished);
-        WriteShardFile(part_path_, part_);
-      }
+      if (part_) part_->Add(finished);
       finished_.push_back(std::move(finished));
     }
   }
@@ -447,13 +408,7 @@ class Batch {
   // Writes the rows finished so far beside the batch workbook; returns what to add to the
   // host's error message.
   std::string SaveIncomplete() {
-    if (selection_.shard) {
-      // The part file holds every finished run already.
-      return "; the result rows of the " + std::to_string(part_.rows.size()) + " of " +
-             std::to_string(range_.size()) + " runs of part " + std::to_string(part_.shard.index) +
-             " of " + std::to_string(part_.shard.count) + " finished so far are kept in " +
-             part_path_.string() + "; run the part again with --resume to continue it";
-    }
+    if (part_) return part_->Salvage();  // its file holds every finished run already
     if (all_.empty()) return "";
     fs::path path = fs::path(context_.data_folder_rev).make_preferred() / "_Output_Batch" /
                     IncompleteBatchReportName(context_.TimeOut);
@@ -479,9 +434,8 @@ class Batch {
   size_t avoid_costs_until_ = 0;
   // The table the program last wrote into AvoidCosts.
   std::shared_ptr<const ACdata> avoid_costs_in_model_;
-  fs::path part_path_;
-  ShardFile part_;             // a part's file, as last written
-  std::vector<double> costs_;  // the recalculations of each serial position
+  std::optional<ShardCheckpoint> part_;  // a part's file
+  std::vector<double> costs_;            // the recalculations of each serial position
   // The rows a resumed part keeps from its file, by serial position.
   std::map<size_t, ShardRow> kept_;
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
