@@ -8,22 +8,20 @@
 #include <optional>
 
 #include "batch/avoided_cost_replay.h"
-#include "batch/batch_charts.h"
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_record.h"
 #include "batch/batch_results.h"
 #include "batch/batch_shards.h"
 #include "batch/batch_table.h"
+#include "batch/batch_workbook.h"
 #include "loads/load_frame.h"
 #include "loads/profile_sheet.h"
-#include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
 #include "run/progress_report.h"
 #include "run/recalculation.h"
-#include "run/run_record.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -54,12 +52,6 @@ std::string LoadProblem(const RunContext& context, const BatchCase& c, const Loa
   return context.load_shape_file + " holds no record of the Load Shape ID \"" + c.LoadShapeID +
          "\" on an hour of " + std::to_string(context.year) +
          ", the load year (the latest year among all load shapes)";
-}
-
-void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>& rows) {
-  ReportWorkbook book(path);
-  book.OutSheet3(BatchResultsTable(rows), "Batch_output");
-  book.Save();
 }
 
 // The files a run reads before its first workbook access, and what it builds from them.
@@ -446,50 +438,6 @@ class Batch {
 };
 
 }  // namespace
-
-std::string IncompleteBatchReportName(const std::string& TimeOut) {
-  std::string name = BatchReportName(TimeOut);
-  return name.substr(0, name.size() - std::string(".xlsx").size()) + "_incomplete.xlsx";
-}
-
-// Writes the batch workbook, or where it cannot be written (on Windows: the day's earlier one
-// still open in Excel) the first free numbered name beside it, so that a batch's hours of runs
-// are not lost over it.
-fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
-                           const std::vector<BatchResultRow>& rows, std::ostream& out) {
-  fs::path folder = fs::path(data_folder_rev).make_preferred() / "_Output_Batch";
-  fs::path path = folder / BatchReportName(TimeOut);
-  try {
-    WriteBatchWorkbook(path, rows);
-  } catch (const std::runtime_error& e) {
-    std::string failure = e.what();
-    fs::path other;
-    for (int n = 2; n < 100 && other.empty(); ++n) {
-      fs::path candidate = path;
-      candidate.replace_extension().concat("_" + std::to_string(n) + ".xlsx");
-      if (!fs::exists(candidate)) other = candidate;
-    }
-    if (other.empty()) throw;
-    try {
-      WriteBatchWorkbook(other, rows);
-    } catch (const std::runtime_error& second) {
-      throw std::runtime_error(failure +
-                               "; nor could the results be written instead: " + second.what());
-    }
-    out << "The batch workbook could not be written (" << failure << "); the results are in "
-        << other.string() << std::endl;
-    return other;
-  }
-  return path;
-}
-
-// The batch record and the charts workbook beside the batch workbook `workbook`.
-void WriteBatchCompanions(const fs::path& workbook, const std::vector<ShardRow>& runs,
-                          const std::string& program) {
-  WriteRecordFile(BatchCompanionPath(workbook, "record", ".json"),
-                  BatchRecordJson(runs, program, workbook.filename().string()));
-  WriteChartsWorkbook(BatchCompanionPath(workbook, "charts", ".xlsx"), BatchCharts(runs));
-}
 
 void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
   BatchTable table(context.batch_block);

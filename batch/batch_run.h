@@ -84,10 +84,6 @@ std::string MergeBatch(const std::string& data_folder, std::ostream& out,
 // rows of the 7 runs finished are in ..."); "" when they hold none.
 std::string SaveUnmergedRows(const std::string& data_folder);
 
-// The file name the results of a batch ended by a host failure are saved under:
-// "Batch_output_20200625_incomplete.xlsx".
-std::string IncompleteBatchReportName(const std::string& TimeOut);
-
 }  // namespace corvatel
 
 #endif  // CORVATEL_BATCH_BATCH_RUN_H_
