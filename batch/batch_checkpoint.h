@@ -2,7 +2,7 @@
 // rows the part has finished, each with its place in the serial order, the part's place in
 // the batch, the batch's date stamp and fingerprint. It is written whole after every finished
 // run, so it is also the part's checkpoint: a part resumed from it evaluates only the runs it
-// lacks. The merge builds the batch workbook from the files of all parts.
+// lacks. The merge (batch_merge.h) builds the batch workbook from the files of all parts.
 #ifndef CORVATEL_BATCH_BATCH_CHECKPOINT_H_
 #define CORVATEL_BATCH_BATCH_CHECKPOINT_H_
 
@@ -76,21 +76,6 @@ class ShardCheckpoint {
   std::filesystem::path path_;
   ShardFile file_;
 };
-
-// The batch's rows in serial order from the part files in `output_folder`. Refuses, with a
-// std::runtime_error naming the files and what is wrong: no part file at all, a file that
-// cannot be read, files of different batches (fingerprints) or splits, a part missing, a part
-// present twice, an incomplete part, and a batch whose model or input files in `data_folder`
-// changed since its parts were evaluated.
-struct MergedBatch {
-  std::string TimeOut;  // the earliest date stamp of the parts
-  size_t parts = 0;
-  std::vector<BatchResultRow> rows;
-  std::vector<int> without_results;  // sheet rows, in serial order
-  std::vector<ShardRow> runs;        // every run, in serial order
-};
-MergedBatch MergeShardFiles(const std::filesystem::path& data_folder,
-                            const std::filesystem::path& output_folder);
 
 }  // namespace corvatel
 

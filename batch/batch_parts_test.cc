@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_checkpoint.h"
+#include "batch/batch_merge.h"
 #include "batch/batch_run_fixture.h"
 #include "tests/support/regex_matchers.h"
 

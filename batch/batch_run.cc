@@ -465,39 +465,4 @@ void CheckBatch(RunContext& context, std::ostream& out, int parts) {
   batch.Check(plan, parts);
 }
 
-std::string SaveUnmergedRows(const std::string& data_folder) {
-  fs::path folder = fs::path(data_folder) / "_Output_Batch";
-  std::vector<ShardRow> rows;
-  std::string TimeOut;
-  for (const fs::path& path : ShardFiles(folder)) {
-    ShardFile file = ReadShardFile(path);
-    if (TimeOut.empty() || file.TimeOut < TimeOut) TimeOut = file.TimeOut;
-    rows.insert(rows.end(), file.rows.begin(), file.rows.end());
-  }
-  if (rows.empty()) return "";
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ShardRow& a, const ShardRow& b) { return a.position < b.position; });
-  std::vector<BatchResultRow> results;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (i == 0 || rows[i].position != rows[i - 1].position) results.push_back(rows[i].fields);
-  fs::path path = folder / IncompleteBatchReportName(TimeOut);
-  WriteBatchWorkbook(path, results);
-  return "the result rows of the " + std::to_string(results.size()) +
-         (results.size() == 1 ? " run" : " runs") + " finished are in " + path.string();
-}
-
-std::string MergeBatch(const std::string& data_folder, std::ostream& out,
-                       const std::string& program) {
-  MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
-  fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
-  WriteBatchCompanions(written, merged.runs, program);
-  if (!merged.without_results.empty()) {
-    std::string rows;
-    for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-    out << "Runs without results: " << merged.without_results.size() << " of " << merged.rows.size()
-        << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
-  }
-  return written.string();
-}
-
 }  // namespace corvatel

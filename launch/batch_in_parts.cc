@@ -15,7 +15,7 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_lock.h"
-#include "batch/batch_run.h"
+#include "batch/batch_merge.h"
 #include "host/libreoffice/pipe_name.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
