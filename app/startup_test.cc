@@ -1,11 +1,8 @@
 #include "app/startup.h"
-#include "run/processing_time.h"
-#include "run/recalculation.h"
-
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +13,12 @@
 
 #include "host/decorated_host.h"
 #include "host/fake_workbook.h"
+#include "run/processing_time.h"
+#include "run/recalculation.h"
 #include "run/single_case_inputs.h"
 #include "tests/support/environment.h"
-#include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/load_shape_fixture.h"
 
 namespace corvatel {
 namespace {
@@ -29,9 +28,9 @@ using host::Block;
 using host::CellValue;
 using host::FakeApplication;
 using host::FakeWorkbook;
-using testing::FixtureRows;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::FixtureRows;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -65,8 +64,7 @@ std::vector<std::string> AttachCalls() {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string owner =
-        testing::FolderOwner(!GTEST_FLAG_GET(internal_run_death_test).empty());
+    std::string owner = testing::FolderOwner(!GTEST_FLAG_GET(internal_run_death_test).empty());
     folder_ = fs::temp_directory_path() /
               ("corvatel-startup-" + owner + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -77,7 +75,8 @@ class StartUpTest : public ::testing::Test {
     SetFuelCellCase();
     FixtureRows shapes = {testing::LoadShapeHeader()};
     for (const char* id : {"RES_01", "RES_02"}) {
-      FixtureRows records = testing::HourlyRecords(id, std::string(id) == "RES_01" ? 2020 : 2021, 48);
+      FixtureRows records =
+          testing::HourlyRecords(id, std::string(id) == "RES_01" ? 2020 : 2021, 48);
       shapes.insert(shapes.end(), records.begin(), records.end());
     }
     testing::WriteXlsx(folder_ / "_InputLoadShapes.xlsx", {{"IntervalData", shapes}});
@@ -103,7 +102,8 @@ class StartUpTest : public ::testing::Test {
 
   // Runs the whole program against the fake host; returns its exit status.
   int Run() {
-    Machine machine{out_, err_to_ ? *err_to_ : err_,
+    Machine machine{out_,
+                    err_to_ ? *err_to_ : err_,
                     [this] {
                       if (hang_at_ == "Attach") std::this_thread::sleep_for(std::chrono::hours(1));
                       if (!hang_at_.empty())
@@ -131,7 +131,7 @@ class StartUpTest : public ::testing::Test {
   double clock_step_ = 0;
   std::vector<long> pauses_;
   std::optional<std::chrono::milliseconds> host_timeout_;
-  std::string hang_at_;  // the call at which the host stops answering
+  std::string hang_at_;             // the call at which the host stops answering
   std::ostream* err_to_ = nullptr;  // instead of err_
 };
 
@@ -139,11 +139,10 @@ TEST_F(StartUpTest, SingleCaseReadsTheInputsCellsAndNoBatchBlock) {
   RunContext context;
   StartUp(context, app_);
   std::vector<std::string> expected = AttachCalls();
-  for (const char* call :
-       {"Read Lookups!Q2", "Read Rates_Hours!D2:AD1000", "Read byMonthBills!D5",
-        "Read Inputs!C8", "Read Inputs!C9", "Read Inputs!C5", "Read Inputs!C25",
-        "Read Inputs!B16:AG18", "Read Inputs!C22", "Read Inputs!L5", "Read Inputs!C23",
-        "Read Inputs!C28", "Read Inputs!G26"})
+  for (const char* call : {"Read Lookups!Q2", "Read Rates_Hours!D2:AD1000", "Read byMonthBills!D5",
+                           "Read Inputs!C8", "Read Inputs!C9", "Read Inputs!C5", "Read Inputs!C25",
+                           "Read Inputs!B16:AG18", "Read Inputs!C22", "Read Inputs!L5",
+                           "Read Inputs!C23", "Read Inputs!C28", "Read Inputs!G26"})
     expected.push_back(call);
   EXPECT_THAT(app_.calls(), ElementsAreArray(expected));
 
@@ -159,13 +158,13 @@ TEST_F(StartUpTest, SingleCaseReadsTheInputsCellsAndNoBatchBlock) {
   EXPECT_EQ(context.LoadID, "RES_01");
   EXPECT_EQ(context.nYear, 20);
   EXPECT_EQ(context.rate_schedule_block[1][0], CellValue("Non-DER Baseline Rate"));
-  EXPECT_EQ(context.Tech, "Fuel Cell");
+  EXPECT_EQ(context.technology.Tech, "Fuel Cell");
   EXPECT_EQ(context.CaseDesc, "Case A");
-  EXPECT_EQ(context.Section_DCkW, 100);
-  EXPECT_EQ(context.DegradRate, 0.005);
-  EXPECT_EQ(context.FuelCellCF, 0.9);
-  EXPECT_FALSE(context.WXFileName.has_value());
-  EXPECT_FALSE(context.Tilt.has_value());
+  EXPECT_EQ(context.technology.Section_DCkW, 100);
+  EXPECT_EQ(context.technology.DegradRate, 0.005);
+  EXPECT_EQ(context.technology.FuelCellCF, 0.9);
+  EXPECT_FALSE(context.technology.WXFileName.has_value());
+  EXPECT_FALSE(context.technology.Tilt.has_value());
 
   EXPECT_EQ(context.InputData.size(), 48u);  // RES_01 only
   EXPECT_EQ(context.year, 2020);
@@ -179,8 +178,8 @@ TEST_F(StartUpTest, BatchModeReadsTheBatchBlockAndNoInputsCell) {
   RunContext context;
   StartUp(context, app_);
   std::vector<std::string> expected = AttachCalls();
-  for (const char* call : {"Read Lookups!Q2", "Read Rates_Hours!D2:AD1000",
-                           "Read byMonthBills!D5", "Read batchInputs!A1:DF2000"})
+  for (const char* call : {"Read Lookups!Q2", "Read Rates_Hours!D2:AD1000", "Read byMonthBills!D5",
+                           "Read batchInputs!A1:DF2000"})
     expected.push_back(call);
   EXPECT_THAT(app_.calls(), ElementsAreArray(expected));
   EXPECT_EQ(context.LoadID, "All");
@@ -243,7 +242,7 @@ TEST_F(StartUpTest, ACompleteRunPrintsItsLinesMakesTheFoldersAndPauses) {
   fs::create_directory(folder_ / "_Output_Batch");
   std::ofstream(folder_ / "_Output_Batch" / "keep.xlsx") << "kept";
   model_->sheet("Lookups").Set("Q2", "Y");  // an empty batch: start-up and the frame alone
-  clock_step_ = 12;  // 12 s pass between the start time and the timing line
+  clock_step_ = 12;                         // 12 s pass between the start time and the timing line
   EXPECT_EQ(Run(), 0) << err_.str();
   EXPECT_EQ(out_.str(), "Processing starts...\nProcessing time: 12.0 seconds.\n");
   EXPECT_EQ(err_.str(), "");

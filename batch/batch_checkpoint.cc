@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
 #include "io/replace_file.h"
+#include "run/cell_reading.h"
 
 namespace corvatel {
 namespace {
@@ -133,90 +133,59 @@ std::vector<fs::path> ShardFiles(const fs::path& folder) {
   return files;
 }
 
-MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_folder) {
-  std::vector<fs::path> paths = ShardFiles(output_folder);
-  if (paths.empty())
-    throw std::runtime_error("no batch part file (Batch_shard_<I>_of_<N>.json) in " +
-                             output_folder.string() + "; run the parts first");
-  std::vector<ShardFile> files;
-  for (const fs::path& path : paths) files.push_back(ReadShardFile(path));
+ShardCheckpoint::ShardCheckpoint(const fs::path& output_folder, ShardFile file, bool resume,
+                                 std::ostream& out)
+    : path_(output_folder / ShardFileName(file.shard)), file_(std::move(file)) {
+  const ShardSpec shard = file_.shard;
+  const ShardRange range = file_.range;
+  std::string name = "part " + std::to_string(shard.index) + " of " + std::to_string(shard.count);
+  std::error_code error;
+  bool exists = fs::exists(path_, error);
+  if (resume && exists) {
+    ShardFile earlier = ReadShardFile(path_);
+    if (!(earlier.fingerprint == file_.fingerprint))
+      throw InputError("the checkpoint " + path_.string() + " of " + name + " cannot be resumed: " +
+                       FingerprintChanges(earlier.fingerprint, file_.fingerprint) +
+                       " since it was written; run without --resume to start the part afresh");
+    if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
+        earlier.range.begin != range.begin || earlier.range.end != range.end)
+      throw InputError("the checkpoint " + path_.string() +
+                       " holds another part of the batch than its name says; remove it or run "
+                       "without --resume");
+    file_.TimeOut = earlier.TimeOut;
+    file_.rows = earlier.rows;
+    out << "Resuming " << name << ": " << file_.rows.size() << " of " << range.size()
+        << " runs kept from " << path_.string() << std::endl;
+  } else if (resume) {
+    out << "No checkpoint of " << name << " to resume (" << path_.string() << "); all its "
+        << range.size() << " runs are evaluated" << std::endl;
+  } else if (exists) {
+    std::string finished;
+    try {
+      ShardFile earlier = ReadShardFile(path_);
+      finished = " (" + std::to_string(earlier.rows.size()) + " of " +
+                 std::to_string(earlier.range.size()) + " runs finished)";
+    } catch (const std::exception&) {
+    }
+    out << "Starting " << name << " afresh: the earlier checkpoint " << path_.string() << finished
+        << " is replaced" << std::endl;
+  }
+  WriteShardFile(path_, file_);
+}
 
-  auto name = [&](size_t i) { return paths[i].filename().string(); };
-  for (size_t i = 1; i < files.size(); ++i) {
-    if (files[i].fingerprint.digest != files[0].fingerprint.digest) {
-      std::string changes = FingerprintChanges(files[0].fingerprint, files[i].fingerprint);
-      throw std::runtime_error(name(i) + " and " + name(0) + " in " + output_folder.string() +
-                               " are parts of different batches (" + changes +
-                               "); remove the parts of the batch you do not want merged");
-    }
-    if (files[i].shard.count != files[0].shard.count || files[i].runs != files[0].runs)
-      throw std::runtime_error(name(i) + " and " + name(0) + " in " + output_folder.string() +
-                               " split the batch differently (into " +
-                               std::to_string(files[i].shard.count) + " and " +
-                               std::to_string(files[0].shard.count) +
-                               " parts); remove the parts of the split you do not want merged");
-  }
-  const int count = files[0].shard.count;
-  std::map<int, size_t> by_part;
-  for (size_t i = 0; i < files.size(); ++i) {
-    auto [it, fresh] = by_part.emplace(files[i].shard.index, i);
-    if (!fresh)
-      throw std::runtime_error("part " + std::to_string(files[i].shard.index) + " of " +
-                               std::to_string(count) + " is present twice in " +
-                               output_folder.string() + ": " + name(it->second) + " and " + name(i));
-  }
-  std::string missing, incomplete;
-  for (int part = 1; part <= count; ++part) {
-    auto it = by_part.find(part);
-    if (it == by_part.end()) {
-      missing += (missing.empty() ? "" : ", ") + std::to_string(part);
-      continue;
-    }
-    const ShardFile& file = files[it->second];
-    if (!file.complete())
-      incomplete += (incomplete.empty() ? "" : ", ") + std::string("part ") +
-                    std::to_string(part) + " (" + std::to_string(file.rows.size()) + " of " +
-                    std::to_string(file.range.size()) + " runs finished)";
-  }
-  if (!missing.empty() || !incomplete.empty()) {
-    std::string problem = "the batch in " + output_folder.string() + " cannot be merged:";
-    if (!missing.empty())
-      problem += " of its " + std::to_string(count) + " parts, " +
-                 std::string(missing.find(',') == std::string::npos ? "part " : "parts ") +
-                 missing + " are missing";
-    if (!incomplete.empty())
-      problem += std::string(missing.empty() ? "" : ";") + " incomplete: " + incomplete;
-    problem += "; run those parts (with --resume to keep their finished runs), then merge again";
-    throw std::runtime_error(problem);
-  }
-  // Parts in order, each beginning where the one before ended.
-  MergedBatch merged;
-  merged.parts = static_cast<size_t>(count);
-  merged.TimeOut = files[0].TimeOut;
-  size_t next = 0;
-  for (int part = 1; part <= count; ++part) {
-    const ShardFile& file = files[by_part[part]];
-    if (file.range.begin != next)
-      throw std::runtime_error(name(by_part[part]) + " does not begin where the part before it "
-                               "ends; the parts do not come from one split of the batch");
-    next = file.range.end;
-    merged.TimeOut = std::min(merged.TimeOut, file.TimeOut);
-    for (const ShardRow& row : file.rows) {
-      merged.rows.push_back(row.fields);
-      if (row.without_results) merged.without_results.push_back(row.sheet_row);
-      merged.runs.push_back(row);
-    }
-  }
-  if (next != files[0].runs)
-    throw std::runtime_error("the parts in " + output_folder.string() + " cover " +
-                             std::to_string(next) + " of the batch's " +
-                             std::to_string(files[0].runs) + " runs");
-  BatchFingerprint now = RehashFiles(files[0].fingerprint, data_folder);
-  if (!(now == files[0].fingerprint))
-    throw std::runtime_error("the batch's files changed since its parts were evaluated (" +
-                             FingerprintChanges(files[0].fingerprint, now) +
-                             "); evaluate the batch again");
-  return merged;
+void ShardCheckpoint::Add(const ShardRow& finished) {
+  // Rows kept from an earlier file may lie after it.
+  auto at = std::upper_bound(file_.rows.begin(), file_.rows.end(), finished.position,
+                             [](size_t p, const ShardRow& other) { return p < other.position; });
+  file_.rows.insert(at, finished);
+  WriteShardFile(path_, file_);
+}
+
+std::string ShardCheckpoint::Salvage() const {
+  return "; the result rows of the " + std::to_string(file_.rows.size()) + " of " +
+         std::to_string(file_.range.size()) + " runs of part " + std::to_string(file_.shard.index) +
+         " of " + std::to_string(file_.shard.count) + " finished so far are kept in " +
+         path_.string() + "; run the part again with --resume to continue it";
 }
 
 }  // namespace corvatel

@@ -2,15 +2,14 @@
 // rows the part has finished, each with its place in the serial order, the part's place in
 // the batch, the batch's date stamp and fingerprint. It is written whole after every finished
 // run, so it is also the part's checkpoint: a part resumed from it evaluates only the runs it
-// lacks. The merge builds the batch workbook from the files of all parts.
+// lacks. The merge (batch_merge.h) builds the batch workbook from the files of all parts.
 #ifndef CORVATEL_BATCH_BATCH_CHECKPOINT_H_
 #define CORVATEL_BATCH_BATCH_CHECKPOINT_H_
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_results.h"
@@ -50,20 +49,33 @@ ShardFile ReadShardFile(const std::filesystem::path& path);
 // The part files in `folder` ("Batch_shard_*_of_*.json"), by name.
 std::vector<std::filesystem::path> ShardFiles(const std::filesystem::path& folder);
 
-// The batch's rows in serial order from the part files in `output_folder`. Refuses, with a
-// std::runtime_error naming the files and what is wrong: no part file at all, a file that
-// cannot be read, files of different batches (fingerprints) or splits, a part missing, a part
-// present twice, an incomplete part, and a batch whose model or input files in `data_folder`
-// changed since its parts were evaluated.
-struct MergedBatch {
-  std::string TimeOut;  // the earliest date stamp of the parts
-  size_t parts = 0;
-  std::vector<BatchResultRow> rows;
-  std::vector<int> without_results;  // sheet rows, in serial order
-  std::vector<ShardRow> runs;        // every run, in serial order
+// A part's file while the part is evaluated: opened as the part starts and written again after
+// every run it finishes.
+class ShardCheckpoint {
+ public:
+  // Opens the file of `file.shard` in `output_folder` and writes it at once, so that a merge
+  // sees the part as begun. `file` holds the part's place in the batch, the date stamp and the
+  // fingerprint, and no rows. Resuming an earlier file of the same batch and part keeps its rows
+  // and its date stamp (the batch keeps the date it started on); without `resume` an earlier
+  // file is replaced. Says on `out` what became of an earlier file. Throws InputError where an
+  // earlier file cannot be resumed: the batch changed since it was written (naming what
+  // changed), or it holds another part than its name says.
+  ShardCheckpoint(const std::filesystem::path& output_folder, ShardFile file, bool resume,
+                  std::ostream& out);
+
+  const ShardFile& file() const { return file_; }  // as last written
+
+  // Adds a finished run among the rows, in serial order, and writes the file.
+  void Add(const ShardRow& finished);
+
+  // What the message of a failure that ends the part adds: its runs finished so far, the file
+  // that keeps them, and how to go on.
+  std::string Salvage() const;
+
+ private:
+  std::filesystem::path path_;
+  ShardFile file_;
 };
-MergedBatch MergeShardFiles(const std::filesystem::path& data_folder,
-                            const std::filesystem::path& output_folder);
 
 }  // namespace corvatel
 

@@ -80,7 +80,7 @@ BatchFingerprint FingerprintBatch(const RunContext& context, const BatchPlan& pl
   }
   for (const BatchRun& run : plan.runs) {
     if (!run.problem.empty() || !run.technology.WXFileName) continue;
-    if (run.Tech.find("Solar PV") != std::string::npos)
+    if (run.technology.Tech.find("Solar PV") != std::string::npos)
       files[Relative(WeatherPath(context.data_folder_rev, kPvModuleFile),
                      context.data_folder_rev)] = "the PV module workbook";
     try {
@@ -113,7 +113,7 @@ std::string FingerprintChanges(const BatchFingerprint& was, const BatchFingerpri
       continue;
     }
     if (it->second->sha256 != part.sha256)
-      add(part.what + (part.sha256 == "missing"             ? " is missing now"
+      add(part.what + (part.sha256 == "missing"          ? " is missing now"
                        : it->second->sha256 == "missing" ? " was missing then"
                                                          : " changed"));
     before.erase(it);

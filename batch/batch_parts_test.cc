@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_checkpoint.h"
+#include "batch/batch_merge.h"
 #include "batch/batch_run_fixture.h"
 #include "tests/support/regex_matchers.h"
 
@@ -42,10 +43,12 @@ class BatchPartsTest : public BatchRunTest {
   // The batch record's entries without what differs between two evaluations of a run: its
   // times and seconds.
   nlohmann::json RecordRuns() {
-    nlohmann::json record = nlohmann::json::parse(std::ifstream(Workbook("Batch_record_20211231.json")));
+    nlohmann::json record =
+        nlohmann::json::parse(std::ifstream(Workbook("Batch_record_20211231.json")));
     nlohmann::json runs = record.at("runs");
     for (auto& run : runs)
-      for (const char* key : {"started", "ended", "host_seconds", "program_seconds"}) run.erase(key);
+      for (const char* key : {"started", "ended", "host_seconds", "program_seconds"})
+        run.erase(key);
     return runs;
   }
   // Every cell of every sheet of the charts workbook.
@@ -53,9 +56,8 @@ class BatchPartsTest : public BatchRunTest {
     XlsxWorkbook book(Workbook("Batch_charts_20211231.xlsx"));
     std::map<std::string, std::vector<std::vector<XlsxCell>>> sheets;
     for (const std::string& name : book.SheetNames())
-      book.ReadSheet(name, [&](int, const std::vector<XlsxCell>& cells) {
-        sheets[name].push_back(cells);
-      });
+      book.ReadSheet(
+          name, [&](int, const std::vector<XlsxCell>& cells) { sheets[name].push_back(cells); });
     return sheets;
   }
   std::string Merge() {
@@ -97,8 +99,11 @@ TEST_F(BatchPartsTest, ALaterPartFindsAvoidCostsAsTheSerialBatchLeftThem) {
   host::FakeSheet& prices = model_->sheet("AvoidCosts");
   Block serial = prices.Read("B1:D8761");
   prices.SetBlock("B1", Block(8761, std::vector<CellValue>(3)));
-  ASSERT_EQ(ShardOf(SerialCosts(PlanBatch(BatchTable(model_->sheet("batchInputs").Read("A1:DF2000")))),
-                    {2, 3}).begin, 1u);
+  ASSERT_EQ(
+      ShardOf(SerialCosts(PlanBatch(BatchTable(model_->sheet("batchInputs").Read("A1:DF2000")))),
+              {2, 3})
+          .begin,
+      1u);
   ASSERT_EQ(RunPart(2, 3), 0) << err_.str();
   EXPECT_EQ(prices.Read("B1:D8761"), serial);
 }
@@ -123,9 +128,9 @@ TEST_F(BatchPartsTest, TheMergeRefusesWhatIsNotOneWholeBatch) {
   ShardFile shorter = first;
   shorter.rows.pop_back();
   WriteShardFile(Part(1, 3), shorter);
-  EXPECT_THAT(refusal(), HasSubstr("incomplete: part 1 (" + std::to_string(shorter.rows.size()) +
-                                   " of " + std::to_string(first.range.size()) +
-                                   " runs finished)"));
+  EXPECT_THAT(refusal(),
+              HasSubstr("incomplete: part 1 (" + std::to_string(shorter.rows.size()) + " of " +
+                        std::to_string(first.range.size()) + " runs finished)"));
   WriteShardFile(Part(1, 3), first);
 
   fs::copy_file(Part(3, 3), out / "Batch_shard_3_of_3_copy.json");
@@ -188,10 +193,18 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
 }
 
 TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
-  Machine machine{out_, err_, [this] { return std::make_unique<host::ForwardingApplication>(app_); },
-                  [] { return std::string("20211231"); }, [] { return 0.0; },
-                  [](std::chrono::seconds) {}, std::nullopt, Recalc::kChanged, {},
-                  /*worker=*/true, std::nullopt, /*check_parts=*/2};
+  Machine machine{out_,
+                  err_,
+                  [this] { return std::make_unique<host::ForwardingApplication>(app_); },
+                  [] { return std::string("20211231"); },
+                  [] { return 0.0; },
+                  [](std::chrono::seconds) {},
+                  std::nullopt,
+                  Recalc::kChanged,
+                  {},
+                  /*worker=*/true,
+                  std::nullopt,
+                  /*check_parts=*/2};
   ASSERT_EQ(RunProgram(machine), 0) << err_.str();
   using ::testing::AnyOf;
   using ::testing::Not;

@@ -1,29 +1,27 @@
 #include "batch/batch_run.h"
 
 #include <algorithm>
-#include <chrono>
-#include <deque>
 #include <filesystem>
-#include <memory>
 #include <map>
+#include <memory>
 #include <new>
+#include <optional>
 
-#include "loads/load_frame.h"
-#include "loads/profile_sheet.h"
-#include "reports/report_workbook.h"
-#include "run/annual_evaluation.h"
+#include "batch/avoided_cost_replay.h"
 #include "batch/batch_checkpoint.h"
-#include "batch/batch_charts.h"
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_record.h"
 #include "batch/batch_results.h"
 #include "batch/batch_shards.h"
 #include "batch/batch_table.h"
-#include "run/progress_report.h"
+#include "batch/batch_workbook.h"
+#include "loads/load_frame.h"
+#include "loads/profile_sheet.h"
+#include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
+#include "run/progress_report.h"
 #include "run/recalculation.h"
-#include "run/run_record.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -37,24 +35,6 @@ constexpr int kColumnF = 6, kColumnH = 8, kColumnI = 9;
 // The hour rows of the profile sheet, 6 to 5 + nRow, from `first_column` to column I.
 host::RangeAddress ProfileHours(const RunContext& context, int first_column) {
   return host::RangeAddress::FromCorners(6, first_column, 5 + context.nRow, kColumnI);
-}
-
-void SetTechnology(RunContext& context, const BatchRun& run) {
-  const RunTechnology& t = run.technology;
-  context.nYear = run.nYear;
-  context.Tech = run.Tech;
-  context.Section_DCkW = t.Section_DCkW;
-  context.Tilt = t.Tilt;
-  context.Azimuth = t.Azimuth;
-  context.WXFileName = t.WXFileName;
-  context.DegradRate = t.DegradRate;
-  context.FuelCellCF = t.FuelCellCF;
-  context.AESCapacitykWh = t.AESCapacitykWh;
-  context.AESCapacitykW = t.AESCapacitykW;
-  context.AESRte = t.AESRte;
-  context.AESExport = t.AESExport;
-  context.AESOperMode = t.AESOperMode;
-  context.UpperHubHeight = t.UpperHubHeight;
 }
 
 // "batchInputs row 7 (RunID 12)", or without the RunID where the row has none.
@@ -74,44 +54,6 @@ std::string LoadProblem(const RunContext& context, const BatchCase& c, const Loa
          ", the load year (the latest year among all load shapes)";
 }
 
-void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>& rows) {
-  ReportWorkbook book(path);
-  book.OutSheet3(BatchResultsTable(rows), "Batch_output");
-  book.Save();
-}
-
-// The avoided-cost tables read so far, the latest first. Every run of a case reads the file of
-// the case's utility and zone, mostly for the same life, and cases of one utility and zone
-// share it, so a table is read once and written to AvoidCosts by every run that needs it.
-class AvoidedCostCache {
- public:
-  std::shared_ptr<const ACdata> Get(const std::string& data_folder_rev, const std::string& Utility,
-                                    const std::string& CZ, int year, int nYear) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->Utility != Utility || it->CZ != CZ || it->year != year || it->nYear != nYear)
-        continue;
-      Entry entry = *it;
-      entries_.erase(it);
-      entries_.push_front(entry);
-      return entry.table;
-    }
-    auto table =
-        std::make_shared<const ACdata>(AvoidedCost(data_folder_rev, Utility, CZ, year, nYear));
-    entries_.push_front({Utility, CZ, year, nYear, table});
-    if (entries_.size() > kEntries) entries_.pop_back();
-    return table;
-  }
-
- private:
-  static constexpr size_t kEntries = 4;  // up to 4.3 MB each
-  struct Entry {
-    std::string Utility, CZ;
-    int year, nYear;
-    std::shared_ptr<const ACdata> table;
-  };
-  std::deque<Entry> entries_;
-};
-
 // The files a run reads before its first workbook access, and what it builds from them.
 struct PreparedRun {
   std::shared_ptr<const ACdata> prices;
@@ -123,19 +65,19 @@ class Batch {
  public:
   Batch(RunContext& context, std::ostream& out, const BatchTable& table,
         const BatchSelection& selection)
-      : context_(context), out_(out), table_(table), selection_(selection) {}
+      : context_(context),
+        out_(out),
+        table_(table),
+        selection_(selection),
+        entries_(context, table) {}
 
   // Evaluates the selected runs case by case; on a host failure saves the finished rows before
   // passing it on.
   void Run(const BatchPlan& plan) {
     plan_ = &plan;
-    if (context_.recorder) startup_cells_ = context_.recorder->cells();
     order_ = SerialOrder(plan);
     position_.assign(plan.runs.size(), 0);
     for (size_t p = 0; p < order_.size(); ++p) position_[order_[p]] = p;
-    case_of_.assign(plan.runs.size(), 0);
-    for (size_t c = 0; c < plan.cases.size(); ++c)
-      for (size_t r : plan.cases[c].runs) case_of_[r] = c;
     range_ = {0, order_.size()};
     if (selection_.shard) OpenPart();
     costs_ = SerialCosts(plan);
@@ -162,8 +104,8 @@ class Batch {
       std::string rows;
       for (int row : without_results_) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
       out_ << "Runs without results: " << without_results_.size() << " of " << range_.size()
-           << (selection_.shard ? " of this part" : "") << " (" << kBatchSheet << " rows "
-           << rows << ")" << std::endl;
+           << (selection_.shard ? " of this part" : "") << " (" << kBatchSheet << " rows " << rows
+           << ")" << std::endl;
     }
   }
 
@@ -199,8 +141,8 @@ class Batch {
       if (part.sha256 == "missing" && part.file != kModelWorkbookName)  // a copy may be open
         out_ << "Missing: " << part.what << "; the runs that read it would fail" << std::endl;
     out_ << "Batch: " << plan.runs.size() << (plan.runs.size() == 1 ? " run" : " runs") << " in "
-         << plan.cases.size() << (plan.cases.size() == 1 ? " case" : " cases") << ", "
-         << evaluable << " to be evaluated" << std::endl;
+         << plan.cases.size() << (plan.cases.size() == 1 ? " case" : " cases") << ", " << evaluable
+         << " to be evaluated" << std::endl;
     std::vector<double> costs = SerialCosts(plan);
     for (int index = 1; index <= parts; ++index) {
       ShardRange range = ShardOf(costs, ShardSpec{index, parts});
@@ -218,70 +160,37 @@ class Batch {
     return p >= range_.begin && p < range_.end && !kept_.count(p);
   }
 
-  // The part's file: the runs it already holds when resuming, and a first write of it, so that
-  // a merge sees this part as begun.
+  // The part's file (batch_checkpoint.h), with the runs it already holds when resuming.
   void OpenPart() {
     ShardSpec shard = *selection_.shard;
     range_ = ShardOf(SerialCosts(*plan_), shard);
-    part_path_ = fs::path(context_.data_folder) / "_Output_Batch" / ShardFileName(shard);
-    part_.shard = shard;
-    part_.runs = order_.size();
-    part_.range = range_;
-    part_.TimeOut = context_.TimeOut;
+    ShardFile file;
+    file.shard = shard;
+    file.runs = order_.size();
+    file.range = range_;
+    file.TimeOut = context_.TimeOut;
     context_.progress.step = "fingerprinting the batch";
-    part_.fingerprint = FingerprintBatch(context_, *plan_);
-    std::string name = "part " + std::to_string(shard.index) + " of " +
-                       std::to_string(shard.count);
-    std::error_code error;
-    bool exists = fs::exists(part_path_, error);
-    if (selection_.resume && exists) {
-      ShardFile earlier = ReadShardFile(part_path_);
-      if (!(earlier.fingerprint == part_.fingerprint))
-        throw InputError("the checkpoint " + part_path_.string() + " of " + name +
-                         " cannot be resumed: " +
-                         FingerprintChanges(earlier.fingerprint, part_.fingerprint) +
-                         " since it was written; run without --resume to start the part afresh");
-      if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
-          earlier.range.begin != range_.begin || earlier.range.end != range_.end)
-        throw InputError("the checkpoint " + part_path_.string() + " holds another part of the "
-                         "batch than its name says; remove it or run without --resume");
-      part_.TimeOut = earlier.TimeOut;  // the batch keeps the date it started on
-      part_.rows = earlier.rows;
-      for (const ShardRow& row : part_.rows) {
-        kept_[row.position] = row;
-        if (row.without_results) without_results_.push_back(row.sheet_row);
-      }
-      out_ << "Resuming " << name << ": " << part_.rows.size() << " of " << range_.size()
-           << " runs kept from " << part_path_.string() << std::endl;
-    } else if (selection_.resume) {
-      out_ << "No checkpoint of " << name << " to resume (" << part_path_.string()
-           << "); all its " << range_.size() << " runs are evaluated" << std::endl;
-    } else if (exists) {
-      std::string finished;
-      try {
-        ShardFile earlier = ReadShardFile(part_path_);
-        finished = " (" + std::to_string(earlier.rows.size()) + " of " +
-                   std::to_string(earlier.range.size()) + " runs finished)";
-      } catch (const std::exception&) {
-      }
-      out_ << "Starting " << name << " afresh: the earlier checkpoint " << part_path_.string()
-           << finished << " is replaced" << std::endl;
+    file.fingerprint = FingerprintBatch(context_, *plan_);
+    part_.emplace(fs::path(context_.data_folder) / "_Output_Batch", std::move(file),
+                  selection_.resume, out_);
+    for (const ShardRow& row : part_->file().rows) {
+      kept_[row.position] = row;
+      if (row.without_results) without_results_.push_back(row.sheet_row);
     }
-    context_.TimeOut = part_.TimeOut;
-    WriteShardFile(part_path_, part_);
+    context_.TimeOut = part_->file().TimeOut;  // a resumed part keeps the date it began on
   }
 
   void RunCase(size_t case_index) {
     const BatchCase& c = plan_->cases[case_index];
-    bool selected = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
+    bool selected =
+        std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) { return Selected(r); });
     if (!selected) {
       for (size_t r : c.runs)
         if (auto kept = kept_.find(position_[r]); kept != kept_.end()) Keep(kept->second);
       return;
     }
-    bool any = std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) {
-      return Selected(r) && plan_->runs[r].problem.empty();
-    });
+    bool any = std::any_of(c.runs.begin(), c.runs.end(),
+                           [&](size_t r) { return Selected(r) && plan_->runs[r].problem.empty(); });
     context_.progress.unit = "case " + c.LoadShapeID;
     context_.progress.run.clear();
     context_.progress.step = "writing the case's load";
@@ -313,7 +222,7 @@ class Batch {
       }
       if (!Selected(r)) continue;
       const BatchRun& run = plan_->runs[r];
-      RunClock clock = StartClock();
+      RunClock clock = entries_.StartClock();
       BatchResultRow row;
       if (run.RunID) row[kRunIdField] = *run.RunID;
       std::string problem = run.problem.empty() ? case_problem : run.problem;
@@ -328,7 +237,7 @@ class Batch {
         reason = problem;
       } else {
         try {
-          if (avoid_costs_until_ != position) ReplayAvoidCosts(position);
+          if (avoid_costs_until_ != position) ReplayRunsBefore(position);
           EvaluateRun(c, load, run, row);
         } catch (const host::HostError&) {
           throw;
@@ -350,17 +259,11 @@ class Batch {
         out_ << RunName(run) << ": " << kBatchColumns[dropped.field].name << " ("
              << kBatchColumns[dropped.field].source << ") holds " << host::Describe(dropped.value)
              << ", not a number; the batch workbook leaves it empty" << std::endl;
-      ShardRow finished{position, run.row->sheet_row, without_results, row, run.Tech,
-                        RecordEntry(c, run, clock, outcome, reason)};
+      ShardRow finished{
+          position, run.row->sheet_row,  without_results,
+          row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason)};
       all_.push_back(row);
-      if (selection_.shard) {
-        // In serial order, among rows kept from the part's file.
-        auto at = std::upper_bound(
-            part_.rows.begin(), part_.rows.end(), position,
-            [](size_t p, const ShardRow& other) { return p < other.position; });
-        part_.rows.insert(at, finished);
-        WriteShardFile(part_path_, part_);
-      }
+      if (part_) part_->Add(finished);
       finished_.push_back(std::move(finished));
     }
   }
@@ -368,71 +271,6 @@ class Batch {
   void Keep(const ShardRow& kept) {
     all_.push_back(kept.fields);
     finished_.push_back(kept);
-  }
-
-  struct RunClock {
-    std::chrono::system_clock::time_point started;
-    std::chrono::steady_clock::time_point start;
-    double host_seconds = 0;  // the host's total when the run started
-  };
-  RunClock StartClock() const {
-    return {std::chrono::system_clock::now(), std::chrono::steady_clock::now(),
-            context_.recorder ? context_.recorder->host_seconds() : 0};
-  }
-
-  // The run's entry in the batch record: who it is, then what the record of a single case
-  // holds. Its Inputs cells are those start-up read, with the cells the run writes as it wrote
-  // them, followed by the rate of each year of its passes (a run not evaluated wrote none).
-  nlohmann::ordered_json RecordEntry(const BatchCase& c, const BatchRun& run,
-                                     const RunClock& clock, const std::string& outcome,
-                                     const std::string& reason) {
-    RunRecord record;
-    record.program = context_.program;
-    record.host = context_.host_name;
-    record.files = RunFiles(context_, c.UtilityText, c.CZ, run.Tech, run.technology.WXFileName);
-    record.cells = startup_cells_;
-    if (outcome != "not evaluated") {
-      auto set = [&](const std::string& cell, const host::CellValue& value) {
-        std::string name = "Inputs!" + cell;
-        auto at = std::find_if(record.cells.begin(), record.cells.end(),
-                               [&](const auto& known) { return known.first == name; });
-        if (at != record.cells.end())
-          at->second = value;
-        else
-          record.cells.emplace_back(name, value);
-      };
-      set("C8", c.Utility);
-      set("C9", c.UtilityArea);
-      set("C10", c.Sector);
-      for (const InputsTransfer& transfer : kInputsTab)
-        set(transfer.cell, table_.Value(*run.row, *table_.Column(transfer.header)));
-    }
-    record.started = clock.started;
-    record.ended = std::chrono::system_clock::now();
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
-    record.host_seconds =
-        context_.recorder ? context_.recorder->host_seconds() - clock.host_seconds : 0;
-    record.program_seconds = std::max(0.0, seconds - record.host_seconds);
-    record.outcome = outcome;
-    record.reason = reason;
-    nlohmann::ordered_json entry = {
-        {"RunID", run.RunID ? nlohmann::ordered_json(*run.RunID) : nlohmann::ordered_json(nullptr)},
-        {"case", c.LoadShapeID},
-        {"technology", run.Tech}};
-    nlohmann::ordered_json object = RecordObject(record, context_.data_folder);
-    for (const auto& [key, value] : object.items()) {
-      entry[key] = value;
-      // The rate of each year, which the run writes to byMonthBills rather than to Inputs.
-      if (key == "cells" && outcome != "not evaluated") {
-        nlohmann::ordered_json rates = {{"Pre", nlohmann::ordered_json::array()},
-                                        {"Post", nlohmann::ordered_json::array()}};
-        for (const PassYear& year : run.pre_years) rates["Pre"].push_back(year.rate);
-        for (const PassYear& year : run.post_years) rates["Post"].push_back(year.rate);
-        entry["rates"] = std::move(rates);
-      }
-    }
-    return entry;
   }
 
   // Joins the case's load; returns why no run of the case can be evaluated, or "".
@@ -456,52 +294,39 @@ class Batch {
   // The run's files are read before its first workbook access, so that a missing or broken
   // file costs no recalculation.
   PreparedRun Prepare(const BatchCase& c, const LoadFrame& load, const BatchRun& run) {
-    SetTechnology(context_, run);
+    context_.nYear = run.nYear;
+    context_.technology = run.technology;
     PreparedRun prepared;
-    prepared.prices = avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ,
-                                         context_.year, run.nYear);
+    prepared.prices =
+        avoided_costs_.Get(context_.data_folder_rev, c.UtilityText, c.CZ, context_.year, run.nYear);
     prepared.generation = BuildGenerationTable(context_, *prepared.prices);
     prepared.frame = AssemblePostFrame(context_, load, "", prepared.generation);
     return prepared;
   }
 
-  // Every run writes the prices of its years into AvoidCosts from column B, and the columns of
-  // years beyond its life keep what earlier runs wrote there. A process that begins in the
-  // middle of the batch (a later part, a resumed one) first puts into AvoidCosts what the
-  // serial batch would hold there at `position`: each column as the last earlier run that
-  // reached it wrote it.
-  void ReplayAvoidCosts(size_t position) {
-    context_.progress.step = "restoring the avoided costs of the runs before";
-    ACdata composite;
-    std::string utility = context_.Utility, area = context_.UtilityArea, zone = context_.CZ;
-    std::map<size_t, std::pair<std::string, LoadFrame>> loads;  // case -> problem, load
-    for (size_t p = position; p-- > 0;) {
-      const BatchRun& run = plan_->runs[order_[p]];
-      if (!run.problem.empty() || static_cast<size_t>(run.nYear) <= composite.years.size())
-        continue;
-      const BatchCase& c = plan_->cases[case_of_[order_[p]]];
-      auto found = loads.find(case_of_[order_[p]]);
-      if (found == loads.end()) {
-        LoadFrame load;
-        std::string problem = CaseLoad(c, load);
-        found = loads.emplace(case_of_[order_[p]], std::make_pair(problem, std::move(load))).first;
-      }
-      if (!found->second.first.empty()) continue;
-      std::shared_ptr<const ACdata> prices;
-      try {
-        prices = Prepare(c, found->second.second, run).prices;
-      } catch (const std::exception&) {
-        continue;  // the serial batch's run failed before it wrote AvoidCosts
-      }
-      for (size_t j = composite.years.size(); j < prices->years.size(); ++j) {
-        composite.years.push_back(prices->years[j]);
-        composite.prices.push_back(prices->prices[j]);
-      }
-    }
-    context_.Utility = utility;
-    context_.UtilityArea = area;
-    context_.CZ = zone;
-    if (!composite.years.empty()) WriteAvoidCosts(*context_.wksAC, composite);
+  // Puts into AvoidCosts what the serial batch holds there at `position` where this process did
+  // not evaluate the run before it (a later part's first run, a run after runs kept from the
+  // part's file). A run's table is found again by preparing the run, which reads its files but
+  // writes nothing to the model.
+  void ReplayRunsBefore(size_t position) {
+    // Per case: why its load cannot serve, or "", and the load.
+    std::map<const BatchCase*, std::pair<std::string, LoadFrame>> loads;
+    ReplayAvoidCosts(
+        context_, *plan_, order_, position,
+        [&](const BatchCase& c, const BatchRun& run) -> std::shared_ptr<const ACdata> {
+          auto found = loads.find(&c);
+          if (found == loads.end()) {
+            LoadFrame load;
+            std::string problem = CaseLoad(c, load);
+            found = loads.emplace(&c, std::make_pair(problem, std::move(load))).first;
+          }
+          if (!found->second.first.empty()) return nullptr;
+          try {
+            return Prepare(c, found->second.second, run).prices;
+          } catch (const std::exception&) {
+            return nullptr;  // the serial batch's run failed before it wrote AvoidCosts
+          }
+        });
     avoid_costs_in_model_.reset();
     context_.progress.step = "preparing the run";
   }
@@ -532,10 +357,9 @@ class Batch {
 
     context_.progress.step = "writing the Post profile";
     context_.wksLoad->Fill(ProfileHours(context_, kColumnF), 0);
-    InputLoad(*context_.wksLoad, context_.nRow, context_.nHeader,
-              PostProfileBlock(frame, load));
-    out_ << *run.RunID << ". PostLoad: Case " << c.LoadShapeID << " & Tech " << run.Tech << " & "
-         << run.nYear << " projected years" << std::endl;
+    InputLoad(*context_.wksLoad, context_.nRow, context_.nHeader, PostProfileBlock(frame, load));
+    out_ << *run.RunID << ". PostLoad: Case " << c.LoadShapeID << " & Tech " << run.technology.Tech
+         << " & " << run.nYear << " projected years" << std::endl;
     PostPass(context_, impacts, frame, generation, run.post_years,
              {nullptr, [&](const PassYear& year) {
                 if (year.Y == 1) {
@@ -576,14 +400,7 @@ class Batch {
   // Writes the rows finished so far beside the batch workbook; returns what to add to the
   // host's error message.
   std::string SaveIncomplete() {
-    if (selection_.shard) {
-      // The part file holds every finished run already.
-      return "; the result rows of the " + std::to_string(part_.rows.size()) + " of " +
-             std::to_string(range_.size()) + " runs of part " +
-             std::to_string(part_.shard.index) + " of " + std::to_string(part_.shard.count) +
-             " finished so far are kept in " + part_path_.string() +
-             "; run the part again with --resume to continue it";
-    }
+    if (part_) return part_->Salvage();  // its file holds every finished run already
     if (all_.empty()) return "";
     fs::path path = fs::path(context_.data_folder_rev).make_preferred() / "_Output_Batch" /
                     IncompleteBatchReportName(context_.TimeOut);
@@ -604,69 +421,23 @@ class Batch {
   const BatchPlan* plan_ = nullptr;
   std::vector<size_t> order_;     // the runs in serial order
   std::vector<size_t> position_;  // each run's place in that order
-  std::vector<size_t> case_of_;   // each run's case
   ShardRange range_;              // the serial positions this process evaluates
   // The serial position up to which AvoidCosts holds what the serial batch would hold there.
   size_t avoid_costs_until_ = 0;
   // The table the program last wrote into AvoidCosts.
   std::shared_ptr<const ACdata> avoid_costs_in_model_;
-  fs::path part_path_;
-  ShardFile part_;           // a part's file, as last written
-  std::vector<double> costs_;  // the recalculations of each serial position
+  std::optional<ShardCheckpoint> part_;  // a part's file
+  std::vector<double> costs_;            // the recalculations of each serial position
   // The rows a resumed part keeps from its file, by serial position.
   std::map<size_t, ShardRow> kept_;
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
   std::vector<ShardRow> finished_;    // the same runs with their records
-  std::vector<std::pair<std::string, host::CellValue>> startup_cells_;  // Inputs, as start-up read them
+  BatchRecordEntries entries_;        // the batch record's, of the runs evaluated here
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
 };
 
 }  // namespace
-
-std::string IncompleteBatchReportName(const std::string& TimeOut) {
-  std::string name = BatchReportName(TimeOut);
-  return name.substr(0, name.size() - std::string(".xlsx").size()) + "_incomplete.xlsx";
-}
-
-// Writes the batch workbook, or where it cannot be written (on Windows: the day's earlier one
-// still open in Excel) the first free numbered name beside it, so that a batch's hours of runs
-// are not lost over it.
-fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
-                           const std::vector<BatchResultRow>& rows, std::ostream& out) {
-  fs::path folder = fs::path(data_folder_rev).make_preferred() / "_Output_Batch";
-  fs::path path = folder / BatchReportName(TimeOut);
-  try {
-    WriteBatchWorkbook(path, rows);
-  } catch (const std::runtime_error& e) {
-    std::string failure = e.what();
-    fs::path other;
-    for (int n = 2; n < 100 && other.empty(); ++n) {
-      fs::path candidate = path;
-      candidate.replace_extension().concat("_" + std::to_string(n) + ".xlsx");
-      if (!fs::exists(candidate)) other = candidate;
-    }
-    if (other.empty()) throw;
-    try {
-      WriteBatchWorkbook(other, rows);
-    } catch (const std::runtime_error& second) {
-      throw std::runtime_error(failure +
-                               "; nor could the results be written instead: " + second.what());
-    }
-    out << "The batch workbook could not be written (" << failure << "); the results are in "
-        << other.string() << std::endl;
-    return other;
-  }
-  return path;
-}
-
-// The batch record and the charts workbook beside the batch workbook `workbook`.
-void WriteBatchCompanions(const fs::path& workbook, const std::vector<ShardRow>& runs,
-                          const std::string& program) {
-  WriteRecordFile(BatchCompanionPath(workbook, "record", ".json"),
-                  BatchRecordJson(runs, program, workbook.filename().string()));
-  WriteChartsWorkbook(BatchCompanionPath(workbook, "charts", ".xlsx"), BatchCharts(runs));
-}
 
 void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
   BatchTable table(context.batch_block);
@@ -692,41 +463,6 @@ void CheckBatch(RunContext& context, std::ostream& out, int parts) {
   BatchPlan plan = PlanBatch(table);
   Batch batch(context, out, table, {});
   batch.Check(plan, parts);
-}
-
-std::string SaveUnmergedRows(const std::string& data_folder) {
-  fs::path folder = fs::path(data_folder) / "_Output_Batch";
-  std::vector<ShardRow> rows;
-  std::string TimeOut;
-  for (const fs::path& path : ShardFiles(folder)) {
-    ShardFile file = ReadShardFile(path);
-    if (TimeOut.empty() || file.TimeOut < TimeOut) TimeOut = file.TimeOut;
-    rows.insert(rows.end(), file.rows.begin(), file.rows.end());
-  }
-  if (rows.empty()) return "";
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ShardRow& a, const ShardRow& b) { return a.position < b.position; });
-  std::vector<BatchResultRow> results;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (i == 0 || rows[i].position != rows[i - 1].position) results.push_back(rows[i].fields);
-  fs::path path = folder / IncompleteBatchReportName(TimeOut);
-  WriteBatchWorkbook(path, results);
-  return "the result rows of the " + std::to_string(results.size()) +
-         (results.size() == 1 ? " run" : " runs") + " finished are in " + path.string();
-}
-
-std::string MergeBatch(const std::string& data_folder, std::ostream& out,
-                       const std::string& program) {
-  MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
-  fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
-  WriteBatchCompanions(written, merged.runs, program);
-  if (!merged.without_results.empty()) {
-    std::string rows;
-    for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-    out << "Runs without results: " << merged.without_results.size() << " of "
-        << merged.rows.size() << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
-  }
-  return written.string();
 }
 
 }  // namespace corvatel

@@ -47,7 +47,7 @@ namespace corvatel {
 struct BatchSelection {
   // None: the whole batch, its workbook written at the end. A part: only its runs, their rows
   // written into the part's file "_Output_Batch/Batch_shard_<I>_of_<N>.json" after every run
-  // (batch_checkpoint.h); the merge writes the batch workbook.
+  // (batch_checkpoint.h); the merge (batch_merge.h) writes the batch workbook.
   std::optional<ShardSpec> shard;
   // A part keeps the runs its file holds, when the batch's fingerprint is unchanged, and
   // evaluates only the others; a changed batch is refused naming what changed.
@@ -70,23 +70,6 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 // Throws as the batch's start would (a table that cannot serve as a whole).
 // REQUIRES: as RunBatch; parts >= 1.
 void CheckBatch(RunContext& context, std::ostream& out, int parts);
-
-// Builds the batch workbook of the model in `data_folder` from its parts' files, as the serial
-// batch would have written it, with its record and charts beside it (`program` names the
-// merging program in the record), and prints the "Runs without results" line of the batch.
-// Returns the workbook's path. Throws std::runtime_error naming what keeps the parts from
-// being merged.
-std::string MergeBatch(const std::string& data_folder, std::ostream& out,
-                       const std::string& program);
-
-// Writes the rows the parts' files hold so far, in serial order, as
-// "Batch_output_<date>_incomplete.xlsx" beside the batch workbook, and says so ("the result
-// rows of the 7 runs finished are in ..."); "" when they hold none.
-std::string SaveUnmergedRows(const std::string& data_folder);
-
-// The file name the results of a batch ended by a host failure are saved under:
-// "Batch_output_20200625_incomplete.xlsx".
-std::string IncompleteBatchReportName(const std::string& TimeOut);
 
 }  // namespace corvatel
 

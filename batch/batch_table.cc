@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "batch/batch_text.h"
 #include "host/range_address.h"
 #include "io/safe_name.h"
-#include "batch/batch_text.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
 #include "run/single_case_inputs.h"
@@ -121,9 +121,10 @@ std::string ReadTechnology(const RowReader& reader) {
                    "\"Fuel Cell\" or \"Wind\"");
 }
 
-// The inputs the technology reads, in the order a single case reads them.
-RunTechnology ReadTechnologyInputs(const RowReader& reader, const std::string& Tech) {
-  RunTechnology t;
+// The technology `Tech` with the inputs it reads, in the order a single case reads them.
+Technology ReadTechnologyInputs(const RowReader& reader, const std::string& Tech) {
+  Technology t;
+  t.Tech = Tech;
   auto weather = [&] {
     const char* header = "Weather File Name";
     return reader.FileNamePart(header, "the weather file name", reader.Text(header));
@@ -173,8 +174,10 @@ BatchRun ReadRun(const BatchTable& table, const BatchRow& row) {
     run.nYear = ReadLife(reader);
     run.pre_years = ReadRates(reader, "preRate_", run.nYear);
     run.post_years = ReadRates(reader, "postRate_", run.nYear);
-    run.Tech = ReadTechnology(reader);
-    run.technology = ReadTechnologyInputs(reader, run.Tech);
+    // Read on its own first: a run whose technology's inputs are at fault keeps its Tech, which
+    // its entry in the batch record names.
+    run.technology.Tech = ReadTechnology(reader);
+    run.technology = ReadTechnologyInputs(reader, run.technology.Tech);
   } catch (const RunProblem& problem) {
     run.problem = problem.what();
   }

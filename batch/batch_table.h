@@ -28,6 +28,7 @@
 
 #include "host/cell_value.h"
 #include "run/rate_schedule.h"
+#include "run/technology.h"
 
 namespace corvatel {
 
@@ -64,23 +65,6 @@ class BatchTable {
   std::vector<BatchRow> rows_;
 };
 
-// A run's technology inputs, each set only where the technology reads it (as RunContext
-// holds them).
-struct RunTechnology {
-  std::optional<double> Section_DCkW;  // kW DC
-  std::optional<double> Tilt;          // degrees, 0 = flat
-  std::optional<double> Azimuth;       // degrees clockwise from north
-  std::optional<std::string> WXFileName;
-  std::optional<double> DegradRate;  // fraction of output lost per year
-  std::optional<double> FuelCellCF;  // annual capacity factor, fraction
-  std::optional<double> AESCapacitykWh;
-  std::optional<double> AESCapacitykW;
-  std::optional<double> AESRte;  // round-trip efficiency, fraction
-  std::optional<std::string> AESExport;
-  std::optional<std::string> AESOperMode;
-  std::optional<double> UpperHubHeight;  // m
-};
-
 struct BatchRun {
   const BatchRow* row = nullptr;  // its cells, for the transfer into Inputs
   // The whole part of "RunID" as decimal text (7 and 7.0 give "7"); empty when the cell
@@ -91,8 +75,7 @@ struct BatchRun {
   std::string LoadShapeID;
   int nYear = 0;  // the whole part of the useful life, 1..31
   std::vector<PassYear> pre_years, post_years;
-  std::string Tech;
-  RunTechnology technology;
+  Technology technology;  // only its Tech where the technology's inputs are at fault
 };
 
 struct BatchCase {

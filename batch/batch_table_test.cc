@@ -216,17 +216,19 @@ TEST(BatchTableTest, EachTechnologyReadsItsOwnInputs) {
                                               {"Storage Inverter Size (kWAC)", 5},
                                               {"Storage RTE (AC-AC)", 0.9},
                                               {"Storage Operating Mode", "TOU Arbitrage"}};
-  BatchPlan plan = PlanBatch(BatchTable(
-      Table({Row(headers, 1, "X"), Row(headers, 2, "X", storage),
-             Row(headers, 3, "X",
-                 {{"Technology Type", "Wind"}, {"Generation Annual Capacity Factor", "n/a"}})})));
-  const RunTechnology& fuel = plan.runs[0].technology;
+  BatchPlan plan = PlanBatch(BatchTable(Table(
+      {Row(headers, 1, "X"), Row(headers, 2, "X", storage),
+       Row(headers, 3, "X",
+           {{"Technology Type", "Wind"}, {"Generation Annual Capacity Factor", "n/a"}}),
+       Row(headers, 4, "X", {{"Technology Type", "Solar PV"}, {"Tilt (0° = Flat)", "n/a"}})})));
+  const Technology& fuel = plan.runs[0].technology;
   EXPECT_EQ(fuel.Section_DCkW, 100);
   EXPECT_EQ(fuel.FuelCellCF, 0.9);
   EXPECT_FALSE(fuel.WXFileName);
   EXPECT_FALSE(fuel.Tilt);
-  const RunTechnology& pv = plan.runs[1].technology;
+  const Technology& pv = plan.runs[1].technology;
   EXPECT_EQ(plan.runs[1].problem, "");
+  EXPECT_EQ(pv.Tech, "Solar PV + Storage");
   EXPECT_EQ(pv.Tilt, 20);
   EXPECT_EQ(pv.Azimuth, 180);
   EXPECT_EQ(pv.WXFileName, "SYN_SanJose_2019.csv");
@@ -234,10 +236,15 @@ TEST(BatchTableTest, EachTechnologyReadsItsOwnInputs) {
   EXPECT_EQ(pv.AESExport, "");  // an empty cell is an empty text, as in a single case
   EXPECT_EQ(pv.AESOperMode, "TOU Arbitrage");
   EXPECT_FALSE(pv.FuelCellCF);
-  const RunTechnology& wind = plan.runs[2].technology;
+  const Technology& wind = plan.runs[2].technology;
   EXPECT_EQ(plan.runs[2].problem, "");  // the capacity factor is a fuel cell's
   EXPECT_EQ(wind.UpperHubHeight, 30);
   EXPECT_EQ(wind.Section_DCkW, 100);
+  // A run whose technology's inputs are at fault keeps its Tech alone, for its record.
+  const Technology& broken = plan.runs[3].technology;
+  EXPECT_THAT(plan.runs[3].problem, HasSubstr("(Tilt (0° = Flat)) must hold a number"));
+  EXPECT_EQ(broken.Tech, "Solar PV");
+  EXPECT_FALSE(broken.Section_DCkW);
 }
 
 TEST(BatchTableTest, RowsWithoutALoadShapeIdFormOneCaseOfRunsNotEvaluated) {

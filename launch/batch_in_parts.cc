@@ -15,6 +15,7 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_lock.h"
+#include "batch/batch_merge.h"
 #include "batch/batch_run.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"

@@ -37,7 +37,8 @@ std::optional<double> Times(const std::optional<double>& a, const std::optional<
 const char* PassName(Pass load) { return load == Pass::kPre ? "Pre" : "Post"; }
 
 void MarkYear(RunContext& context, Pass load, int Year) {
-  context.progress.step = std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
+  context.progress.step =
+      std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
 }
 
 // The storage year step: the periods of the year's rate, the net load, the battery dispatch
@@ -46,7 +47,9 @@ void MarkYear(RunContext& context, Pass load, int Year) {
 void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
                  const GenerationTable& generation, const PassYear& year, size_t column,
                  double factor) {
-  std::vector<std::optional<std::string>> periods = TOUHrs(context.BackBone, context.TOUHours, year.rate);
+  const Technology& t = context.technology;
+  std::vector<std::optional<std::string>> periods =
+      TOUHrs(context.BackBone, context.TOUHours, year.rate);
   DispatchFrame df;
   std::vector<std::optional<double>> NEM_kWh(frame.size());
   for (size_t r = 0; r < frame.size(); ++r) {
@@ -58,16 +61,17 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
     df.NetLoad.push_back(net);
     df.Grp_Sequence.push_back(frame.Grp_Sequence[r]);
   }
-  const double capacity = context.AESCapacitykWh.value();
+  const double capacity = t.AESCapacitykWh.value();
   StartingState(df, capacity);
-  const std::string& mode = context.AESOperMode.value();
+  const std::string& mode = t.AESOperMode.value();
   if (mode == "TOU Arbitrage" || mode == "Self Consumption") {
     const host::CellValue& interval = context.IntvlLength;
     if (!interval.is_number() || !(interval.number() > 0))
-      throw InputError("byMonthBills!D5 (interval length, minutes) holds " + host::Describe(interval) +
+      throw InputError("byMonthBills!D5 (interval length, minutes) holds " +
+                       host::Describe(interval) +
                        "; the battery's power limit per hour needs a positive interval length");
-    StorageParameters storage{capacity, context.AESCapacitykW.value(), context.AESRte.value(),
-                              context.AESExport.value(), interval.number()};
+    StorageParameters storage{capacity, t.AESCapacitykW.value(), t.AESRte.value(),
+                              t.AESExport.value(), interval.number()};
     mode == "TOU Arbitrage" ? AESTOUArbit(df, storage) : AESSelfCons(df, storage);
   }
   double energy = 0, avoided = 0;
@@ -77,7 +81,8 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
     double produced = *NEM_kWh[r] - frame.Storage_kWh[r];  // "Energy Prod kWh"
     energy += produced;
     if (frame.generation_row[r])
-      if (const auto& price = generation.prices[column][*frame.generation_row[r]]) avoided += produced * *price;
+      if (const auto& price = generation.prices[column][*frame.generation_row[r]])
+        avoided += produced * *price;
   }
   impacts.EnergyProd[year.Y - 1] = energy;
   impacts.AvoidedCosts[year.Y - 1] = avoided;
@@ -93,7 +98,8 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
 
 }  // namespace
 
-void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::string& Rate, int Year) {
+void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::string& Rate,
+          int Year) {
   MarkYear(context, load, Year);
   // Writing a cell marks every formula depending on it for recalculation, even when the value
   // does not change; the rate feeds the TOU period of every hour. While only what changed is
@@ -117,31 +123,32 @@ void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::str
 }
 
 GenerationTable BuildGenerationTable(const RunContext& context, const ACdata& ACdata) {
+  const Technology& t = context.technology;
   GenerationTable table;
-  if (Contains(context.Tech, "Solar PV")) {
-    WXdata weather = CTZ22Data(context.data_folder_rev, context.WXFileName.value());
+  if (Contains(t.Tech, "Solar PV")) {
+    WXdata weather = CTZ22Data(context.data_folder_rev, t.WXFileName.value());
     WeatherSite site = SiteValues(weather);
     SapmModule module = ReadSapmModule(WeatherPath(context.data_folder_rev, kPvModuleFile));
     // The PV stamps are the calendar's: weather record k is the k-th hour of the load year.
     table.Datetime = context.BackBone.Datetime;
-    std::vector<double> kwh = SimulatePv(
-        table.Datetime,
-        {weather.dni_w_m2, weather.ghi_w_m2, weather.dhi_w_m2, weather.temp_air_c, weather.wind_speed_m_s},
-        {site.Lat, site.Long, site.Elevation},
-        {context.Tilt.value(), context.Azimuth.value(), context.Section_DCkW.value()}, module);
+    std::vector<double> kwh =
+        SimulatePv(table.Datetime,
+                   {weather.dni_w_m2, weather.ghi_w_m2, weather.dhi_w_m2, weather.temp_air_c,
+                    weather.wind_speed_m_s},
+                   {site.Lat, site.Long, site.Elevation},
+                   {t.Tilt.value(), t.Azimuth.value(), t.Section_DCkW.value()}, module);
     table.kWh_sim.assign(kwh.begin(), kwh.end());
-  } else if (context.Tech == "Fuel Cell") {
+  } else if (t.Tech == "Fuel Cell") {
     table.Datetime = context.BackBone.Datetime;
-  } else if (context.Tech == "Wind") {
+  } else if (t.Tech == "Wind") {
     // Weather record k is paired with calendar hour k, as for PV, whatever the load year.
-    WindTable wind = WindSim(CTZ22WindSpeed(context.data_folder_rev, context.WXFileName.value()),
-                             context.BackBone.Datetime, context.UpperHubHeight.value(),
-                             context.LowerHubHeight, context.WindShearExpo,
-                             context.Section_DCkW.value());
+    WindTable wind = WindSim(CTZ22WindSpeed(context.data_folder_rev, t.WXFileName.value()),
+                             context.BackBone.Datetime, t.UpperHubHeight.value(), t.LowerHubHeight,
+                             t.WindShearExpo, t.Section_DCkW.value());
     table.Datetime = std::move(wind.Datetime);
     table.kWh_sim = std::move(wind.kWh_sim);
   } else {
-    throw InputError("the technology \"" + context.Tech + "\" is not one the program evaluates");
+    throw InputError("the technology \"" + t.Tech + "\" is not one the program evaluates");
   }
   table.years = ACdata.years;
   table.prices = AttachByPosition(ACdata, table.Datetime.size());
@@ -150,16 +157,17 @@ GenerationTable BuildGenerationTable(const RunContext& context, const ACdata& AC
 
 PostFrame AssemblePostFrame(const RunContext& context, const LoadFrame& load,
                             const std::string& only_load_id, const GenerationTable& generation) {
+  const Technology& t = context.technology;
   std::unordered_map<int64_t, size_t> generation_at;
   for (size_t g = 0; g < generation.Datetime.size(); ++g)
     generation_at.emplace(generation.Datetime[g].instant.time_since_epoch().count(), g);
 
-  bool joins = JoinsGeneration(context.Tech);
+  bool joins = JoinsGeneration(t.Tech);
   double constant = 0;
   if (!joins) {
-    if (!context.Section_DCkW || !context.FuelCellCF)
+    if (!t.Section_DCkW || !t.FuelCellCF)
       throw std::logic_error("a fuel cell needs its size and capacity factor");
-    constant = *context.Section_DCkW * *context.FuelCellCF;
+    constant = *t.Section_DCkW * *t.FuelCellCF;
   }
 
   PostFrame frame;
@@ -188,7 +196,9 @@ PostFrame AssemblePostFrame(const RunContext& context, const LoadFrame& load,
 host::Block PostProfileBlock(const PostFrame& frame, const LoadFrame& load) {
   std::vector<int> row_of(load.size(), -1);
   for (size_t r = 0; r < frame.size(); ++r) row_of[frame.hour[r]] = static_cast<int>(r);
-  auto value = [](const std::optional<double>& v) { return v ? host::CellValue(*v) : host::CellValue(); };
+  auto value = [](const std::optional<double>& v) {
+    return v ? host::CellValue(*v) : host::CellValue();
+  };
   host::Block block;
   block.reserve(load.size() + 1);
   block.emplace_back(std::begin(kProfileHeaders), std::end(kProfileHeaders));
@@ -219,6 +229,7 @@ void PrePass(RunContext& context, ImpactsTables& impacts, const std::vector<Pass
 void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
               const GenerationTable& generation, const std::vector<PassYear>& years,
               const YearHooks& hooks) {
+  const Technology& t = context.technology;
   for (const PassYear& year : years) {
     MarkYear(context, Pass::kPost, year.Y);
     if (hooks.before) hooks.before(year);
@@ -227,9 +238,9 @@ void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
     while (column < generation.years.size() && generation.years[column] != calendar_year) ++column;
     if (column == generation.years.size())
       throw std::logic_error("the avoided costs hold no column " + calendar_year);
-    double factor = std::pow(1.0 - context.DegradRate.value_or(0.0), year.Y - 1);
+    double factor = std::pow(1.0 - t.DegradRate.value_or(0.0), year.Y - 1);
 
-    if (context.Tech == "Fuel Cell" || context.Tech == "Solar PV" || context.Tech == "Wind") {
+    if (t.Tech == "Fuel Cell" || t.Tech == "Solar PV" || t.Tech == "Wind") {
       double energy = 0, avoided = 0;
       for (size_t r = 0; r < frame.size(); ++r) {
         std::optional<double> NEM_kWh;
@@ -244,7 +255,7 @@ void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
       impacts.AvoidedCosts[year.Y - 1] = avoided;
       Calc(context, impacts, Pass::kPost, year.rate, year.Y);
       if (hooks.after) hooks.after(year);
-    } else if (context.Tech == "Solar PV + Storage") {
+    } else if (t.Tech == "Solar PV + Storage") {
       StorageYear(context, impacts, frame, generation, year, column, factor);
       if (hooks.after) hooks.after(year);
     }

@@ -1,6 +1,6 @@
 // The run-wide values of one start of the program: the date stamp, the handles of the model
 // workbook and its sheets, the data folder, the mode and settings read at start-up, the
-// current case's technology parameters and the shared tables. Start-up fills it; every later
+// current case's technology and the shared tables. Start-up fills it; every later
 // step reads what it needs from it.
 #ifndef CORVATEL_RUN_RUN_CONTEXT_H_
 #define CORVATEL_RUN_RUN_CONTEXT_H_
@@ -12,6 +12,7 @@
 #include "host/model_workbook.h"
 #include "host/recording_host.h"
 #include "loads/load_shapes.h"
+#include "run/technology.h"
 #include "timebase/calendar.h"
 #include "timebase/tou_hours.h"
 
@@ -23,8 +24,8 @@ class ProgressReport;
 inline constexpr char kModelWorkbookName[] = "Corvatel_Model.xlsm";
 
 // The output folders, directly below the data folder, in the order they are made.
-inline constexpr const char* kOutputFolders[] = {"_Output_Model", "_Output_Brevant",
-                                                 "_Output_COS", "_Output_Batch"};
+inline constexpr const char* kOutputFolders[] = {"_Output_Model", "_Output_Brevant", "_Output_COS",
+                                                 "_Output_Batch"};
 
 // What the program is doing, for the message of a failure: "during the Post pass, year 3, of
 // run 7 (batchInputs row 9) of case RES_01". Only the program's thread writes it; a failure
@@ -79,42 +80,26 @@ struct RunContext {
   std::string data_folder;      // folder of the model workbook, as the host reports it
   std::string data_folder_rev;  // the same with every backslash turned into a slash
 
-  std::string BatchMode;          // "Y" batch run, "N" single case
-  host::Block tou_block;          // Rates_Hours D2:AD1000, headers in its first row
-  host::CellValue IntvlLength;    // byMonthBills D5, as read
-  host::Block batch_block;        // batchInputs A1:DF2000, batch mode only
+  std::string BatchMode;        // "Y" batch run, "N" single case
+  host::Block tou_block;        // Rates_Hours D2:AD1000, headers in its first row
+  host::CellValue IntvlLength;  // byMonthBills D5, as read
+  host::Block batch_block;      // batchInputs A1:DF2000, batch mode only
 
   // The Load ID the load-shape reader keeps: the case's in single mode, "All" in batch mode.
   std::string LoadID;
 
-  // Inputs cells of a single case (batch mode sets the technology values per run).
+  // Inputs cells of a single case (batch mode sets the life and technology per run).
   std::string Utility;
   std::string UtilityArea;
   std::string CZ;  // last two characters of UtilityArea, surrounding white space removed
   int nYear = 0;   // useful life, 1..31
   host::Block rate_schedule_block;  // Inputs B16:AG18
-  std::string Tech;
   std::string CaseDesc;
+  Technology technology;
 
-  // Technology parameters; each is set only where the technology reads it.
-  std::optional<double> Section_DCkW;  // kW DC
-  std::optional<double> Tilt;          // degrees, 0 = flat
-  std::optional<double> Azimuth;       // degrees clockwise from north
-  std::optional<std::string> WXFileName;
-  std::optional<double> DegradRate;  // fraction of output lost per year
-  std::optional<double> FuelCellCF;  // annual capacity factor, fraction
-  std::optional<double> AESCapacitykWh;
-  std::optional<double> AESCapacitykW;
-  std::optional<double> AESRte;  // round-trip efficiency, fraction
-  std::optional<std::string> AESExport;
-  std::optional<std::string> AESOperMode;
-  std::optional<double> UpperHubHeight;  // m
-  double LowerHubHeight = 2.0;           // m, height of the measured wind speed
-  double WindShearExpo = 0.15;
-
-  LoadShapes InputData;        // the kept load-shape records
-  std::string load_shape_file;  // where they were read, for messages
-  int year = 0;                 // the load year
+  LoadShapes InputData;           // the kept load-shape records
+  std::string load_shape_file;    // where they were read, for messages
+  int year = 0;                   // the load year
   ::corvatel::TOUHours TOUHours;  // the TOU periods of every rate
   Calendar BackBone;
 

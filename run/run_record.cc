@@ -4,7 +4,6 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "generation/pv_sim.h"
@@ -75,24 +74,26 @@ std::string LocalIso(std::chrono::system_clock::time_point when) {
 }
 
 std::vector<RecordedFile> RunFiles(const RunContext& context, const std::string& Utility,
-                                   const std::string& CZ, const std::string& Tech,
-                                   const std::optional<std::string>& WXFileName) {
+                                   const std::string& CZ, const Technology& technology) {
   std::vector<RecordedFile> files;
   files.push_back({"the model workbook", fs::path(context.data_folder) / kModelWorkbookName});
   files.push_back({"the load-shape workbook", context.load_shape_file});
   try {
-    files.push_back({"the avoided-cost file", AvoidedCostPath(context.data_folder_rev, Utility, CZ)});
+    files.push_back(
+        {"the avoided-cost file", AvoidedCostPath(context.data_folder_rev, Utility, CZ)});
   } catch (const std::exception&) {
   }
-  if (WXFileName)
-    files.push_back({"the weather file", WeatherPath(context.data_folder_rev, *WXFileName)});
-  if (Tech.find("Solar PV") != std::string::npos)
-    files.push_back({"the PV module workbook", WeatherPath(context.data_folder_rev, kPvModuleFile)});
+  if (technology.WXFileName)
+    files.push_back(
+        {"the weather file", WeatherPath(context.data_folder_rev, *technology.WXFileName)});
+  if (technology.Tech.find("Solar PV") != std::string::npos)
+    files.push_back(
+        {"the PV module workbook", WeatherPath(context.data_folder_rev, kPvModuleFile)});
   return files;
 }
 
 std::vector<RecordedFile> SingleCaseFiles(const RunContext& context) {
-  return RunFiles(context, context.Utility, context.CZ, context.Tech, context.WXFileName);
+  return RunFiles(context, context.Utility, context.CZ, context.technology);
 }
 
 fs::path SingleCaseRecordPath(const RunContext& context) {

@@ -11,12 +11,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/cell_value.h"
 #include "run/run_context.h"
@@ -41,11 +40,9 @@ struct RunRecord {
 };
 
 // The files a run reads: the model workbook, the load shapes, the avoided costs of its utility
-// and zone, and the weather file and PV module workbook where its technology (`Tech`,
-// `WXFileName`) reads them.
+// and zone, and the weather file and PV module workbook where its technology reads them.
 std::vector<RecordedFile> RunFiles(const RunContext& context, const std::string& Utility,
-                                   const std::string& CZ, const std::string& Tech,
-                                   const std::optional<std::string>& WXFileName);
+                                   const std::string& CZ, const Technology& technology);
 
 // The files of the single case `context` holds.
 std::vector<RecordedFile> SingleCaseFiles(const RunContext& context);

@@ -6,10 +6,10 @@
 #include "loads/profile_sheet.h"
 #include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
-#include "run/cell_reading.h"
-#include "run/rate_schedule.h"
 #include "run/case_charts.h"
+#include "run/cell_reading.h"
 #include "run/progress_report.h"
+#include "run/rate_schedule.h"
 #include "run/recalculation.h"
 #include "valuation/avoided_cost.h"
 
@@ -47,8 +47,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   context.progress.unit = "the single case \"" + context.CaseDesc + "\"";
   context.progress.step = "preparing the Pre pass";
   RateSchedule schedule = ParseRateSchedule(context.rate_schedule_block, context.nYear);
-  LoadFrame load = JoinLoadShape(context.BackBone, context.InputData, context.LoadID,
-                                 context.load_shape_file);
+  LoadFrame load =
+      JoinLoadShape(context.BackBone, context.InputData, context.LoadID, context.load_shape_file);
   std::vector<PassYear> pre_years = PreYears(schedule, context.nYear);
   std::vector<PassYear> post_years = PostYears(schedule, context.nYear);
   ImpactsTables impacts;
@@ -92,7 +92,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
                captures.CalcPreTab1 = context.wksCalc->Read("B104:P126");
                captures.CoSPreTab1 = context.wksCoS->Read("A44:P71");
              }
-             if (year.Y == context.nYear) captures.CalcPreTab20 = context.wksCalc->Read("B104:P126");
+             if (year.Y == context.nYear)
+               captures.CalcPreTab20 = context.wksCalc->Read("B104:P126");
            }});
 
   // Generation and the Post pass.
@@ -105,7 +106,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
            {[&](const PassYear& year) {
               report("Post pass", year);
               out << "LoadID & PostRate & Year & Tech: " << context.LoadID << "  " << year.rate
-                  << "  " << year.Y << "  " << context.Tech << std::endl;
+                  << "  " << year.Y << "  " << context.technology.Tech << std::endl;
             },
             [&](const PassYear& year) {
               if (year.Y == 1) {
@@ -129,7 +130,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   context.progress.step = "writing the bill and cost-of-service reports";
 
   fs::path reports = fs::path(context.data_folder_rev).make_preferred();
-  ReportWorkbook bills(reports / "_Output_Brevant" / BillReportName(context.CaseDesc, context.TimeOut));
+  ReportWorkbook bills(reports / "_Output_Brevant" /
+                       BillReportName(context.CaseDesc, context.TimeOut));
   bills.OutSheet(toDF(captures.CalcPreTab1), "CalcPreTab1");
   bills.OutSheet(toDF(captures.CalcPreTab20), "CalcPreTabLast");
   bills.OutSheet(toDF(captures.CalcPostTab1), "CalcPostTab1");
@@ -137,16 +139,16 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   bills.Save();
 
   ReportWorkbook cost(reports / "_Output_COS" / CosReportName(context.CaseDesc, context.TimeOut));
-  cost.OutSheet2(toDF(AdjustedCostOfService(captures.CoSPreTab1, captures.Yr1_NEM_Costs,
-                                            captures.Yr1COS_Pre)),
-                 "CoSPreTab1");
+  cost.OutSheet2(
+      toDF(AdjustedCostOfService(captures.CoSPreTab1, captures.Yr1_NEM_Costs, captures.Yr1COS_Pre)),
+      "CoSPreTab1");
   cost.OutSheet2(toDF(captures.CoSPostTab1), "CoSPostTab1");
   cost.Save();
 
   context.progress.step = "writing the charts workbook";
-  WriteChartsWorkbook(reports / "_Output_Brevant" /
-                          (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx"),
-                      SingleCaseCharts(captures, impacts, post_profile, context.nYear));
+  WriteChartsWorkbook(
+      reports / "_Output_Brevant" / (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx"),
+      SingleCaseCharts(captures, impacts, post_profile, context.nYear));
 }
 
 }  // namespace corvatel

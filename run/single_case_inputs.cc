@@ -8,7 +8,9 @@
 namespace corvatel {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Start of the last `count` UTF-8 characters of `text`.
 size_t LastCharacters(std::string_view text, int count) {
@@ -67,41 +69,38 @@ void ReadSingleCaseInputs(RunContext& context) {
     throw InputError(CellLabel(inputs, "C22", "technology") + " holds " + host::Describe(tech) +
                      "; expected exactly one of \"Solar PV\", \"Solar PV + Storage\", "
                      "\"Fuel Cell\" or \"Wind\"");
-  context.Tech = tech.text();
+  Technology& t = context.technology;
+  t.Tech = tech.text();
   context.CaseDesc = ReadText(inputs, "L5", "case description");
   RequireSafeName(context.CaseDesc, inputs, "L5", "case description");
 
-  auto contains = [&](std::string_view part) {
-    return context.Tech.find(part) != std::string::npos;
-  };
+  auto contains = [&](std::string_view part) { return t.Tech.find(part) != std::string::npos; };
   if (contains("Solar PV")) {
-    context.Section_DCkW = ReadNumber(inputs, "C23", "generator size, kW DC");
-    context.Tilt = ReadNumber(inputs, "G22", "tilt, degrees");
-    context.Azimuth = ReadNumber(inputs, "G23", "azimuth, degrees");
-    context.WXFileName = ReadText(inputs, "O5", "weather file name");
-    RequireSafeName(*context.WXFileName, inputs, "O5", "weather file name");
-    context.DegradRate = ReadNumber(inputs, "C28", "degradation rate, fraction per year");
+    t.Section_DCkW = ReadNumber(inputs, "C23", "generator size, kW DC");
+    t.Tilt = ReadNumber(inputs, "G22", "tilt, degrees");
+    t.Azimuth = ReadNumber(inputs, "G23", "azimuth, degrees");
+    t.WXFileName = ReadText(inputs, "O5", "weather file name");
+    RequireSafeName(*t.WXFileName, inputs, "O5", "weather file name");
+    t.DegradRate = ReadNumber(inputs, "C28", "degradation rate, fraction per year");
   }
   if (contains("Storage")) {
-    context.AESCapacitykWh = ReadNumber(inputs, "C34", "storage energy capacity, kWh");
-    context.AESCapacitykW = ReadNumber(inputs, "C35", "storage inverter size, kW");
-    context.AESRte = ReadNumber(inputs, "C36", "storage round-trip efficiency");
-    context.AESExport = ReadText(inputs, "C38", "storage export allowed", true);
-    context.AESOperMode = ReadText(inputs, "C39", "storage operating mode", true);
+    t.AESCapacitykWh = ReadNumber(inputs, "C34", "storage energy capacity, kWh");
+    t.AESCapacitykW = ReadNumber(inputs, "C35", "storage inverter size, kW");
+    t.AESRte = ReadNumber(inputs, "C36", "storage round-trip efficiency");
+    t.AESExport = ReadText(inputs, "C38", "storage export allowed", true);
+    t.AESOperMode = ReadText(inputs, "C39", "storage operating mode", true);
   }
   if (contains("Fuel Cell")) {
-    context.Section_DCkW = ReadNumber(inputs, "C23", "generator size, kW DC");
-    context.DegradRate = ReadNumber(inputs, "C28", "degradation rate, fraction per year");
-    context.FuelCellCF = ReadNumber(inputs, "G26", "annual capacity factor");
+    t.Section_DCkW = ReadNumber(inputs, "C23", "generator size, kW DC");
+    t.DegradRate = ReadNumber(inputs, "C28", "degradation rate, fraction per year");
+    t.FuelCellCF = ReadNumber(inputs, "G26", "annual capacity factor");
   }
   if (contains("Wind")) {
-    context.UpperHubHeight = ReadNumber(inputs, "G33", "hub height, m");
-    context.LowerHubHeight = 2.0;
-    context.WindShearExpo = 0.15;
-    context.WXFileName = ReadText(inputs, "O5", "weather file name");
-    RequireSafeName(*context.WXFileName, inputs, "O5", "weather file name");
-    context.DegradRate = ReadNumber(inputs, "C28", "degradation rate, fraction per year");
-    context.Section_DCkW = ReadNumber(inputs, "C23", "generator size, kW DC");
+    t.UpperHubHeight = ReadNumber(inputs, "G33", "hub height, m");
+    t.WXFileName = ReadText(inputs, "O5", "weather file name");
+    RequireSafeName(*t.WXFileName, inputs, "O5", "weather file name");
+    t.DegradRate = ReadNumber(inputs, "C28", "degradation rate, fraction per year");
+    t.Section_DCkW = ReadNumber(inputs, "C23", "generator size, kW DC");
   }
 }
 

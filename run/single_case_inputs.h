@@ -11,10 +11,6 @@
 
 namespace corvatel {
 
-// The four technologies the program evaluates.
-inline constexpr const char* kTechnologies[] = {"Solar PV", "Solar PV + Storage", "Fuel Cell",
-                                                "Wind"};
-
 // Reads the Inputs cells into `context`. Throws InputError naming the cell when a value
 // cannot serve: an empty utility, area, Load ID or case description; a useful life that is
 // not a number whose whole part is 1 to 31; a technology other than the four names; a

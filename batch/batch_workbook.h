@@ -1,0 +1,43 @@
+// The batch workbook, "_Output_Batch/Batch_output_<yyyymmdd>.xlsx", and the files beside it, as
+// the serial batch and the merge write them: the workbook under its name or, where that cannot
+// be written, under the next free numbered name; the batch record and the charts workbook
+// beside it (batch_record.h, batch_charts.h); and the workbook of the rows finished before a
+// failure, "Batch_output_<yyyymmdd>_incomplete.xlsx".
+#ifndef CORVATEL_BATCH_BATCH_WORKBOOK_H_
+#define CORVATEL_BATCH_BATCH_WORKBOOK_H_
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_checkpoint.h"
+#include "batch/batch_results.h"
+
+namespace corvatel {
+
+// Writes `rows` as the batch's table, the one sheet "Batch_output", into the workbook at `path`.
+// Throws std::runtime_error naming the file where it cannot be written.
+void WriteBatchWorkbook(const std::filesystem::path& path, const std::vector<BatchResultRow>& rows);
+
+// Writes the batch workbook of `TimeOut` into the "_Output_Batch" folder of `data_folder_rev`,
+// or where it cannot be written there (on Windows: the day's earlier one still open in Excel)
+// under the first free numbered name beside it, with a line on `out` giving both, so that a
+// batch's hours of runs are not lost over it. Returns the path written. Throws
+// std::runtime_error where neither can be written.
+std::filesystem::path WriteBatchResults(const std::string& data_folder_rev,
+                                        const std::string& TimeOut,
+                                        const std::vector<BatchResultRow>& rows, std::ostream& out);
+
+// The batch record and the charts workbook of `runs` (serial order) beside the batch workbook
+// `workbook`; `program` names the program that writes them in the record.
+void WriteBatchCompanions(const std::filesystem::path& workbook, const std::vector<ShardRow>& runs,
+                          const std::string& program);
+
+// The file name the results of a batch ended by a host failure are saved under:
+// "Batch_output_20200625_incomplete.xlsx".
+std::string IncompleteBatchReportName(const std::string& TimeOut);
+
+}  // namespace corvatel
+
+#endif  // CORVATEL_BATCH_BATCH_WORKBOOK_H_
