@@ -135,7 +135,7 @@ std::vector<fs::path> ShardFiles(const fs::path& folder) {
 
 ShardCheckpoint::ShardCheckpoint(const fs::path& output_folder, ShardFile file, bool resume,
                                  std::ostream& out)
-    : path_(output_folder / ShardFileName(file.shard)), file_(std::move(file)) {
+    : path_(output_folder / ShardFileName(file.shard)), writer_(path_), file_(std::move(file)) {
   const ShardSpec shard = file_.shard;
   const ShardRange range = file_.range;
   std::string name = "part " + std::to_string(shard.index) + " of " + std::to_string(shard.count);

@@ -14,6 +14,7 @@
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_results.h"
 #include "batch/batch_shards.h"
+#include "batch/part_writer.h"
 
 namespace corvatel {
 
@@ -59,7 +60,8 @@ class ShardCheckpoint {
   // and its date stamp (the batch keeps the date it started on); without `resume` an earlier
   // file is replaced. Says on `out` what became of an earlier file. Throws InputError where an
   // earlier file cannot be resumed: the batch changed since it was written (naming what
-  // changed), or it holds another part than its name says.
+  // changed), or it holds another part than its name says; std::runtime_error when another
+  // process writes the part's file (part_writer.h).
   ShardCheckpoint(const std::filesystem::path& output_folder, ShardFile file, bool resume,
                   std::ostream& out);
 
@@ -74,6 +76,7 @@ class ShardCheckpoint {
 
  private:
   std::filesystem::path path_;
+  PartWriter writer_;  // taken before the file is read, held while the part runs
   ShardFile file_;
 };
 
