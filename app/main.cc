@@ -8,7 +8,7 @@
 //            [--no-pause]
 // --pipe: the office to attach to; --data-folder: the data folder when the open model is a
 // copy kept elsewhere; --shard and --resume: see batch/batch_run.h; --check N: the batch's checks
-// and its split into N parts, no run (CheckBatch in batch/batch_run.h); --worker: no opening or
+// and its split into N parts, no run (PreviewBatch in batch/batch_run.h); --worker: no opening or
 // closing line and no pause (the launcher shows them once for all its workers); --no-pause: no
 // 3-second pause at the end, which keeps the macro's console window open on Windows and only
 // delays a launcher.
@@ -138,12 +138,6 @@ int main(int argc, char** argv) {
       [pause](std::chrono::seconds seconds) {
         if (pause) std::this_thread::sleep_for(seconds);
       },
-      host_timeout,
-      recalc,
-      batch,
-      worker,
-      data_folder,
-      check_parts,
       report ? &*report : nullptr,
       // A batch of the model's own (its macro, or a user's office) holds the data folder's
       // batch lock; one that corvatel-run or a Slurm submission started shares theirs.
@@ -156,7 +150,8 @@ int main(int argc, char** argv) {
                                       "corvatel", shared, shared.has_value(), std::cout));
       },
   };
-  int status = corvatel::RunProgram(machine);
+  int status = corvatel::RunProgram(
+      machine, {host_timeout, recalc, batch, worker, data_folder, check_parts});
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

@@ -7,9 +7,8 @@
 #endif
 #include <windows.h>
 // after windows.h, which it needs
-#include <objbase.h>
-
 #include <io.h>
+#include <objbase.h>
 
 #include <chrono>
 #include <cstdio>
@@ -125,15 +124,9 @@ int main(int argc, char** argv) {
       corvatel::LocalDateStamp,
       seconds,
       [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
-      host_timeout,
-      recalc,
-      {},
-      false,
-      std::nullopt,
-      std::nullopt,
       report ? &*report : nullptr,
   };
-  int status = corvatel::RunProgram(machine);
+  int status = corvatel::RunProgram(machine, {host_timeout, recalc});
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

@@ -36,16 +36,16 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
-int RunProgram(const Machine& machine) {
-  if (!machine.worker) machine.out << "Processing starts..." << std::endl;
+int RunProgram(const Machine& machine, const ProgramSettings& settings) {
+  if (!settings.worker) machine.out << "Processing starts..." << std::endl;
   RunContext context;
   try {
     double start = machine.seconds();
     context.TimeOut = machine.local_date();
     std::optional<host::Watchdog> watchdog;
-    if (machine.host_timeout)
+    if (settings.host_timeout)
       watchdog.emplace(
-          *machine.host_timeout,
+          *settings.host_timeout,
           [&machine, &context](const std::string& call, std::chrono::milliseconds limit) {
             std::string saved = context.progress.salvage ? context.progress.salvage() : "";
             machine.out.flush();
@@ -73,27 +73,27 @@ int RunProgram(const Machine& machine) {
     } catch (const host::HostError&) {
       record.host = "unknown (the host did not say)";
     }
-    context.recalc = machine.recalc;
+    context.recalc = settings.recalc;
     context.report = machine.progress;
     context.program = record.program;
     context.host_name = record.host;
     context.recorder = &application;
-    StartUp(context, application, machine.data_folder);
-    if (machine.batch.shard && context.BatchMode != "Y")
+    StartUp(context, application, settings.data_folder);
+    if (settings.batch.shard && context.BatchMode != "Y")
       throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
                        " holds \"N\", a single case; a part of a batch (--shard) needs \"Y\"");
-    if (machine.check_parts) {
+    if (settings.check_parts) {
       if (context.BatchMode != "Y")
         throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
                          " holds \"N\", a single case; only a batch (\"Y\") is checked so");
-      CheckBatch(context, machine.out, *machine.check_parts);
+      PreviewBatch(context, machine.out, *settings.check_parts);
       return 0;
     }
     try {
       if (context.BatchMode == "Y") {
         std::shared_ptr<void> held;
         if (machine.hold_batch) held = machine.hold_batch(context.data_folder);
-        RunBatch(context, machine.out, machine.batch);
+        RunBatch(context, machine.out, settings.batch);
       } else {
         RunSingleCase(context, machine.out);
         context.progress.step = "writing the run record";
@@ -115,7 +115,7 @@ int RunProgram(const Machine& machine) {
       throw;
     }
     if (machine.progress) machine.progress->Finish();
-    if (!machine.worker) {
+    if (!settings.worker) {
       machine.out << ProcessingTimeLine(machine.seconds() - start) << std::endl;
       machine.pause(std::chrono::seconds(3));
     }

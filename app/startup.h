@@ -19,13 +19,8 @@
 
 namespace corvatel {
 
-struct Machine {
-  std::ostream& out;  // progress lines
-  std::ostream& err;  // the error report of a failed run
-  std::function<std::unique_ptr<host::Application>()> attach;
-  std::function<std::string()> local_date;  // yyyymmdd
-  std::function<double()> seconds;          // a monotonic clock
-  std::function<void(std::chrono::seconds)> pause;
+// What the program is asked to do, read from its arguments and environment.
+struct ProgramSettings {
   // The longest a single call of the spreadsheet host may take before the program gives up
   // on the host and ends; none: wait for ever.
   std::optional<std::chrono::milliseconds> host_timeout = std::nullopt;
@@ -38,9 +33,19 @@ struct Machine {
   bool worker = false;
   // The data folder when the model open in the host is a copy kept elsewhere (a worker's).
   std::optional<std::string> data_folder = std::nullopt;
-  // Check the batch in that many parts instead of running it (corvatel --check N; see
-  // CheckBatch in batch/batch_run.h).
+  // Preview the batch in that many parts instead of running it (corvatel --check N; see
+  // PreviewBatch in batch/batch_run.h).
   std::optional<int> check_parts = std::nullopt;
+};
+
+// What the program uses of the machine it runs on; tests give it a fake host and clock.
+struct Machine {
+  std::ostream& out;  // progress lines
+  std::ostream& err;  // the error report of a failed run
+  std::function<std::unique_ptr<host::Application>()> attach;
+  std::function<std::string()> local_date;  // yyyymmdd
+  std::function<double()> seconds;          // a monotonic clock
+  std::function<void(std::chrono::seconds)> pause;
   // Where progress is shown (run/progress_report.h); none: nowhere.
   ProgressReport* progress = nullptr;
   // Takes, for a batch about to run, what it holds until it ends (the data folder's batch
@@ -61,9 +66,9 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value);
 // Runs the program from its first console line to its last; returns the exit status:
 // 0 after a complete run, 1 after a failure, which is reported on `err` with what the
 // program was doing ("Error during the Post pass, year 3, of the single case "A": ...").
-// A host call that outlasts `host_timeout` is reported the same way from the watchdog's
+// A host call that outlasts `settings.host_timeout` is reported the same way from the watchdog's
 // thread, with what the batch could save, and the process ends with status 1.
-int RunProgram(const Machine& machine);
+int RunProgram(const Machine& machine, const ProgramSettings& settings = {});
 
 }  // namespace corvatel
 

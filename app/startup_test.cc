@@ -118,9 +118,8 @@ class StartUpTest : public ::testing::Test {
                       clock_ += clock_step_;
                       return now;
                     },
-                    [this](std::chrono::seconds pause) { pauses_.push_back(pause.count()); },
-                    host_timeout_};
-    return RunProgram(machine);
+                    [this](std::chrono::seconds pause) { pauses_.push_back(pause.count()); }};
+    return RunProgram(machine, {host_timeout_});
   }
 
   fs::path folder_;

@@ -198,14 +198,11 @@ TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
                   [this] { return std::make_unique<host::ForwardingApplication>(app_); },
                   [] { return std::string("20211231"); },
                   [] { return 0.0; },
-                  [](std::chrono::seconds) {},
-                  std::nullopt,
-                  Recalc::kChanged,
-                  {},
-                  /*worker=*/true,
-                  std::nullopt,
-                  /*check_parts=*/2};
-  ASSERT_EQ(RunProgram(machine), 0) << err_.str();
+                  [](std::chrono::seconds) {}};
+  ProgramSettings settings;
+  settings.worker = true;
+  settings.check_parts = 2;
+  ASSERT_EQ(RunProgram(machine, settings), 0) << err_.str();
   using ::testing::AnyOf;
   using ::testing::Not;
   using ::testing::StartsWith;

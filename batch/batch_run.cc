@@ -116,7 +116,7 @@ class Batch {
   // What a batch's start would find, without evaluating a run or writing to the model: the
   // runs that would not be evaluated and why, the input files that are missing, and the runs
   // and recalculations of each of `parts` parts.
-  void Check(const BatchPlan& plan, int parts) {
+  void Preview(const BatchPlan& plan, int parts) {
     plan_ = &plan;
     size_t evaluable = 0;
     for (const BatchCase& c : plan.cases) {
@@ -458,11 +458,11 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
   context.ExcelApp->Quit();
 }
 
-void CheckBatch(RunContext& context, std::ostream& out, int parts) {
+void PreviewBatch(RunContext& context, std::ostream& out, int parts) {
   BatchTable table(context.batch_block);
   BatchPlan plan = PlanBatch(table);
   Batch batch(context, out, table, {});
-  batch.Check(plan, parts);
+  batch.Preview(plan, parts);
 }
 
 }  // namespace corvatel

@@ -69,7 +69,7 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 //   Part 1 of 3: 5 runs, 207 recalculations                       one per part of `parts`
 // Throws as the batch's start would (a table that cannot serve as a whole).
 // REQUIRES: as RunBatch; parts >= 1.
-void CheckBatch(RunContext& context, std::ostream& out, int parts);
+void PreviewBatch(RunContext& context, std::ostream& out, int parts);
 
 }  // namespace corvatel
 

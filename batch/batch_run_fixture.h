@@ -4,8 +4,6 @@
 #ifndef CORVATEL_BATCH_BATCH_RUN_FIXTURE_H_
 #define CORVATEL_BATCH_BATCH_RUN_FIXTURE_H_
 
-#include "batch/batch_run.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,14 +19,15 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "batch/batch_results.h"
+#include "batch/batch_run.h"
+#include "batch/batch_test_rows.h"
 #include "host/fake_workbook.h"
 #include "io/xlsx_reader.h"
-#include "batch/batch_results.h"
-#include "batch/batch_test_rows.h"
 #include "run/inputs_tab.h"
 #include "tests/support/environment.h"
-#include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/load_shape_fixture.h"
 
 namespace corvatel {
 namespace {
@@ -46,8 +45,7 @@ constexpr double kFuelCellKWh = 100 * 0.9;  // every hour of the rows' default f
 class BatchRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string owner =
-        testing::FolderOwner(!GTEST_FLAG_GET(internal_run_death_test).empty());
+    std::string owner = testing::FolderOwner(!GTEST_FLAG_GET(internal_run_death_test).empty());
     folder_ = fs::temp_directory_path() /
               ("corvatel-batch-" + owner + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -152,11 +150,8 @@ class BatchRunTest : public ::testing::Test {
                     [this] { return std::make_unique<host::ForwardingApplication>(app_); },
                     [] { return std::string("20211231"); },
                     [] { return 0.0; },
-                    [](std::chrono::seconds) {},
-                    host_timeout,
-                    recalc,
-                    batch};
-    return RunProgram(machine);
+                    [](std::chrono::seconds) {}};
+    return RunProgram(machine, {host_timeout, recalc, batch});
   }
 
   // The calls after start-up has read the batch block.
