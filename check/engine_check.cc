@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "check/model_check.h"
-#include "engine/workbook.h"
+#include "engine/workbook/workbook.h"
 #include "io/xlsx_reader.h"
 #include "io/zip_archive.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/formula_lexer.h"
+#include "engine/formula/lexer.h"
 #include "host/libreoffice/office_errors.h"
 
 namespace corvatel {

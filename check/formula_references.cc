@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/formula_lexer.h"
+#include "engine/formula/lexer.h"
 #include "io/sheet_name.h"
 
 namespace corvatel {

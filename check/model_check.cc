@@ -13,7 +13,7 @@
 
 #include "batch/batch_results.h"
 #include "check/formula_references.h"
-#include "engine/workbook.h"
+#include "engine/workbook/workbook.h"
 #include "host/range_address.h"
 #include "io/sheet_name.h"
 #include "reports/report_workbook.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/workbook.h"
+#include "engine/workbook/workbook.h"
 
 namespace corvatel::engine {
 inline void PrintTo(const Value& value, std::ostream* out) { *out << Describe(value); }

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/workbook.h"
+#include "engine/workbook/workbook.h"
 
 namespace corvatel::engine {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "engine/model_copy.h"
-#include "engine/workbook.h"
+#include "engine/workbook/model_copy.h"
+#include "engine/workbook/workbook.h"
 #include "io/zip_archive.h"
 
 namespace corvatel::engine {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/workbook.h"
+#include "engine/workbook/workbook.h"
 #include "host/libreoffice/office_errors.h"
 #include "host/libreoffice/office_formulas.h"
 #include "host/libreoffice/office_process.h"

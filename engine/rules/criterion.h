@@ -23,7 +23,7 @@
 
 #include "engine/rules/date_serial.h"
 #include "engine/rules/wildcard.h"
-#include "engine/value.h"
+#include "engine/value/value.h"
 
 namespace corvatel::engine {
 

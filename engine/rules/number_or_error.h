@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "engine/value.h"
+#include "engine/value/value.h"
 
 namespace corvatel::engine {
 

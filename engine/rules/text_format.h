@@ -16,7 +16,7 @@
 
 #include "engine/rules/date_serial.h"
 #include "engine/rules/format_code.h"
-#include "engine/value.h"
+#include "engine/value/value.h"
 
 namespace corvatel::engine {
 

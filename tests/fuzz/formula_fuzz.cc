@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/formula_parser.h"
-#include "engine/functions.h"
-#include "engine/test_cells.h"
+#include "engine/formula/parser.h"
+#include "engine/functions/registry.h"
+#include "engine/eval/test_cells_for_tests.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's table of the engine's functions is the engine's own registry as
-# engine_functions_table prints it: a function added to the engine is a line added to the README.
+# engine_print_functions_table prints it: a function added to the engine is a line added to the README.
 #
 #   readme_functions_test.sh README.md ENGINE_FUNCTION_TABLE
 set -uo pipefail

@@ -1,0 +1,411 @@
+#include "engine/eval/evaluator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <random>
+
+#include "engine/eval/coercion.h"
+#include "engine/functions/registry.h"
+#include "engine/rules/fifteen_digits.h"
+
+namespace corvatel::engine {
+
+namespace {
+
+const Value kEmpty;
+
+Value NumberResult(double number) {
+  if (!std::isfinite(number)) return Value::Err(Error::kNum);
+  return Value::Number(number == 0 ? 0.0 : number);  // never -0
+}
+
+// An array beyond this many cells (two whole columns; a whole sheet taken element-wise) is
+// refused rather than allowed to exhaust the memory and the time.
+constexpr long long kMaxArrayCells = 2 * host::kMaxRows;
+
+void RequireArraySize(long long rows, long long columns) {
+  if (rows * columns > kMaxArrayCells)
+    throw CannotCompute("an array of " + std::to_string(rows) + " rows by " +
+                        std::to_string(columns) + " columns is larger than the engine computes (" +
+                        std::to_string(kMaxArrayCells) + " cells)");
+}
+
+int Rows(const Result& r) { return r.is_array() ? r.array().rows : 1; }
+int Columns(const Result& r) { return r.is_array() ? r.array().columns : 1; }
+
+// Element (row, column) of an array or single value broadcast to a larger shape: a single
+// row or column repeats, a position beyond a larger array's size is #N/A.
+const Value& Element(const Result& r, int row, int column, const Value& na) {
+  if (!r.is_array()) return r.value();
+  const Array& a = r.array();
+  int i = a.rows == 1 ? 0 : row, j = a.columns == 1 ? 0 : column;
+  if (i >= a.rows || j >= a.columns) return na;
+  return a.at(i, j);
+}
+
+std::string RefusedWhat(const Node& node) {
+  switch (node.kind) {
+    case Node::Kind::kThreeD:
+      return "a reference across sheets (" + node.text + ")";
+    case Node::Kind::kExternal:
+      return "a reference to another workbook (" + node.text + ")";
+    default:
+      return "a table reference (" + node.text + ")";
+  }
+}
+
+}  // namespace
+
+// https://support.microsoft.com/en-us/office/calculation-operators-and-precedence-in-excel-48be406d-4975-4d31-b2b8-7af9e0e2878a
+// Operands are taken from the left: the left one's error, or its failure to read as a number,
+// comes before anything of the right one.
+Value ApplyOperator(Operator op, const Value& left, const Value& right) {
+  bool arithmetic = op == Operator::kAdd || op == Operator::kSubtract ||
+                    op == Operator::kMultiply || op == Operator::kDivide || op == Operator::kPower;
+  if (!arithmetic) {
+    if (left.is_error()) return left;
+    if (right.is_error()) return right;
+  }
+  switch (op) {
+    case Operator::kConcat:
+      return Value::Text(ToText(left) + ToText(right));
+    case Operator::kEqual:
+      return Value::Boolean(CompareValues(left, right) == 0);
+    case Operator::kNotEqual:
+      return Value::Boolean(CompareValues(left, right) != 0);
+    case Operator::kLess:
+      return Value::Boolean(CompareValues(left, right) < 0);
+    case Operator::kGreater:
+      return Value::Boolean(CompareValues(left, right) > 0);
+    case Operator::kLessEqual:
+      return Value::Boolean(CompareValues(left, right) <= 0);
+    case Operator::kGreaterEqual:
+      return Value::Boolean(CompareValues(left, right) >= 0);
+    default:
+      break;
+  }
+  NumberOrError a = ToNumber(left);
+  if (!a.ok()) return Value::Err(a.error());
+  NumberOrError b = ToNumber(right);
+  if (!b.ok()) return Value::Err(b.error());
+  double x = a.number(), y = b.number();
+  switch (op) {
+    case Operator::kAdd:
+      return NumberResult(AddNearZero(x, y));
+    case Operator::kSubtract:
+      return NumberResult(SubtractNearZero(x, y));
+    case Operator::kMultiply:
+      return NumberResult(x * y);
+    case Operator::kDivide:
+      if (y == 0) return Value::Err(Error::kDiv0);
+      return NumberResult(x / y);
+    case Operator::kPower:
+      // https://support.microsoft.com/en-us/office/power-function-d3f2908b-56f4-4c3f-895a-07fb519c362a
+      if (x == 0 && y == 0) return Value::Err(Error::kNum);
+      if (x == 0 && y < 0) return Value::Err(Error::kDiv0);
+      if (x < 0 && y != std::trunc(y)) return Value::Err(Error::kNum);
+      return NumberResult(std::pow(x, y));
+    default:
+      return Value::Err(Error::kValue);
+  }
+}
+
+Value ApplyUnary(Operator op, const Value& operand) {
+  if (op == Operator::kPlus) return operand;
+  NumberOrError n = ToNumber(operand);
+  if (!n.ok()) return Value::Err(n.error());
+  if (op == Operator::kNegate) return NumberResult(-n.number());
+  return NumberResult(n.number() / 100);
+}
+
+std::string MemoKey(char kind, const Area& area) {
+  std::string key(1, kind);
+  for (int n : {area.sheet, area.range.first_row, area.range.first_column, area.range.last_row,
+                area.range.last_column})
+    AppendKey(key, n);
+  return key;
+}
+
+Result Evaluator::EvaluateCell(const Node& root) {
+  Result result = Evaluate(root, array_formula_);
+  if (array_formula_) {
+    result = AsArray(std::move(result));
+    if (result.is_array()) {
+      for (Value& v : result.array().values)
+        if (v.is_empty()) v = Value::Number(0);
+      return result;
+    }
+  }
+  Value value = Single(result);
+  if (value.is_empty()) return Value::Number(0);
+  return value;
+}
+
+Result Evaluator::Evaluate(const Node& node, bool array_mode) {
+  switch (node.kind) {
+    case Node::Kind::kLiteral:
+      return node.value;
+    case Node::Kind::kMissing:
+      return Value();
+    case Node::Kind::kReference:
+      return ReferenceOf(node);
+    case Node::Kind::kName:
+      if (node.binding < 0) return Result::Err(Error::kName);
+      return Evaluate(cells_.NameTree(node.binding), array_mode);
+    case Node::Kind::kFunction:
+      return CallFunction(node, array_mode);
+    case Node::Kind::kUnary:
+    case Node::Kind::kBinary:
+      return Operate(node, array_mode);
+    case Node::Kind::kArray: {
+      Array array;
+      array.rows = node.rows, array.columns = node.columns;
+      array.values.reserve(node.children.size());
+      for (const Node& element : node.children) array.values.push_back(element.value);
+      return array;
+    }
+    case Node::Kind::kThreeD:
+    case Node::Kind::kExternal:
+    case Node::Kind::kStructured:
+      throw CannotCompute("the engine does not compute " + RefusedWhat(node));
+  }
+  return Result::Err(Error::kValue);
+}
+
+Result Evaluator::ReferenceOf(const Node& node) {
+  auto range = Place(node.ref, row_, column_);
+  if (!range) return Result::Err(Error::kRef);
+  // https://support.microsoft.com/en-us/office/using-structured-references-with-excel-tables-f5ed2452-2337-4f71-bed3-c8ae6d2b276e
+  // #This Row forces implicit intersection, which a row outside the table's data fails.
+  if (OutsideThisRow(node.ref, row_)) return Result::Err(Error::kValue);
+  if (!node.ref.sheet.empty() && node.binding < 0)
+    throw CannotCompute("the sheet " + node.ref.sheet + " was not found");
+  Reference ref;
+  ref.areas.push_back(Area{node.binding >= 0 ? node.binding : sheet_, *range});
+  return ref;
+}
+
+Value Evaluator::Single(const Result& result) {
+  if (result.is_value()) return result.value();
+  if (result.is_array()) return result.array().at(0, 0);
+  const Reference& ref = result.reference();
+  if (ref.areas.size() != 1) return Value::Err(Error::kValue);
+  const Area& area = ref.areas[0];
+  const host::RangeAddress& r = area.range;
+  int row, column;
+  if (r.rows() == 1 && r.columns() == 1) {
+    row = r.first_row, column = r.first_column;
+  } else {
+    intersected_ = true;
+    if (r.columns() == 1 && row_ >= r.first_row && row_ <= r.last_row)
+      row = row_, column = r.first_column;
+    else if (r.rows() == 1 && column_ >= r.first_column && column_ <= r.last_column)
+      row = r.first_row, column = column_;
+    else
+      return Value::Err(Error::kValue);
+  }
+  return cells_.CellValue(area.sheet, row, column);
+}
+
+Result Evaluator::AsArray(Result result) {
+  if (!result.is_reference()) return result;
+  const Reference& ref = result.reference();
+  if (ref.areas.size() != 1) return Result::Err(Error::kValue);
+  Grid grid(cells_, result);
+  Array array;
+  RequireArraySize(grid.rows(), grid.columns());
+  array.rows = grid.rows(), array.columns = grid.columns();
+  array.values.resize(static_cast<size_t>(array.rows) * array.columns);
+  for (int i = 0; i < grid.used_rows(); ++i)
+    for (int j = 0; j < grid.used_columns(); ++j)
+      array.values[static_cast<size_t>(i) * array.columns + j] = grid.at(i, j);
+  return array;
+}
+
+Result Evaluator::Operate(const Node& node, bool array_mode) {
+  if (node.kind == Node::Kind::kUnary) {
+    Result operand = Evaluate(node.children[0], array_mode);
+    if (node.op == Operator::kPlus) return operand;
+    if (array_mode) operand = AsArray(std::move(operand));
+    if (!operand.is_array()) return ApplyUnary(node.op, Single(operand));
+    for (Value& v : operand.array().values) v = ApplyUnary(node.op, v);
+    return operand;
+  }
+  Result left = Evaluate(node.children[0], array_mode);
+  Result right = Evaluate(node.children[1], array_mode);
+  switch (node.op) {
+    case Operator::kRange:
+    case Operator::kIntersect:
+    case Operator::kUnion: {
+      if (!left.is_reference())
+        return left.is_value() && left.value().is_error() ? left : Result::Err(Error::kValue);
+      if (!right.is_reference())
+        return right.is_value() && right.value().is_error() ? right : Result::Err(Error::kValue);
+      const auto& a = left.reference().areas;
+      const auto& b = right.reference().areas;
+      Reference out;
+      if (node.op == Operator::kUnion) {
+        out.areas = a;
+        out.areas.append(b);
+        return out;
+      }
+      if (node.op == Operator::kRange) {
+        if (a.size() != 1 || b.size() != 1 || a[0].sheet != b[0].sheet)
+          return Result::Err(Error::kValue);
+        const auto &x = a[0].range, &y = b[0].range;
+        out.areas.push_back(
+            Area{a[0].sheet,
+                 {std::min(x.first_row, y.first_row), std::min(x.first_column, y.first_column),
+                  std::max(x.last_row, y.last_row), std::max(x.last_column, y.last_column)}});
+        return out;
+      }
+      // https://support.microsoft.com/en-us/office/calculation-operators-and-precedence-in-excel-48be406d-4975-4d31-b2b8-7af9e0e2878a
+      for (const Area& p : a) {
+        for (const Area& q : b) {
+          if (p.sheet != q.sheet) continue;
+          host::RangeAddress r{std::max(p.range.first_row, q.range.first_row),
+                               std::max(p.range.first_column, q.range.first_column),
+                               std::min(p.range.last_row, q.range.last_row),
+                               std::min(p.range.last_column, q.range.last_column)};
+          if (r.first_row <= r.last_row && r.first_column <= r.last_column)
+            out.areas.push_back(Area{p.sheet, r});
+        }
+      }
+      if (out.areas.empty()) return Result::Err(Error::kNull);
+      return out;
+    }
+    default:
+      break;
+  }
+  if (array_mode) {
+    left = AsArray(std::move(left));
+    right = AsArray(std::move(right));
+  }
+  if (left.is_reference()) left = Single(left);
+  if (right.is_reference()) right = Single(right);
+  if (!left.is_array() && !right.is_array())
+    return ApplyOperator(node.op, left.value(), right.value());
+  Array out;
+  out.rows = std::max(Rows(left), Rows(right));
+  out.columns = std::max(Columns(left), Columns(right));
+  RequireArraySize(out.rows, out.columns);
+  out.values.reserve(static_cast<size_t>(out.rows) * out.columns);
+  const Value na = Value::Err(Error::kNA);
+  for (int i = 0; i < out.rows; ++i)
+    for (int j = 0; j < out.columns; ++j)
+      out.values.push_back(
+          ApplyOperator(node.op, Element(left, i, j, na), Element(right, i, j, na)));
+  return out;
+}
+
+Result Evaluator::CallFunction(const Node& node, bool array_mode) {
+  const FunctionEntry* entry =
+      node.binding >= 0 ? &FunctionAt(node.binding) : FindFunction(node.text);
+  if (!entry) throw CannotCompute("the engine lacks the function " + node.text);
+  int given_count = static_cast<int>(node.children.size());
+  if (given_count < entry->min_args || given_count > entry->max_args)
+    throw CannotCompute(node.text + " takes " + std::to_string(entry->min_args) + " to " +
+                        std::to_string(entry->max_args) + " arguments, not " +
+                        std::to_string(given_count));
+  if (!array_mode) {
+    Arguments args(*this, node, *entry, false);
+    return entry->impl(args);
+  }
+  // In an array context every argument is evaluated first, so that a single-value argument
+  // given an array or a range makes the function apply to each of its elements.
+  int count = static_cast<int>(node.children.size());
+  std::vector<Result> evaluated(count);
+  int rows = 1, columns = 1;
+  bool lift = false;
+  for (int i = 0; i < count; ++i) {
+    const Node& child = node.children[i];
+    if (child.kind == Node::Kind::kMissing) continue;
+    ArgKind kind = entry->KindOf(i);
+    Result r = Evaluate(child, true);
+    if (kind == ArgKind::kValue || kind == ArgKind::kBranch) {
+      r = AsArray(std::move(r));
+      if (r.is_array() && (r.array().rows > 1 || r.array().columns > 1)) {
+        lift = true;
+        rows = std::max(rows, r.array().rows);
+        columns = std::max(columns, r.array().columns);
+      } else if (r.is_array()) {
+        r = r.array().at(0, 0);
+      }
+    }
+    evaluated[i] = std::move(r);
+  }
+  std::vector<const Result*> given(count);
+  for (int i = 0; i < count; ++i) given[i] = &evaluated[i];
+  if (!lift) {
+    Arguments args(*this, node, *entry, true, &given);
+    return entry->impl(args);
+  }
+  Array out;
+  RequireArraySize(rows, columns);
+  out.rows = rows, out.columns = columns;
+  out.values.reserve(static_cast<size_t>(rows) * columns);
+  const Value na = Value::Err(Error::kNA);
+  std::vector<Result> elements(count);
+  // A function gives the same result for the same elements: the empty cells of a whole column
+  // past its used rows are computed once. Volatile functions (RAND) are called for each.
+  bool repeats = false;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      bool same = repeats && !entry->is_volatile;
+      for (int k = 0; k < count; ++k) {
+        ArgKind kind = entry->KindOf(k);
+        if ((kind == ArgKind::kValue || kind == ArgKind::kBranch) && evaluated[k].is_array()) {
+          const Value& element = Element(evaluated[k], i, j, na);
+          same = same && elements[k].value() == element;
+          elements[k] = element;
+          given[k] = &elements[k];
+        }
+      }
+      if (same) {
+        out.values.push_back(out.values.back());
+        continue;
+      }
+      Arguments args(*this, node, *entry, true, &given);
+      out.values.push_back(Single(entry->impl(args)));
+      repeats = true;
+    }
+  }
+  return out;
+}
+
+double CellSource::Now() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  NumberOrError day =
+      DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date_system());
+  return day.number() + TimeFraction(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+double CellSource::Random() {
+  thread_local std::mt19937_64 source{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0, 1)(source);
+}
+
+namespace {
+
+[[noreturn]] void WorkbookDoesNotSay(const char* what) {
+  throw CannotCompute(std::string("the workbook does not tell the engine ") + what);
+}
+
+}  // namespace
+
+CellSource::RowState CellSource::RowShown(int, int) { WorkbookDoesNotSay("which rows are hidden"); }
+bool CellSource::IsSubtotalCell(int, int, int) {
+  WorkbookDoesNotSay("which cells hold SUBTOTAL formulas");
+}
+int CellSource::FindSheetIndex(std::string_view) { WorkbookDoesNotSay("its sheets by name"); }
+int CellSource::FindNameIndex(std::string_view, int) { WorkbookDoesNotSay("its names by text"); }
+
+}  // namespace corvatel::engine

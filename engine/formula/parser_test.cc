@@ -1,0 +1,130 @@
+#include "engine/formula/parser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace corvatel::engine {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Case {
+  const char* formula;
+  const char* tree;  // FormulaText at the cell the formula was written for (C3)
+};
+
+// Written for C3 and printed back there: the grouping shows in the parentheses.
+TEST(FormulaParserTest, ReadsExcelGrammarWithExcelPrecedence) {
+  const Case cases[] = {
+      {"1+2*3", "(1+(2*3))"},
+      {"-2^2", "((-2)^2)"},
+      {"2^-2", "(2^(-2))"},
+      {"2^3^2", "((2^3)^2)"},
+      {"-2%", "((-2)%)"},
+      {"1&2=\"12\"", "((1&2)=\"12\")"},
+      {"A1+B1<>C1&D1", "((A1+B1)<>(C1&D1))"},
+      {"1-+-2", "(1-(+(-2)))"},
+      {"a1 + $B$2 * 1.5E3", "(A1+($B$2*1500))"},
+      {"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+      {"TRUE=false", "(TRUE=FALSE)"},
+      {"#N/A+#div/0!", "(#N/A+#DIV/0!)"},
+      {"SUM(A1:B5, A:A, $1:$3, Sheet2!$C$4:D9)", "SUM(A1:B5,A:A,$1:$3,Sheet2!$C$4:D9)"},
+      {"'My Sheet'!A1+'It''s'!B2", "('My Sheet'!A1+'It''s'!B2)"},
+      {"Übersicht!A1*2", "(Übersicht!A1*2)"},
+      {"IF(A1,,2)", "IF(A1,,2)"},
+      {"NOW()", "NOW()"},
+      {"_xlfn.IFS(A1,1)+_xlfn._xlws.SORT(B1:B3)", "(IFS(A1,1)+SORT(B1:B3))"},
+      {"{1,-2.5;\"x\",TRUE}", "{1,-2.5;\"x\",TRUE}"},
+      {"SUM((A1:B2,D4))", "SUM((A1:B2,D4))"},
+      {"SUM(A1:C3 B2:B9)", "SUM((A1:C3 B2:B9))"},
+      {"A1:INDEX(B1:B9,2)", "(A1: INDEX(B1:B9,2))"},
+      {"Rate*Inputs!Cost", "(Rate*Inputs!Cost)"},
+      {"LOG10(100)", "LOG10(100)"},
+      {"Sheet1:Sheet3!A1+1", "(Sheet1:Sheet3!A1+1)"},
+      {"[1]Rates!$A$1", "[1]Rates!$A$1"},
+      {"'[Book 2.xlsx]Rates'!A1:B2", "'[Book 2.xlsx]Rates'!A1:B2"},
+      {"SUM(Table1[Col])+Table1[[#This Row],[Amount]]",
+       "(SUM(Table1[Col])+Table1[[#This Row],[Amount]])"},
+      {"Sheet1!#REF!+1", "(#REF!+1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(FormulaText(ParseFormula(c.formula, 3, 3), 3, 3), c.tree);
+  }
+}
+
+TEST(FormulaParserTest, RefusedReferenceKindsHaveTheirOwnNodes) {
+  EXPECT_EQ(ParseFormula("Sheet1:Sheet3!A1", 1, 1).kind, Node::Kind::kThreeD);
+  EXPECT_EQ(ParseFormula("[1]Sheet1!A1", 1, 1).kind, Node::Kind::kExternal);
+  EXPECT_EQ(ParseFormula("Table1[Col]", 1, 1).kind, Node::Kind::kStructured);
+  EXPECT_EQ(ParseFormula("[@Col]", 1, 1).kind, Node::Kind::kStructured);
+  EXPECT_EQ(ParseFormula("[1]!Rate", 1, 1).kind, Node::Kind::kExternal);
+}
+
+// A shared formula's cells get the first cell's text: parsed there, placed at each cell.
+TEST(FormulaParserTest, SharedFormulaReferencesMoveWithTheCell) {
+  Node node = ParseFormula("A1+$B1+C$1+$D$1+SUM(E1:E3)+F:F+2:2", 2, 7);
+  EXPECT_EQ(FormulaText(node, 2, 7), "((((((A1+$B1)+C$1)+$D$1)+SUM(E1:E3))+F:F)+2:2)");
+  EXPECT_EQ(FormulaText(node, 5, 8), "((((((B4+$B4)+D$1)+$D$1)+SUM(F4:F6))+G:G)+5:5)");
+  // Moving up off the sheet: the relative references become #REF!, the absolute one stays.
+  EXPECT_EQ(FormulaText(ParseFormula("A2+$A$2", 3, 1), 1, 1), "(#REF!+$A$2)");
+  EXPECT_FALSE(Place(ParseFormula("A2", 3, 1).ref, 1, 1).has_value());
+  EXPECT_EQ(Place(ParseFormula("XFD1", 1, 1).ref, 1, 1)->last_column, 16384);
+  EXPECT_FALSE(Place(ParseFormula("XFD1", 1, 1).ref, 1, 2).has_value());
+}
+
+TEST(FormulaParserTest, FunctionNamesLoseTheirPrefixesAndCase) {
+  EXPECT_EQ(FunctionKey("_xlfn.ifs"), "IFS");
+  EXPECT_EQ(FunctionKey("_xlfn._xlws.SORT"), "SORT");
+  EXPECT_EQ(FunctionKey("Sum"), "SUM");
+}
+
+struct Bad {
+  const char* formula;
+  int position;  // 1-based, as the message gives it
+  const char* says;
+};
+
+TEST(FormulaParserTest, ControlCharactersShowInTheMessage) {
+  EXPECT_THAT(
+      [] { ParseFormula("1+\x01", 1, 1); },
+      ::testing::ThrowsMessage<ParseError>(HasSubstr(
+          "at character 3 of the formula =1+\\x01: the character \"\\x01\" has no meaning")));
+}
+
+TEST(FormulaParserTest, ErrorsNameThePositionAndWhatIsWrong) {
+  const Bad cases[] = {
+      {"", 1, "the formula is empty"},
+      {"1+", 3, "found the end of the formula"},
+      {"SUM(A1", 7, "expected \",\" or \")\" in the arguments of SUM"},
+      {"(1+2", 5, "expected \")\" to close the \"(\" at character 1"},
+      {"\"abc", 1, "has no closing quote"},
+      {"A1 ! B1", 4, "the character \"!\" has no meaning"},
+      {"#BOGUS!+1", 1, "\"#BOGUS!\" is no error value"},
+      {"{1,2;3}", 7, "every row of an array must have 2 values"},
+      {"{A1}", 2, "expected a number, text"},
+      {"1 2", 3, "expected an operator or the end of the formula"},
+      {"'Sheet", 1, "no closing quote"},
+      {"*2", 1, "expected a value, a reference or a function, found \"*\""},
+      {"_xlfn.2X(1)", 1, "a function's name begins with a letter"},
+      {"-------------------------------------------------------------------------------------"
+       "-------------------------------------------------------------------------------------"
+       "-------------------------------------------------------------------------------------"
+       "-1",
+       256, "the formula nests deeper than 256 levels"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.formula);
+    try {
+      ParseFormula(c.formula, 1, 1);
+      ADD_FAILURE() << "parsed";
+    } catch (const ParseError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("at character " + std::to_string(c.position) +
+                                      " of the formula =" + c.formula + ":"));
+      EXPECT_THAT(e.what(), HasSubstr(c.says));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvatel::engine

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "engine/functions/function_cases_for_tests.h"
+
+namespace corvatel::engine {
+namespace {
+
+using namespace cases;
+
+// The examples of the date and time functions' pages. A2 holds 14 February 2008 (WEEKDAY's),
+// A3 18 July 2011 7:45 (HOUR's), A4 15 January 2011 (EDATE's).
+TEST(DateFunctionsTest, ComputeMicrosoftsExamples) {
+  TestCells cells;
+  cells.Set(2, 1, N(39492)), cells.Set(3, 1, N(40742 + (7 * 60 + 45) / 1440.0));
+  cells.Set(4, 1, N(40558));
+  const Case table[] = {
+      {"DATE(2021,13,1)", N(44562)},
+      {"YEAR(39634)", N(2008)},
+      {"MONTH(\"15-Apr-2011\")", N(4)},
+      {"DAY(\"15-Apr-2011\")", N(15)},
+      {"DAY(-1)", E(Error::kNum)},
+      {"WEEKDAY(A2)", N(5)},
+      {"WEEKDAY(A2,2)", N(4)},
+      {"WEEKDAY(A2,3)", N(3)},
+      {"WEEKDAY(A2,9)", E(Error::kNum)},
+      {"HOUR(0.75)", N(18)},
+      {"HOUR(A3)", N(7)},
+      {"HOUR(\"4/21/2012\")", N(0)},
+      {"MINUTE(\"12:45:00 PM\")", N(45)},
+      {"SECOND(\"4:48:18 PM\")", N(18)},
+      {"SECOND(\"4:48 PM\")", N(0)},
+      {"EDATE(A4,1)", N(40589)},
+      {"EDATE(A4,-1)", N(40527)},
+      {"EDATE(A4,2)", N(40617)},
+      {"EOMONTH(\"1-Jan-2011\",1)", N(40602)},
+      {"EOMONTH(\"1-Jan-2011\",-3)", N(40482)},
+      {"DAYS(\"15-MAR-2021\",\"1-FEB-2021\")", N(42)},
+      {"DAYS(44561,44197)", N(364)},
+      {"DAYS(\"not a date\",1)", E(Error::kValue)},
+  };
+  ExpectCases(cells, table);
+}
+
+// NOW and TODAY read the workbook's clock, which the test fixes at 15 January 2021 18:00.
+TEST(DateFunctionsTest, NowAndTodayReadTheClock) {
+  TestCells cells;
+  cells.now = 44211.75;
+  const Case table[] = {
+      {"NOW()", N(44211.75)},
+      {"TODAY()", N(44211)},
+      {"YEAR(TODAY())", N(2021)},
+      {"HOUR(NOW())", N(18)},
+  };
+  ExpectCases(cells, table);
+  EXPECT_TRUE(FindFunction("NOW")->is_volatile);
+  EXPECT_TRUE(FindFunction("TODAY")->is_volatile);
+}
+
+}  // namespace
+}  // namespace corvatel::engine

@@ -1,0 +1,203 @@
+// MATCH, VLOOKUP, HLOOKUP and XLOOKUP, searching as lookup_search.h describes.
+#include <cmath>
+
+#include "engine/eval/argument_values.h"
+#include "engine/functions/registry.h"
+#include "engine/eval/lookup_search.h"
+
+namespace corvatel::engine {
+
+namespace {
+
+// The found position, #N/A for none, or the refusal.
+long Found(Arguments& args, const LookupOutcome& outcome) {
+  if (!outcome.refusal.empty()) Refuse(args, outcome.refusal);
+  return outcome.position;
+}
+
+// Lines shorter than this are searched each time: the memo would cost about as much.
+constexpr long kShortestKeptLine = 32;
+constexpr std::size_t kMostMemoEntries = 100000;
+
+// ExactSearch of the line of `within` (its first column when `vertical`, else its first row),
+// kept in the calculation's memo for a range searched again for the same value: a grid of
+// formulas looking up one key column finds each key once a calculation.
+LookupOutcome KeptExactSearch(Arguments& args, const Result& within, const Value& wanted,
+                              const LookupLine& line, bool vertical) {
+  SelectionMemo* memo = args.cells().memo();
+  if (!memo || line.size() < kShortestKeptLine || !within.is_reference() ||
+      within.reference().areas.size() != 1)
+    return ExactSearch(wanted, line, true);
+  const Area& a = within.reference().areas[0];
+  std::string key = MemoKey('X', a);
+  AppendKey(key, vertical);
+  AppendKey(key, line.size());
+  AppendKey(key, wanted);
+  if (auto it = memo->matches.find(key); it != memo->matches.end())
+    return {it->second.positions.empty() ? -1 : it->second.positions.front(), ""};
+  LookupOutcome outcome = ExactSearch(wanted, line, true);
+  if (outcome.refusal.empty() && memo->matches.size() < kMostMemoEntries) {
+    std::vector<int> positions;
+    if (outcome.position >= 0) positions.push_back(static_cast<int>(outcome.position));
+    memo->matches.try_emplace(std::move(key), SelectionMemo::Matches{a, std::move(positions)});
+  }
+  return outcome;
+}
+
+// https://support.microsoft.com/en-us/office/match-function-e8dffd45-c762-47d6-bf89-533f4a37673a
+// match_type 1 (or left out), 0 or -1; the page gives no other. A lookup_array of more than one
+// row and column is #N/A (MS-OI29500 2.1.990).
+Result Match(Arguments& args) {
+  Value wanted = args.GetValue(0);
+  if (wanted.is_error()) return wanted;
+  Result within = args.Get(1);
+  if (within.is_value() && within.value().is_error()) return within;
+  // Left empty, as in the common MATCH(x,r,), the type is 0: an empty argument reads as 0.
+  NumberOrError type = LeftEmpty(args, 2) ? NumberOrError(0) : args.Number(2, 1);
+  if (!type.ok()) return Result::Err(type.error());
+  double match_type = type.number();
+  if (match_type != 1 && match_type != 0 && match_type != -1)
+    Refuse(args, "a match_type other than 1, 0 or -1");
+  Grid grid(args.cells(), within);
+  if (!grid.ok() || (grid.rows() > 1 && grid.columns() > 1)) return Result::Err(Error::kNA);
+  if (wanted.is_empty()) return Result::Err(Error::kNA);
+  LookupLine line(grid, grid.columns() == 1);
+  long found =
+      Found(args, match_type == 0 ? KeptExactSearch(args, within, wanted, line, grid.columns() == 1)
+                                  : ApproximateSearch(wanted, line, match_type > 0));
+  if (found < 0) return Result::Err(Error::kNA);
+  return Value::Number(static_cast<double>(found + 1));
+}
+
+// VLOOKUP (`vertical`) and HLOOKUP: the value in the found row (column) of the table, at the
+// given column (row) of it. Approximate unless range_lookup is FALSE; exact matches take
+// wildcards.
+// https://support.microsoft.com/en-us/office/vlookup-function-0bbc8083-26fe-4963-8ab8-93a18ad188a1
+Result Lookup(Arguments& args, bool vertical) {
+  Value wanted = args.GetValue(0);
+  if (wanted.is_error()) return wanted;
+  Result table = args.Get(1);
+  if (table.is_value() && table.value().is_error()) return table;
+  long index = 0;
+  if (auto e = WholeNumber(args, 2, 0, index)) return Result::Err(*e);
+  // Left empty, as in the common VLOOKUP(x,t,2,), range_lookup is FALSE: an empty argument
+  // reads as 0.
+  Value approximate = args.count() > 3 ? ToBoolean(args.GetValue(3)) : Value::Boolean(true);
+  if (approximate.is_error()) return approximate;
+  Grid grid(args.cells(), table);
+  if (!grid.ok()) return Result::Err(Error::kValue);
+  if (index < 1) return Result::Err(Error::kValue);
+  if (index > (vertical ? grid.columns() : grid.rows())) return Result::Err(Error::kRef);
+  if (wanted.is_empty()) return Result::Err(Error::kNA);
+  LookupLine line(grid, vertical);
+  long found =
+      Found(args, approximate.boolean() ? ApproximateSearch(wanted, line, true)
+                                        : KeptExactSearch(args, table, wanted, line, vertical));
+  if (found < 0) return Result::Err(Error::kNA);
+  int at = static_cast<int>(found), other = static_cast<int>(index - 1);
+  return vertical ? grid.at(at, other) : grid.at(other, at);
+}
+Result VLookup(Arguments& args) { return Lookup(args, true); }
+// https://support.microsoft.com/en-us/office/hlookup-function-a3034eec-b719-4ba3-bb65-e1ad662ed95f
+Result HLookup(Arguments& args) { return Lookup(args, false); }
+
+// The row (of a vertical lookup) or column of the return array at `position`: a reference into
+// a range, or the values of an array.
+Result ReturnedAt(const Result& returned, const Grid& grid, bool vertical, long position) {
+  int at = static_cast<int>(position);
+  if (returned.is_reference()) {
+    Area area = returned.reference().areas[0];
+    host::RangeAddress& r = area.range;
+    if (vertical)
+      r.first_row = r.last_row = r.first_row + at;
+    else
+      r.first_column = r.last_column = r.first_column + at;
+    return Reference{{area}};
+  }
+  Array out;
+  out.rows = vertical ? 1 : grid.rows();
+  out.columns = vertical ? grid.columns() : 1;
+  for (int k = 0; k < (vertical ? grid.columns() : grid.rows()); ++k)
+    out.values.push_back(vertical ? grid.at(at, k) : grid.at(k, at));
+  if (out.values.size() == 1) return out.values[0];
+  return out;
+}
+
+// A mode argument: one of `allowed`, else refused.
+std::optional<Error> Mode(Arguments& args, int index, double if_missing,
+                          std::initializer_list<double> allowed, double& out) {
+  NumberOrError n = OptionalNumber(args, index, if_missing);
+  if (!n.ok()) return n.error();
+  for (double a : allowed)
+    if (n.number() == a) {
+      out = a;
+      return std::nullopt;
+    }
+  Refuse(args, "a match_mode or search_mode its page does not list");
+}
+
+// https://support.microsoft.com/en-us/excel/get-started/xlookup-function
+// lookup_array is one row or one column, and return_array as long along it (#VALUE!
+// otherwise); the result is return_array's row or column at the match. With lookup_value left
+// out, XLOOKUP finds an empty cell.
+Result XLookup(Arguments& args) {
+  bool find_empty = args.missing(0);
+  Value wanted = args.GetValue(0);
+  if (wanted.is_error()) return wanted;
+  if (wanted.is_empty() && !find_empty)
+    Refuse(args, "an empty lookup_value, whose reading Excel does not document");
+  Result lookup = args.Get(1);
+  if (lookup.is_value() && lookup.value().is_error()) return lookup;
+  Result returned = args.Get(2);
+  if (returned.is_value() && returned.value().is_error()) return returned;
+  double match = 0, search = 1;
+  if (auto e = Mode(args, 4, 0, {0, -1, 1, 2}, match)) return Result::Err(*e);
+  if (auto e = Mode(args, 5, 1, {1, -1, 2, -2}, search)) return Result::Err(*e);
+  Grid lookup_grid(args.cells(), lookup), return_grid(args.cells(), returned);
+  if (!lookup_grid.ok() || !return_grid.ok()) return Result::Err(Error::kValue);
+  if (lookup_grid.rows() > 1 && lookup_grid.columns() > 1) return Result::Err(Error::kValue);
+  bool vertical = lookup_grid.columns() == 1 && lookup_grid.rows() > 1;
+  long length = vertical ? lookup_grid.rows() : lookup_grid.columns();
+  if ((vertical ? return_grid.rows() : return_grid.columns()) != length)
+    return Result::Err(Error::kValue);
+  LookupLine line(lookup_grid, vertical);
+
+  long found = -1;
+  if (find_empty) {
+    if (match != 0 || std::fabs(search) != 1)
+      Refuse(args, "an omitted lookup_value with a match_mode or search_mode other than exact");
+    for (long k = 0; k < length && found < 0; ++k) {
+      long i = search > 0 ? k : length - 1 - k;
+      if (i >= line.size() || line.at(i).is_empty()) found = i;
+    }
+  } else {
+    MatchMode match_mode = match == 0    ? MatchMode::kExact
+                           : match == -1 ? MatchMode::kExactOrSmaller
+                           : match == 1  ? MatchMode::kExactOrLarger
+                                         : MatchMode::kWildcard;
+    SearchMode search_mode = search == 1    ? SearchMode::kFirstToLast
+                             : search == -1 ? SearchMode::kLastToFirst
+                             : search == 2  ? SearchMode::kBinaryAscending
+                                            : SearchMode::kBinaryDescending;
+    found = Found(args, XSearch(wanted, line, match_mode, search_mode));
+  }
+  if (found < 0) {
+    // Left empty, it is not given: the page's own example XLOOKUP(E2,C2:C7,B2:B7,,1,1).
+    if (args.count() > 3 && !args.missing(3)) return args.Get(3);
+    return Result::Err(Error::kNA);
+  }
+  return ReturnedAt(returned, return_grid, vertical, found);
+}
+
+const FunctionEntry kFunctions[] = {
+    {"HLOOKUP", 3, 4, "vavv", 0, false, HLookup},
+    {"MATCH", 2, 3, "vav", 0, false, Match},
+    {"VLOOKUP", 3, 4, "vavv", 0, false, VLookup},
+    {"XLOOKUP", 3, 6, "vaavvv", 0, false, XLookup},
+};
+
+}  // namespace
+
+std::span<const FunctionEntry> LookupFunctions() { return kFunctions; }
+
+}  // namespace corvatel::engine

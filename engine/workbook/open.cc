@@ -1,0 +1,153 @@
+// Loading a workbook from its xlsx/xlsm file through the xlsx reader.
+#include <cctype>
+
+#include "engine/rules/date_serial.h"
+#include "engine/workbook/workbook.h"
+#include "engine/workbook/impl.h"
+#include "io/xlsx_reader.h"
+
+namespace corvatel::engine {
+
+namespace {
+
+Value ConstantValue(const XlsxConstantCell& cell) {
+  switch (cell.kind) {
+    case XlsxConstantCell::Kind::kNumber:
+      return Value::Number(cell.number);
+    case XlsxConstantCell::Kind::kText:
+      return Value::Text(cell.text);
+    case XlsxConstantCell::Kind::kBoolean:
+      return Value::Boolean(cell.number != 0);
+    case XlsxConstantCell::Kind::kError:
+      if (auto error = ErrorFromText(cell.text)) return Value::Err(*error);
+      return Value::Text(cell.text);
+  }
+  return Value();
+}
+
+std::optional<Value> SavedValue(const XlsxFormulaCell& cell) {
+  switch (cell.saved) {
+    case XlsxFormulaCell::Saved::kNone:
+      return std::nullopt;
+    case XlsxFormulaCell::Saved::kNumber:
+      return Value::Number(cell.number);
+    case XlsxFormulaCell::Saved::kText:
+      return Value::Text(cell.text);
+    case XlsxFormulaCell::Saved::kBoolean:
+      return Value::Boolean(cell.number != 0);
+    case XlsxFormulaCell::Saved::kError:
+      if (auto error = ErrorFromText(cell.text)) return Value::Err(*error);
+      return Value::Text(cell.text);
+  }
+  return std::nullopt;
+}
+
+// Names may be defined through names that come later in the file: each pass defines those
+// whose names are known, until a pass defines none.
+void DefineNames(Workbook& workbook, const std::vector<XlsxDefinedName>& names) {
+  std::vector<const XlsxDefinedName*> pending;
+  for (const XlsxDefinedName& name : names) pending.push_back(&name);
+  while (!pending.empty()) {
+    std::vector<const XlsxDefinedName*> later;
+    std::string last_error;
+    for (const XlsxDefinedName* name : pending) {
+      try {
+        int sheet = name->local_to.empty() ? -1 : workbook.SheetIndex(name->local_to);
+        workbook.DefineName(name->name, name->formula, sheet);
+      } catch (const EngineError& e) {
+        later.push_back(name);
+        last_error = e.what();
+      }
+    }
+    if (later.size() == pending.size()) throw EngineError(last_error);
+    pending = std::move(later);
+  }
+}
+
+// Every cell's number format but General's, which leaves numbers whole: the formats of formula
+// cells round their results, those of the others the numbers a run writes there.
+void ReadNumberFormats(Workbook& workbook, const XlsxWorkbook& xlsx,
+                       const std::vector<std::string>& names) {
+  const std::vector<XlsxNumberFormat> formats = xlsx.CellFormats();
+  std::vector<bool> general(formats.size());
+  for (size_t i = 0; i < formats.size(); ++i) {
+    std::string code = formats[i].code;
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    general[i] = code == "general";
+  }
+  for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet)
+    xlsx.ReadCellStyles(names[sheet], [&](int row, int column, int style) {
+      if (!general[style]) workbook.SetNumberFormat(sheet, row, column, formats[style].code);
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
+  auto workbook = std::make_unique<Workbook>();
+  Impl& impl = *workbook->impl_;
+  impl.file = file.string();
+  try {
+    XlsxWorkbook xlsx(file);
+    XlsxCalcSettings calc = xlsx.CalcSettings();
+    CalcSettings settings;
+    settings.iterate = calc.iterate;
+    settings.iterate_count = calc.iterate_count;
+    settings.iterate_delta = calc.iterate_delta;
+    settings.date_system = calc.date1904 ? DateSystem::k1904 : DateSystem::k1900;
+    settings.precision_as_displayed = !calc.full_precision;
+    workbook->SetCalcSettings(settings);
+    std::vector<std::string> names = xlsx.SheetNames();
+    for (const std::string& name : names) workbook->AddSheet(name);
+    for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
+      SheetCells& cells = impl.sheets[sheet];
+      xlsx.ReadConstants(names[sheet], [&](const XlsxConstantCell& cell) {
+        cells.At(cell.row, cell.column).value = ConstantValue(cell);
+      });
+      XlsxHiddenRows hidden = xlsx.HiddenRows(names[sheet]);
+      std::vector<host::RangeAddress> filters;
+      for (const XlsxRange& f : hidden.filters)
+        filters.push_back({f.first_row, f.first_column, f.last_row, f.last_column});
+      workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(filters));
+      // Before the names and formulas, whose structured references are bound to them.
+      for (XlsxTable& table : xlsx.Tables(names[sheet])) {
+        const XlsxRange& r = table.range;
+        workbook->AddTable(
+            sheet, table.display_name,
+            host::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
+            std::move(table.columns), table.header_rows, table.totals_rows);
+      }
+    }
+    if (settings.precision_as_displayed) ReadNumberFormats(*workbook, xlsx, names);
+    // The other workbooks formulas number [1], [2], ..., for the refusal of a link to name its
+    // workbook.
+    for (const XlsxExternalLink& link : xlsx.ExternalLinks())
+      impl.external_links.push_back(link.target);
+    DefineNames(*workbook, xlsx.DefinedNames());
+    for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
+      xlsx.ReadFormulas(names[sheet], [&](const XlsxFormulaCell& cell) {
+        if (!cell.array_range.empty()) {
+          const XlsxRange& r = cell.array_range;
+          workbook->SetArrayFormula(
+              sheet, host::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
+              cell.formula, SavedValue(cell), cell.dynamic_array);
+          return;
+        }
+        if (cell.shared_from.empty()) {
+          workbook->SetFormula(sheet, cell.row, cell.column, cell.formula, SavedValue(cell));
+          return;
+        }
+        host::RangeAddress origin = host::RangeAddress::Parse(cell.shared_from);
+        workbook->SetSharedFormula(sheet, cell.row, cell.column, cell.formula, origin.first_row,
+                                   origin.first_column, SavedValue(cell));
+      });
+    }
+  } catch (const EngineError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EngineError(impl.file + ": the workbook cannot be read: " + e.what());
+  }
+  return workbook;
+}
+
+}  // namespace corvatel::engine
