@@ -37,10 +37,10 @@ import tempfile
 # Includes the READMEs do not allow that are known and being removed. Each is a (file, include)
 # pair; delete its line when the include goes (the check fails on a line no longer needed).
 KNOWN_EXCEPTIONS = [
-    # The function registry is to move below eval/ (upward in the engine's rooms today).
+    # eval/ reaching up into functions/ for the registry, against the engine's rooms.
     ("engine/eval/argument_values.h", "engine/functions/registry.h"),
     ("engine/eval/evaluator.cc", "engine/functions/registry.h"),
-    # The single-case benchmark is to start a run without the program's frame in app/.
+    # run/'s benchmark reaching up into app/ for the program's frame of a run.
     ("run/single_case_bench.cc", "app/startup.h"),
 ]
 
