@@ -45,7 +45,8 @@ struct GenerationTable {
   std::vector<std::vector<std::optional<double>>> prices;  // [year column][row], $/kWh
 };
 
-// Step B: the generation table of the run's technology, with the prices attached.
+// The generation table of the run's technology, with the prices attached; the Post frame and
+// the Post pass read it.
 GenerationTable BuildGenerationTable(const RunContext& context, const ACdata& ACdata);
 
 // The Post frame `OutPostData`: load rows in calendar order with the year-1 output, the
@@ -64,9 +65,9 @@ struct PostFrame {
   size_t size() const { return hour.size(); }
 };
 
-// Step C: the Post frame from the joined load frame (every hour, or only the hours whose Load
-// ID is `only_load_id` when it is not empty), its output joined from the generation table by
-// instant (a fuel cell's constant in every row).
+// The Post frame from the joined load frame (every hour, or only the hours whose Load ID is
+// `only_load_id` when it is not empty), its output joined from the generation table by instant
+// (a fuel cell's constant in every row).
 PostFrame AssemblePostFrame(const RunContext& context, const LoadFrame& load,
                             const std::string& only_load_id, const GenerationTable& generation);
 
@@ -83,17 +84,18 @@ struct YearHooks {
   std::function<void(const PassYear&)> after;
 };
 
-// Step A.3: Calc of every Pre year.
+// The Pre pass: `Calc` of every Pre year, the bills without the generator.
 void PrePass(RunContext& context, ImpactsTables& impacts, const std::vector<PassYear>& years,
              const YearHooks& hooks);
 
-// Step D: every Post year — degradation, valuation, Calc.
+// The Post pass: every Post year's output degraded and valued at that year's avoided costs,
+// then `Calc`.
 void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
               const GenerationTable& generation, const std::vector<PassYear>& years,
               const YearHooks& hooks);
 
-// Step E: empty cells to 0, balances rounded half to even to the cent, the four rows cleared
-// and written into ProFormaResults.
+// The transfer, after both passes: empty cells to 0, balances rounded half to even to the cent,
+// the four rows cleared and written into ProFormaResults.
 void FinaliseAndTransfer(RunContext& context, ImpactsTables& impacts);
 
 // Rounds to two decimals; a value exactly halfway between two cents goes to the even cent.
