@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "app/end_with_launcher.h"
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "app/version.h"
 #include "engine/native_host.h"
 #include "batch/batch_lock.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "app/version.h"
 #include "check/engine_check.h"
 #include "engine/native_host.h"

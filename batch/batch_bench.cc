@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "engine/native_host.h"
-#include "run/start_up.h"
+#include "run/run_setup.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/office_process.h"
 #include "host/timing_host.h"

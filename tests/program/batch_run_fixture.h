@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "batch/batch_results.h"
 #include "batch/batch_run.h"
 #include "batch/batch_test_rows.h"

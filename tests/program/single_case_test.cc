@@ -13,7 +13,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "generation/wind.h"
 #include "host/fake_workbook.h"
 #include "io/xlsx_reader.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "io/utf8.h"
 #include "reports/report_workbook.h"
 #include "run/run_context.h"

@@ -1,8 +1,8 @@
-// The program's outer frame: the start sequence (run/start_up.h), the mode it read run, and
+// The program's outer frame: the start sequence (run/run_setup.h), the mode it read run, and
 // the timing line and a pause at the end. Everything the frame needs from the machine
 // comes through `Machine`, so tests run it against the fake host and a fake clock.
-#ifndef CORVATEL_APP_STARTUP_H_
-#define CORVATEL_APP_STARTUP_H_
+#ifndef CORVATEL_APP_RUN_PROGRAM_H_
+#define CORVATEL_APP_RUN_PROGRAM_H_
 
 #include <chrono>
 #include <functional>
@@ -16,7 +16,7 @@
 #include "run/engine_choice.h"
 #include "run/progress_report.h"
 #include "run/run_context.h"
-#include "run/start_up.h"
+#include "run/run_setup.h"
 
 namespace corvatel {
 
@@ -76,4 +76,4 @@ int RunProgram(const Machine& machine, const ProgramSettings& settings = {});
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_APP_STARTUP_H_
+#endif  // CORVATEL_APP_RUN_PROGRAM_H_

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/run_program.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +18,7 @@
 #include "run/recalculation.h"
 #include "run/run_record.h"
 #include "run/single_case.h"
-#include "run/start_up.h"
+#include "run/run_setup.h"
 
 namespace corvatel {
 

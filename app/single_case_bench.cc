@@ -12,7 +12,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/office_process.h"
 #include "host/timing_host.h"

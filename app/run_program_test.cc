@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
