@@ -31,6 +31,7 @@
 #include "batch/batch_lock.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/uno_host.h"
+#include "run/data_folder.h"
 #include "run/recalculation.h"
 
 namespace {
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
         std::optional<std::string> shared;
         if (token != nullptr && *token != '\0') shared = token;
         return std::make_shared<corvatel::BatchLock>(
-            corvatel::BatchLock::Take(std::filesystem::path(data_folder) / "_Output_Batch",
+            corvatel::BatchLock::Take(std::filesystem::path(data_folder) / corvatel::kBatchOutputFolder,
                                       "corvatel", shared, shared.has_value(), std::cout));
       },
   };

@@ -17,6 +17,7 @@
 #include "host/libreoffice/office_process.h"
 #include "host/timing_host.h"
 #include "host/libreoffice/uno_host.h"
+#include "run/data_folder.h"
 
 int main(int argc, char** argv) {
   corvatel::host::UseOfficeLibraries(argv);
@@ -26,12 +27,12 @@ int main(int argc, char** argv) {
   fs::path folder = fs::temp_directory_path() / ("corvatel-single-bench-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::copy(source, folder, fs::copy_options::recursive);
-  for (const char* output : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
+  for (const char* output : kOutputFolders)
     fs::remove_all(folder / output);
 
   std::string pipe = "corvatel_single_bench_" + std::to_string(getpid());
   auto office = host::OfficeProcess::Start(pipe);
-  host::LibreOfficeHost::Attach(pipe)->OpenHidden(folder / "Corvatel_Model.xlsm");
+  host::LibreOfficeHost::Attach(pipe)->OpenHidden(folder / kModelWorkbookName);
 
   // RunProgram owns the application it attaches to; it gets a forwarder, so the timing
   // host and its sum outlive the run.

@@ -20,6 +20,7 @@
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
 #include "launch/worker_office.h"
+#include "run/data_folder.h"
 #include "run/processing_time.h"
 #include "run/progress_report.h"
 
@@ -47,7 +48,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
                     const std::string& lock_what, int default_workers, LaunchServices& machine) {
   const bool show_progress = ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
   const fs::path data_folder = options.model.parent_path();
-  const fs::path output = data_folder / "_Output_Batch";
+  const fs::path output = data_folder / kBatchOutputFolder;
   const bool whole = !options.shard;  // all parts here, then merged
   const bool native = options.engine == Engine::kNative;
   double start = Now();

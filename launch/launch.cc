@@ -26,6 +26,7 @@
 #include "launch/launch_services.h"
 #include "launch/model_peek.h"
 #include "launch/worker_office.h"
+#include "run/data_folder.h"
 
 namespace corvatel {
 namespace {
@@ -171,14 +172,14 @@ BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
     holder += job ? std::string(", for the Slurm submission of job array ") + job
                   : ", for the batch " + std::string(kBatchLockVariable) + "=" + *token;
   }
-  BatchLock lock = BatchLock::Take(options.model.parent_path() / "_Output_Batch", holder, token,
+  BatchLock lock = BatchLock::Take(options.model.parent_path() / kBatchOutputFolder, holder, token,
                                    token.has_value(), std::cout);
   setenv(kBatchLockVariable, lock.token().c_str(), 1);
   return lock;
 }
 
 int Launch(const LaunchOptions& options, const fs::path& program) {
-  const fs::path output = options.model.parent_path() / "_Output_Batch";
+  const fs::path output = options.model.parent_path() / kBatchOutputFolder;
   ModelPeek peek;
   if (options.mode == LaunchMode::kRun || options.mode == LaunchMode::kCheck)
     peek = PeekModel(options.model);
