@@ -3,16 +3,8 @@
 // (seconds) bounds a single call of the host; by default 600. CORVATEL_RECALC=full makes every
 // refresh a hard recalculation of the model (see run/recalculation.h).
 //
-// The launcher corvatel-run also starts it for a part of a batch:
-//   corvatel [--pipe NAME | --engine native --model FILE] [--data-folder DIR]
-//            [--shard I/N [--resume] | --check N] [--worker] [--no-pause]
-// --pipe: the office to attach to; --engine native --model: no office, the model file computed by
-// the program's own engine (engine/native_host.h); --data-folder: the data folder when the open
-// model is a copy kept elsewhere; --shard and --resume: see batch/batch_run.h; --check N: the batch's checks
-// and its split into N parts, no run (PreviewBatch in batch/batch_run.h); --worker: no opening or
-// closing line and no pause (the launcher shows them once for all its workers); --no-pause: no
-// 3-second pause at the end, which keeps the macro's console window open on Windows and only
-// delays a launcher.
+// The launcher corvatel-run also starts it, for a single case, a part of a batch or the batch's
+// checks, with the arguments of batch/corvatel_command.h.
 #include <unistd.h>
 
 #include <chrono>
@@ -23,12 +15,14 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/end_with_launcher.h"
 #include "app/run_program.h"
 #include "app/version.h"
 #include "engine/native_host.h"
 #include "batch/batch_lock.h"
+#include "batch/corvatel_command.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/uno_host.h"
 #include "run/data_folder.h"
@@ -56,70 +50,35 @@ int main(int argc, char** argv) {
     std::cerr << "corvatel: corvatel-run, which started it, has ended\n";
     return 1;
   }
-  std::chrono::milliseconds host_timeout;
-  corvatel::Recalc recalc;
-  std::string pipe = corvatel::host::kDefaultPipeName;
-  corvatel::BatchSelection batch;
-  bool worker = false;
-  bool pause = true;
-  std::optional<std::string> data_folder;
-  std::optional<int> check_parts;
-  corvatel::Engine engine = corvatel::Engine::kOffice;
-  std::optional<std::filesystem::path> model;
+  std::chrono::milliseconds host_timeout = corvatel::kDefaultHostTimeout;
+  corvatel::Recalc recalc = corvatel::Recalc::kChanged;
   bool show_progress = true;
+  corvatel::CommandReading reading;
   try {
     show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
     recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
-    for (int i = 1; i < argc; ++i) {
-      std::string arg = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-        return argv[++i];
-      };
-      if (arg == "--help") {
-        std::cout << kHelp;
-        return 0;
-      } else if (arg == "--version") {
-        std::cout << "corvatel " << corvatel::VersionText() << std::endl;
-        return 0;
-      } else if (arg == "--pipe")
-        pipe = value();
-      else if (arg == "--engine")
-        engine = corvatel::EngineArgument(value());
-      else if (arg == "--model")
-        model = std::filesystem::absolute(value());
-      else if (arg == "--data-folder")
-        data_folder = value();
-      else if (arg == "--shard")
-        batch.shard = corvatel::ParseShard(value());
-      else if (arg == "--resume")
-        batch.resume = true;
-      else if (arg == "--check") {
-        std::string parts = value();
-        if (parts.empty() || parts.size() > 4 ||
-            parts.find_first_not_of("0123456789") != std::string::npos || std::stoi(parts) < 1)
-          throw std::invalid_argument("--check takes the number of parts, 1 to 9999; \"" + parts +
-                                      "\" is not such a number");
-        check_parts = std::stoi(parts);
-      } else if (arg == "--worker")
-        worker = true;
-      else if (arg == "--no-pause")
-        pause = false;
-      else
-        throw std::invalid_argument("unknown argument \"" + arg +
-                                    "\"; corvatel takes none when the model's macro starts it");
-    }
-    if (check_parts && (batch.shard || batch.resume))
-      throw std::invalid_argument("--check runs no part of the batch");
-    if ((engine == corvatel::Engine::kNative) != model.has_value())
-      throw std::invalid_argument("--engine native and --model FILE go together");
-    if (batch.resume && !batch.shard) batch.shard = corvatel::ShardSpec{1, 1};
-    batch.quiet_summary = worker;
+    reading = corvatel::ReadCorvatelCommand(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "Error: " << e.what() << std::endl;
+    reading.error = e.what();
+  }
+  const corvatel::CorvatelCommand& command = reading.command;
+  const bool worker = command.worker;
+  if (reading.error) {
+    std::cerr << "Error: " << *reading.error << std::endl;
     return worker ? 1 : 2;
   }
+  if (reading.asks == corvatel::CommandReading::Asks::kHelp) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (reading.asks == corvatel::CommandReading::Asks::kVersion) {
+    std::cout << "corvatel " << corvatel::VersionText() << std::endl;
+    return 0;
+  }
+  const std::string pipe = command.pipe.value_or(corvatel::host::kDefaultPipeName);
+  const std::optional<std::filesystem::path> model = command.model;
+  const bool pause = command.pause;
   auto seconds = [] {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -128,7 +87,7 @@ int main(int argc, char** argv) {
   // terminal, where the program's own lines on the same terminal take the live line away and
   // put it back; a line per finished run in a log.
   std::optional<corvatel::ProgressReport> report;
-  if (show_progress && !check_parts)
+  if (show_progress && !command.check_parts)
     report.emplace(std::cerr,
                    worker                  ? corvatel::ProgressStyle::kMachine
                    : isatty(STDERR_FILENO) ? corvatel::ProgressStyle::kLive
@@ -164,8 +123,8 @@ int main(int argc, char** argv) {
                                       "corvatel", shared, shared.has_value(), std::cout));
       },
   };
-  int status = corvatel::RunProgram(
-      machine, {host_timeout, recalc, batch, worker, data_folder, check_parts, engine});
+  int status =
+      corvatel::RunProgram(machine, corvatel::SettingsFor(command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

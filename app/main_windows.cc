@@ -21,9 +21,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/run_program.h"
 #include "app/version.h"
+#include "batch/corvatel_command.h"
 #include "check/engine_check.h"
 #include "engine/native_host.h"
 #include "host/excel/com_excel_host.h"
@@ -74,46 +76,34 @@ int main(int argc, char** argv) {
   // Messages carry sheet names, file names and paths as UTF-8.
   SetConsoleOutputCP(CP_UTF8);
 
-  std::chrono::milliseconds host_timeout;
-  corvatel::Recalc recalc;
+  std::chrono::milliseconds host_timeout = corvatel::kDefaultHostTimeout;
+  corvatel::Recalc recalc = corvatel::Recalc::kChanged;
   bool show_progress = true;
-  corvatel::Engine engine = corvatel::Engine::kOffice;
-  std::optional<std::filesystem::path> model;
-  try {
-    for (int i = 1; i < argc; ++i) {
-      std::string arg = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-        return argv[++i];
-      };
-      if (arg == "--engine") {
-        engine = corvatel::EngineArgument(value());
-        continue;
-      }
-      if (arg == "--model") {
-        model = std::filesystem::absolute(value());
-        continue;
-      }
-      if (arg == "--help") {
-        std::cout << kHelp;
-        return 0;
-      }
-      if (arg == "--version") {
-        std::cout << "corvatel " << corvatel::VersionText() << std::endl;
-        return 0;
-      }
-      throw std::invalid_argument("unknown argument \"" + arg +
-                                  "\"; corvatel takes none when the model's macro starts it");
+  corvatel::CommandReading reading = corvatel::ReadCorvatelCommand(
+      std::vector<std::string>(argv + 1, argv + argc), corvatel::CommandArguments::kModelOnly);
+  if (reading.asks == corvatel::CommandReading::Asks::kHelp) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (reading.asks == corvatel::CommandReading::Asks::kVersion) {
+    std::cout << "corvatel " << corvatel::VersionText() << std::endl;
+    return 0;
+  }
+  // The arguments are read before the environment: an argument at fault is said first.
+  if (!reading.error) {
+    try {
+      show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
+      host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
+      recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
+    } catch (const std::invalid_argument& e) {
+      reading.error = e.what();
     }
-    if ((engine == corvatel::Engine::kNative) != model.has_value())
-      throw std::invalid_argument("--engine native and --model FILE go together");
-    show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
-    host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
-    recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
-  } catch (const std::invalid_argument& e) {
-    std::cerr << "Error: " << e.what() << std::endl;
+  }
+  if (reading.error) {
+    std::cerr << "Error: " << *reading.error << std::endl;
     return Finish(1);
   }
+  const std::optional<std::filesystem::path> model = reading.command.model;
   auto seconds = [] {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -162,11 +152,8 @@ int main(int argc, char** argv) {
       [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
       report ? &*report : nullptr,
   };
-  corvatel::ProgramSettings settings;
-  settings.host_timeout = host_timeout;
-  settings.recalc = recalc;
-  settings.engine = engine;
-  int status = corvatel::RunProgram(machine, settings);
+  int status = corvatel::RunProgram(
+      machine, corvatel::SettingsFor(reading.command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

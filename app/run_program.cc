@@ -36,6 +36,19 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
+ProgramSettings SettingsFor(const CorvatelCommand& command,
+                            std::chrono::milliseconds host_timeout, Recalc recalc) {
+  ProgramSettings settings;
+  settings.host_timeout = host_timeout;
+  settings.recalc = recalc;
+  settings.batch = command.batch;
+  settings.worker = command.worker;
+  settings.data_folder = command.data_folder;
+  settings.check_parts = command.check_parts;
+  settings.engine = command.engine;
+  return settings;
+}
+
 int RunProgram(const Machine& machine, const ProgramSettings& settings) {
   if (!settings.worker) machine.out << "Processing starts..." << std::endl;
   RunContext context;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/corvatel_command.h"
 #include "host/model_workbook.h"
 #include "run/engine_choice.h"
 #include "run/progress_report.h"
@@ -41,6 +42,11 @@ struct ProgramSettings {
   // engine, which `Machine::attach` then provides.
   Engine engine = Engine::kOffice;
 };
+
+// The settings of a corvatel started with `command`, under the host call limit and the
+// recalculation its environment gives.
+ProgramSettings SettingsFor(const CorvatelCommand& command,
+                            std::chrono::milliseconds host_timeout, Recalc recalc);
 
 // What the program uses of the machine it runs on; tests give it a fake host and clock.
 struct Machine {

@@ -17,6 +17,7 @@
 #include "batch/batch_lock.h"
 #include "batch/batch_merge.h"
 #include "batch/batch_run.h"
+#include "batch/corvatel_command.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
 #include "launch/worker_office.h"
@@ -125,17 +126,21 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
     }
     if (!Interrupted()) {
       for (Worker& worker : workers) {
-        std::vector<std::string> args =
-            native ? std::vector<std::string>{"--engine", "native", "--model",
-                                              options.model.string()}
-                   : std::vector<std::string>{"--pipe", worker.pipe};
-        args.insert(args.end(), {
-            "--data-folder",
-            data_folder.string(),
-            "--shard",
-            std::to_string(worker.shard.index) + "/" + std::to_string(worker.shard.count)});
-        if (options.resume) args.push_back("--resume");
-        args.push_back(whole ? "--worker" : "--no-pause");
+        CorvatelCommand command;
+        if (native) {
+          command.engine = Engine::kNative;
+          command.model = options.model;
+        } else {
+          command.pipe = worker.pipe;
+        }
+        command.data_folder = data_folder.string();
+        command.batch.shard = worker.shard;
+        command.batch.resume = options.resume;
+        // A worker of this launcher does not pause; a part run alone is told not to.
+        if (whole)
+          command.worker = true;
+        else
+          command.pause = false;
         // The launcher's ends go into the worker as soon as they are made, so that the
         // relay or EndWorkers closes them whatever fails after.
         int out[2] = {-1, -1}, err[2] = {-1, -1};
@@ -151,7 +156,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
           worker.err = err[0];
         }
         try {
-          worker.pid = machine.StartCorvatel(program, args, out[1], err[1], worker);
+          worker.pid = machine.StartCorvatel(program, CorvatelArguments(command), out[1], err[1], worker);
         } catch (...) {
           if (whole) {
             close(out[1]);

@@ -16,6 +16,7 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_run.h"
+#include "batch/corvatel_command.h"
 #include "check/office_check.h"
 #include "host/libreoffice/office_process.h"
 #include "host/libreoffice/pipe_name.h"
@@ -61,9 +62,11 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
       std::cerr << "corvatel-run: " << *refusal << "\n";
       return 2;
     }
-    return WaitForCorvatel(StartCorvatel(
-        program, {"--engine", "native", "--model", options.model.string(), "--no-pause"}, -1, -1,
-        0));
+    CorvatelCommand command;
+    command.engine = Engine::kNative;
+    command.model = options.model;
+    command.pause = false;
+    return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
   }
   const std::string pipe = host::NewPipeName("run");
   OfficeProcess office = OfficeProcess::Start(pipe);
@@ -74,8 +77,11 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
     ApplyCalcSettingsOf(options.model, workbook);
     WarnOfCellsTheOfficeCannotCompute(*host, workbook, options.model);
   }
+  CorvatelCommand command;
+  command.pipe = pipe;
+  command.pause = false;
   int status =
-      WaitForCorvatel(StartCorvatel(program, {"--pipe", pipe, "--no-pause"}, -1, -1, office.pid()));
+      WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, office.pid()));
   office.Stop();
   return status;
 }
@@ -83,17 +89,18 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
 // The checks of a batch's start in an office of its own, on a copy of the model: nothing is
 // written to the model and no run is evaluated.
 int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
+  CorvatelCommand command;
+  command.data_folder = options.model.parent_path().string();
+  command.check_parts = options.check_parts;
+  command.worker = true;
   if (options.engine == Engine::kNative) {
     if (std::optional<std::string> refusal = MachineLaunchServices().CheckEngine(options.model)) {
       std::cerr << "corvatel-run: " << *refusal << "\n";
       return 2;
     }
-    return WaitForCorvatel(StartCorvatel(
-        program,
-        {"--engine", "native", "--model", options.model.string(), "--data-folder",
-         options.model.parent_path().string(), "--check", std::to_string(options.check_parts),
-         "--worker"},
-        -1, -1, 0));
+    command.engine = Engine::kNative;
+    command.model = options.model;
+    return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
   }
   std::vector<Worker> workers;
   workers.emplace_back(ShardSpec{1, 1});
@@ -104,12 +111,10 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
     machine.StartOffices(workers, options.model);
     machine.ApplySettings(workers[0], options.model);
     machine.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+    command.pipe = workers[0].pipe;
     if (!Interrupted())
-      status = WaitForCorvatel(StartCorvatel(
-          program,
-          {"--pipe", workers[0].pipe, "--data-folder", options.model.parent_path().string(),
-           "--check", std::to_string(options.check_parts), "--worker"},
-          -1, -1, workers[0].office->pid()));
+      status = WaitForCorvatel(
+          StartCorvatel(program, CorvatelArguments(command), -1, -1, workers[0].office->pid()));
   } catch (...) {
     EndWorkers(workers);
     throw;
