@@ -42,6 +42,48 @@ constexpr char kHelp[] =
     "600 by default), CORVATEL_RECALC=full (a hard recalculation at every refresh),\n"
     "CORVATEL_PROGRESS=off (no progress on standard error).\n";
 
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The program on Linux: the model open in the office on `pipe`, or the file `model` on the
+// program's own engine.
+class LinuxServices final : public corvatel::ProgramServices {
+ public:
+  LinuxServices(std::ostream& out, std::ostream& err, corvatel::ProgressReport* progress,
+                std::string pipe, std::optional<std::filesystem::path> model, bool pause)
+      : ProgramServices(out, err, progress),
+        pipe_(std::move(pipe)),
+        model_(std::move(model)),
+        pause_(pause) {}
+
+  std::unique_ptr<corvatel::host::Application> Attach() override {
+    if (model_) return corvatel::engine::OpenNativeApplication(*model_);
+    return corvatel::host::LibreOfficeHost::Attach(pipe_);
+  }
+  std::string LocalDate() override { return corvatel::LocalDateStamp(); }
+  double Seconds() override { return ::Seconds(); }
+  void Pause(std::chrono::seconds pause) override {
+    if (pause_) std::this_thread::sleep_for(pause);
+  }
+  // A batch of the model's own (its macro, or a user's office) holds the data folder's batch
+  // lock; one that corvatel-run or a Slurm submission started shares theirs.
+  std::shared_ptr<void> HoldBatch(const std::string& data_folder) override {
+    const char* token = std::getenv(corvatel::kBatchLockVariable);
+    std::optional<std::string> shared;
+    if (token != nullptr && *token != '\0') shared = token;
+    return std::make_shared<corvatel::BatchLock>(corvatel::BatchLock::Take(
+        std::filesystem::path(data_folder) / corvatel::kBatchOutputFolder, "corvatel", shared,
+        shared.has_value(), out));
+  }
+
+ private:
+  std::string pipe_;
+  std::optional<std::filesystem::path> model_;
+  bool pause_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +96,7 @@ int main(int argc, char** argv) {
   corvatel::Recalc recalc = corvatel::Recalc::kChanged;
   bool show_progress = true;
   corvatel::CommandReading reading;
+  // The environment is read before the arguments: a setting at fault is said first.
   try {
     show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
     host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
@@ -76,13 +119,6 @@ int main(int argc, char** argv) {
     std::cout << "corvatel " << corvatel::VersionText() << std::endl;
     return 0;
   }
-  const std::string pipe = command.pipe.value_or(corvatel::host::kDefaultPipeName);
-  const std::optional<std::filesystem::path> model = command.model;
-  const bool pause = command.pause;
-  auto seconds = [] {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-  };
   // Progress on standard error: for the launcher to add up when a worker of it; live on a
   // terminal, where the program's own lines on the same terminal take the live line away and
   // put it back; a line per finished run in a log.
@@ -92,39 +128,18 @@ int main(int argc, char** argv) {
                    worker                  ? corvatel::ProgressStyle::kMachine
                    : isatty(STDERR_FILENO) ? corvatel::ProgressStyle::kLive
                                            : corvatel::ProgressStyle::kLines,
-                   seconds);
+                   Seconds);
   std::optional<corvatel::ClearingStreambuf> clearing;
   std::streambuf* plain_out = std::cout.rdbuf();
   if (report && !worker && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) {
     clearing.emplace(plain_out, *report);
     std::cout.rdbuf(&*clearing);
   }
-  corvatel::Machine machine{
-      std::cout,
-      std::cerr,
-      [pipe, model]() -> std::unique_ptr<corvatel::host::Application> {
-        if (model) return corvatel::engine::OpenNativeApplication(*model);
-        return corvatel::host::LibreOfficeHost::Attach(pipe);
-      },
-      corvatel::LocalDateStamp,
-      seconds,
-      [pause](std::chrono::seconds seconds) {
-        if (pause) std::this_thread::sleep_for(seconds);
-      },
-      report ? &*report : nullptr,
-      // A batch of the model's own (its macro, or a user's office) holds the data folder's
-      // batch lock; one that corvatel-run or a Slurm submission started shares theirs.
-      [](const std::string& data_folder) -> std::shared_ptr<void> {
-        const char* token = std::getenv(corvatel::kBatchLockVariable);
-        std::optional<std::string> shared;
-        if (token != nullptr && *token != '\0') shared = token;
-        return std::make_shared<corvatel::BatchLock>(
-            corvatel::BatchLock::Take(std::filesystem::path(data_folder) / corvatel::kBatchOutputFolder,
-                                      "corvatel", shared, shared.has_value(), std::cout));
-      },
-  };
+  LinuxServices services(std::cout, std::cerr, report ? &*report : nullptr,
+                         command.pipe.value_or(corvatel::host::kDefaultPipeName), command.model,
+                         command.pause);
   int status =
-      corvatel::RunProgram(machine, corvatel::SettingsFor(command, host_timeout, recalc));
+      corvatel::RunProgram(services, corvatel::SettingsFor(command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

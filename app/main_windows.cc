@@ -70,6 +70,31 @@ struct ComApartment {
   }
 };
 
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The program on Windows: the model open in the Excel that started it, or the file `model` on
+// the program's own engine.
+class WindowsServices final : public corvatel::ProgramServices {
+ public:
+  WindowsServices(std::ostream& out, std::ostream& err, corvatel::ProgressReport* progress,
+                  std::optional<std::filesystem::path> model)
+      : ProgramServices(out, err, progress), model_(std::move(model)) {}
+
+  std::unique_ptr<corvatel::host::Application> Attach() override {
+    if (model_) return corvatel::engine::OpenNativeApplication(*model_);
+    return corvatel::host::ExcelHost::Attach();
+  }
+  std::string LocalDate() override { return corvatel::LocalDateStamp(); }
+  double Seconds() override { return ::Seconds(); }
+  void Pause(std::chrono::seconds pause) override { std::this_thread::sleep_for(pause); }
+
+ private:
+  std::optional<std::filesystem::path> model_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,18 +128,14 @@ int main(int argc, char** argv) {
     std::cerr << "Error: " << *reading.error << std::endl;
     return Finish(1);
   }
-  const std::optional<std::filesystem::path> model = reading.command.model;
-  auto seconds = [] {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-  };
+  const std::optional<std::filesystem::path>& model = reading.command.model;
   // Progress on standard error: live in a console window, a line per finished run in a log.
   std::optional<corvatel::ProgressReport> report;
   const bool console_err = _isatty(_fileno(stderr));
   if (show_progress)
     report.emplace(std::cerr,
                    console_err ? corvatel::ProgressStyle::kLive : corvatel::ProgressStyle::kLines,
-                   seconds);
+                   Seconds);
   std::optional<corvatel::ClearingStreambuf> clearing;
   std::streambuf* plain_out = std::cout.rdbuf();
   if (report && console_err && _isatty(_fileno(stdout))) {
@@ -140,20 +161,10 @@ int main(int argc, char** argv) {
     return Finish(1);
   }
 
-  corvatel::Machine machine{
-      std::cout,
-      std::cerr,
-      [model]() -> std::unique_ptr<corvatel::host::Application> {
-        if (model) return corvatel::engine::OpenNativeApplication(*model);
-        return corvatel::host::ExcelHost::Attach();
-      },
-      corvatel::LocalDateStamp,
-      seconds,
-      [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
-      report ? &*report : nullptr,
-  };
+  WindowsServices services(std::cout, std::cerr, report ? &*report : nullptr,
+                           reading.command.model);
   int status = corvatel::RunProgram(
-      machine, corvatel::SettingsFor(reading.command, host_timeout, recalc));
+      services, corvatel::SettingsFor(reading.command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

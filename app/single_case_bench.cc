@@ -19,6 +19,31 @@
 #include "host/libreoffice/uno_host.h"
 #include "run/data_folder.h"
 
+namespace {
+
+double Clock() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The program on the bench's office. RunProgram owns the application it attaches to; it gets a
+// forwarder, so the timing host and its sum outlive the run.
+class BenchServices final : public corvatel::ProgramServices {
+ public:
+  BenchServices(std::ostream& out, corvatel::host::Application& timing)
+      : ProgramServices(out, std::cerr), timing_(timing) {}
+  std::unique_ptr<corvatel::host::Application> Attach() override {
+    return std::make_unique<corvatel::host::ForwardingApplication>(timing_);
+  }
+  std::string LocalDate() override { return corvatel::LocalDateStamp(); }
+  double Seconds() override { return Clock(); }
+  void Pause(std::chrono::seconds) override {}
+
+ private:
+  corvatel::host::Application& timing_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   corvatel::host::UseOfficeLibraries(argv);
   namespace fs = std::filesystem;
@@ -34,20 +59,14 @@ int main(int argc, char** argv) {
   auto office = host::OfficeProcess::Start(pipe);
   host::LibreOfficeHost::Attach(pipe)->OpenHidden(folder / kModelWorkbookName);
 
-  // RunProgram owns the application it attaches to; it gets a forwarder, so the timing
-  // host and its sum outlive the run.
   std::unique_ptr<host::LibreOfficeHost> inner = host::LibreOfficeHost::Attach(pipe);
   host::TimingApplication timing(*inner);
   std::ostringstream out;
-  auto clock = [] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  };
-  Machine machine{out, std::cerr, [&] { return std::make_unique<host::ForwardingApplication>(timing); },
-                  LocalDateStamp, clock, [](std::chrono::seconds) {}};
-  double start = clock();
-  int status = RunProgram(machine);
+  BenchServices services(out, timing);
+  double start = Clock();
+  int status = RunProgram(services);
   double host_seconds = timing.host_seconds();
-  double total = clock() - start;
+  double total = Clock() - start;
   std::cout << out.str();
   std::printf("single case: %.2f s in all, %.2f s inside host calls, %.2f s (%.1f %%) the program's own\n",
               total, host_seconds, total - host_seconds, 100 * (total - host_seconds) / total);

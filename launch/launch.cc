@@ -107,10 +107,10 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   workers[0].pipe = host::NewPipeName("check");
   int status = 130;
   try {
-    LaunchServices& machine = MachineLaunchServices();
-    machine.StartOffices(workers, options.model);
-    machine.ApplySettings(workers[0], options.model);
-    machine.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+    LaunchServices& services = MachineLaunchServices();
+    services.StartOffices(workers, options.model);
+    services.ApplySettings(workers[0], options.model);
+    services.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     command.pipe = workers[0].pipe;
     if (!Interrupted())
       status = WaitForCorvatel(
