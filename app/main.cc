@@ -20,9 +20,9 @@
 #include "app/end_with_launcher.h"
 #include "app/run_program.h"
 #include "app/version.h"
-#include "engine/native_host.h"
 #include "batch/batch_lock.h"
 #include "batch/corvatel_command.h"
+#include "engine/native_host.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/uno_host.h"
 #include "run/data_folder.h"
@@ -73,9 +73,9 @@ class LinuxServices final : public corvatel::ProgramServices {
     const char* token = std::getenv(corvatel::kBatchLockVariable);
     std::optional<std::string> shared;
     if (token != nullptr && *token != '\0') shared = token;
-    return std::make_shared<corvatel::BatchLock>(corvatel::BatchLock::Take(
-        std::filesystem::path(data_folder) / corvatel::kBatchOutputFolder, "corvatel", shared,
-        shared.has_value(), out));
+    return std::make_shared<corvatel::BatchLock>(
+        corvatel::BatchLock::Take(std::filesystem::path(data_folder) / corvatel::kBatchOutputFolder,
+                                  "corvatel", shared, shared.has_value(), out));
   }
 
  private:
@@ -138,8 +138,7 @@ int main(int argc, char** argv) {
   LinuxServices services(std::cout, std::cerr, report ? &*report : nullptr,
                          command.pipe.value_or(corvatel::host::kDefaultPipeName), command.model,
                          command.pause);
-  int status =
-      corvatel::RunProgram(services, corvatel::SettingsFor(command, host_timeout, recalc));
+  int status = corvatel::RunProgram(services, corvatel::SettingsFor(command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

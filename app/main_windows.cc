@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
 
   WindowsServices services(std::cout, std::cerr, report ? &*report : nullptr,
                            reading.command.model);
-  int status = corvatel::RunProgram(
-      services, corvatel::SettingsFor(reading.command, host_timeout, recalc));
+  int status =
+      corvatel::RunProgram(services, corvatel::SettingsFor(reading.command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

@@ -17,8 +17,8 @@
 #include "run/processing_time.h"
 #include "run/recalculation.h"
 #include "run/run_record.h"
-#include "run/single_case.h"
 #include "run/run_setup.h"
+#include "run/single_case.h"
 
 namespace corvatel {
 
@@ -36,8 +36,8 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
-ProgramSettings SettingsFor(const CorvatelCommand& command,
-                            std::chrono::milliseconds host_timeout, Recalc recalc) {
+ProgramSettings SettingsFor(const CorvatelCommand& command, std::chrono::milliseconds host_timeout,
+                            Recalc recalc) {
   ProgramSettings settings;
   settings.host_timeout = host_timeout;
   settings.recalc = recalc;
@@ -63,9 +63,9 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
             std::string saved = context.progress.salvage ? context.progress.salvage() : "";
             services.out.flush();
             services.err << "Error " << context.progress.Describe()
-                        << ": the spreadsheet host has not answered " << call << " within "
-                        << SecondsText(limit.count() / 1000.0) << " seconds; the program ends"
-                        << saved << std::endl;
+                         << ": the spreadsheet host has not answered " << call << " within "
+                         << SecondsText(limit.count() / 1000.0) << " seconds; the program ends"
+                         << saved << std::endl;
           });
     std::unique_ptr<host::Application> attached;
     auto attach = [&] { attached = services.Attach(); };

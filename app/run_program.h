@@ -44,8 +44,8 @@ struct ProgramSettings {
 
 // The settings of a corvatel started with `command`, under the host call limit and the
 // recalculation its environment gives.
-ProgramSettings SettingsFor(const CorvatelCommand& command,
-                            std::chrono::milliseconds host_timeout, Recalc recalc);
+ProgramSettings SettingsFor(const CorvatelCommand& command, std::chrono::milliseconds host_timeout,
+                            Recalc recalc);
 
 // What the program uses of the machine it runs on, behind one small interface: each main
 // gives its platform's (an office or Excel to attach to, the real clock), the tests a fake

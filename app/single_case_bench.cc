@@ -15,8 +15,8 @@
 #include "app/run_program.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/office_process.h"
-#include "host/timing_host.h"
 #include "host/libreoffice/uno_host.h"
+#include "host/timing_host.h"
 #include "run/data_folder.h"
 
 namespace {
@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   using namespace corvatel;
   fs::path source = argc > 1 ? argv[1] : "example";
-  fs::path folder = fs::temp_directory_path() / ("corvatel-single-bench-" + std::to_string(getpid()));
+  fs::path folder =
+      fs::temp_directory_path() / ("corvatel-single-bench-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::copy(source, folder, fs::copy_options::recursive);
-  for (const char* output : kOutputFolders)
-    fs::remove_all(folder / output);
+  for (const char* output : kOutputFolders) fs::remove_all(folder / output);
 
   std::string pipe = "corvatel_single_bench_" + std::to_string(getpid());
   auto office = host::OfficeProcess::Start(pipe);
@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   double host_seconds = timing.host_seconds();
   double total = Clock() - start;
   std::cout << out.str();
-  std::printf("single case: %.2f s in all, %.2f s inside host calls, %.2f s (%.1f %%) the program's own\n",
-              total, host_seconds, total - host_seconds, 100 * (total - host_seconds) / total);
+  std::printf(
+      "single case: %.2f s in all, %.2f s inside host calls, %.2f s (%.1f %%) the program's own\n",
+      total, host_seconds, total - host_seconds, 100 * (total - host_seconds) / total);
   inner.reset();
   office.Stop();
   fs::remove_all(folder);

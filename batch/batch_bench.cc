@@ -303,8 +303,7 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("corvatel-batch-bench-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::copy(source, folder, fs::copy_options::recursive);
-  for (const char* output : corvatel::kOutputFolders)
-    fs::remove_all(folder / output);
+  for (const char* output : corvatel::kOutputFolders) fs::remove_all(folder / output);
   int status = 1;
   try {
     // The program's own engine: a 20-year PV run and the mixed batch, in-process and by

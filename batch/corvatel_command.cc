@@ -81,7 +81,8 @@ std::vector<std::string> CorvatelArguments(const CorvatelCommand& command) {
     args.insert(args.end(), {"--shard", std::to_string(command.batch.shard->index) + "/" +
                                             std::to_string(command.batch.shard->count)});
   if (command.batch.resume) args.push_back("--resume");
-  if (command.check_parts) args.insert(args.end(), {"--check", std::to_string(*command.check_parts)});
+  if (command.check_parts)
+    args.insert(args.end(), {"--check", std::to_string(*command.check_parts)});
   if (command.worker) args.push_back("--worker");
   if (!command.pause) args.push_back("--no-pause");
   return args;

@@ -112,17 +112,22 @@ TEST(CorvatelCommandTest, ArgumentsAtFaultAreNamed) {
   };
   const Case cases[] = {
       {{"--pipe"}, CommandArguments::kAll, "--pipe needs a value"},
-      {{"--engine", "excel"}, CommandArguments::kAll,
+      {{"--engine", "excel"},
+       CommandArguments::kAll,
        "--engine takes \"office\" or \"native\", not \"excel\""},
-      {{"--engine", "native"}, CommandArguments::kAll,
+      {{"--engine", "native"},
+       CommandArguments::kAll,
        "--engine native and --model FILE go together"},
-      {{"--check", "0"}, CommandArguments::kAll,
+      {{"--check", "0"},
+       CommandArguments::kAll,
        "--check takes the number of parts, 1 to 9999; \"0\" is not such a number"},
       {{"--check", "2", "--resume"}, CommandArguments::kAll, "--check runs no part of the batch"},
       {{"--shard", "3/2"}, CommandArguments::kAll, ""},
-      {{"--bogus"}, CommandArguments::kAll,
+      {{"--bogus"},
+       CommandArguments::kAll,
        "unknown argument \"--bogus\"; corvatel takes none when the model's macro starts it"},
-      {{"--pipe", "p"}, CommandArguments::kModelOnly,
+      {{"--pipe", "p"},
+       CommandArguments::kModelOnly,
        "unknown argument \"--pipe\"; corvatel takes none when the model's macro starts it"},
   };
   for (const Case& c : cases) {

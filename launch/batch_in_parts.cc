@@ -156,7 +156,8 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
           worker.err = err[0];
         }
         try {
-          worker.pid = services.StartCorvatel(program, CorvatelArguments(command), out[1], err[1], worker);
+          worker.pid =
+              services.StartCorvatel(program, CorvatelArguments(command), out[1], err[1], worker);
         } catch (...) {
           if (whole) {
             close(out[1]);

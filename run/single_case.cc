@@ -142,7 +142,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   bills.OutSheet(toDF(captures.CalcPostTab20), "CalcPostTabLast");
   bills.Save();
 
-  ReportWorkbook cost(reports / kCosOutputFolder / CosReportName(context.CaseDesc, context.TimeOut));
+  ReportWorkbook cost(reports / kCosOutputFolder /
+                      CosReportName(context.CaseDesc, context.TimeOut));
   cost.OutSheet2(
       toDF(AdjustedCostOfService(captures.CoSPreTab1, captures.Yr1_NEM_Costs, captures.Yr1COS_Pre)),
       "CoSPreTab1");

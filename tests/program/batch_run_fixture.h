@@ -147,8 +147,8 @@ class BatchRunTest : public ::testing::Test {
           std::ostream* err = nullptr, Recalc recalc = Recalc::kChanged,
           const BatchSelection& batch = {}, Engine engine = Engine::kOffice) {
     testing::FakeProgramServices services(out_, err ? *err : err_, app_, "20211231");
-    return RunProgram(services, {host_timeout, recalc, batch, false, std::nullopt, std::nullopt,
-                                engine});
+    return RunProgram(services,
+                      {host_timeout, recalc, batch, false, std::nullopt, std::nullopt, engine});
   }
 
   // The calls after start-up has read the batch block.

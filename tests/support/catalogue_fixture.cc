@@ -11,11 +11,11 @@
 #include "app/run_program.h"
 #include "io/utf8.h"
 #include "reports/report_workbook.h"
-#include "tests/support/fake_program_services.h"
 #include "run/run_context.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/fake_program_services.h"
 #include "tests/support/isolated_run.h"
 #include "tests/support/pv_case_inputs.h"
-#include "tests/support/fake_model.h"
 
 namespace corvatel::testing {
 namespace {
