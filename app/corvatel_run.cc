@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "app/version.h"
 #include "host/libreoffice/office_installation.h"
 #include "launch/corvatel_process.h"

@@ -21,9 +21,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "app/version.h"
+#include "batch/corvatel_command.h"
 #include "check/engine_check.h"
 #include "engine/native_host.h"
 #include "host/excel/com_excel_host.h"
@@ -68,63 +70,72 @@ struct ComApartment {
   }
 };
 
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The program on Windows: the model open in the Excel that started it, or the file `model` on
+// the program's own engine.
+class WindowsServices final : public corvatel::ProgramServices {
+ public:
+  WindowsServices(std::ostream& out, std::ostream& err, corvatel::ProgressReport* progress,
+                  std::optional<std::filesystem::path> model)
+      : ProgramServices(out, err, progress), model_(std::move(model)) {}
+
+  std::unique_ptr<corvatel::host::Application> Attach() override {
+    if (model_) return corvatel::engine::OpenNativeApplication(*model_);
+    return corvatel::host::ExcelHost::Attach();
+  }
+  std::string LocalDate() override { return corvatel::LocalDateStamp(); }
+  double Seconds() override { return ::Seconds(); }
+  void Pause(std::chrono::seconds pause) override { std::this_thread::sleep_for(pause); }
+
+ private:
+  std::optional<std::filesystem::path> model_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Messages carry sheet names, file names and paths as UTF-8.
   SetConsoleOutputCP(CP_UTF8);
 
-  std::chrono::milliseconds host_timeout;
-  corvatel::Recalc recalc;
+  std::chrono::milliseconds host_timeout = corvatel::kDefaultHostTimeout;
+  corvatel::Recalc recalc = corvatel::Recalc::kChanged;
   bool show_progress = true;
-  corvatel::Engine engine = corvatel::Engine::kOffice;
-  std::optional<std::filesystem::path> model;
-  try {
-    for (int i = 1; i < argc; ++i) {
-      std::string arg = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-        return argv[++i];
-      };
-      if (arg == "--engine") {
-        engine = corvatel::EngineArgument(value());
-        continue;
-      }
-      if (arg == "--model") {
-        model = std::filesystem::absolute(value());
-        continue;
-      }
-      if (arg == "--help") {
-        std::cout << kHelp;
-        return 0;
-      }
-      if (arg == "--version") {
-        std::cout << "corvatel " << corvatel::VersionText() << std::endl;
-        return 0;
-      }
-      throw std::invalid_argument("unknown argument \"" + arg +
-                                  "\"; corvatel takes none when the model's macro starts it");
+  corvatel::CommandReading reading = corvatel::ReadCorvatelCommand(
+      std::vector<std::string>(argv + 1, argv + argc), corvatel::CommandArguments::kModelOnly);
+  if (reading.asks == corvatel::CommandReading::Asks::kHelp) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (reading.asks == corvatel::CommandReading::Asks::kVersion) {
+    std::cout << "corvatel " << corvatel::VersionText() << std::endl;
+    return 0;
+  }
+  // The arguments are read before the environment: an argument at fault is said first.
+  if (!reading.error) {
+    try {
+      show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
+      host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
+      recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
+    } catch (const std::invalid_argument& e) {
+      reading.error = e.what();
     }
-    if ((engine == corvatel::Engine::kNative) != model.has_value())
-      throw std::invalid_argument("--engine native and --model FILE go together");
-    show_progress = corvatel::ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
-    host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
-    recalc = corvatel::RecalcSetting(std::getenv("CORVATEL_RECALC"));
-  } catch (const std::invalid_argument& e) {
-    std::cerr << "Error: " << e.what() << std::endl;
+  }
+  if (reading.error) {
+    std::cerr << "Error: " << *reading.error << std::endl;
     return Finish(1);
   }
-  auto seconds = [] {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-  };
+  const std::optional<std::filesystem::path>& model = reading.command.model;
   // Progress on standard error: live in a console window, a line per finished run in a log.
   std::optional<corvatel::ProgressReport> report;
   const bool console_err = _isatty(_fileno(stderr));
   if (show_progress)
     report.emplace(std::cerr,
                    console_err ? corvatel::ProgressStyle::kLive : corvatel::ProgressStyle::kLines,
-                   seconds);
+                   Seconds);
   std::optional<corvatel::ClearingStreambuf> clearing;
   std::streambuf* plain_out = std::cout.rdbuf();
   if (report && console_err && _isatty(_fileno(stdout))) {
@@ -150,23 +161,10 @@ int main(int argc, char** argv) {
     return Finish(1);
   }
 
-  corvatel::Machine machine{
-      std::cout,
-      std::cerr,
-      [model]() -> std::unique_ptr<corvatel::host::Application> {
-        if (model) return corvatel::engine::OpenNativeApplication(*model);
-        return corvatel::host::ExcelHost::Attach();
-      },
-      corvatel::LocalDateStamp,
-      seconds,
-      [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); },
-      report ? &*report : nullptr,
-  };
-  corvatel::ProgramSettings settings;
-  settings.host_timeout = host_timeout;
-  settings.recalc = recalc;
-  settings.engine = engine;
-  int status = corvatel::RunProgram(machine, settings);
+  WindowsServices services(std::cout, std::cerr, report ? &*report : nullptr,
+                           reading.command.model);
+  int status =
+      corvatel::RunProgram(services, corvatel::SettingsFor(reading.command, host_timeout, recalc));
   if (report) report->Finish();
   std::cout.flush();
   std::cout.rdbuf(plain_out);

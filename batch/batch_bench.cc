@@ -42,7 +42,8 @@
 #include <vector>
 
 #include "engine/native_host.h"
-#include "run/start_up.h"
+#include "run/data_folder.h"
+#include "run/run_setup.h"
 #include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/office_process.h"
 #include "host/timing_host.h"
@@ -142,12 +143,12 @@ double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method&
   double open_start = std::chrono::duration<double>(
                           std::chrono::steady_clock::now().time_since_epoch()).count();
   if (method.native) {
-    inner = engine::OpenNativeApplication(folder / "Corvatel_Model.xlsm");
+    inner = engine::OpenNativeApplication(folder / kModelWorkbookName);
   } else {
     office.emplace(host::OfficeProcess::Start(pipe));
     {
       auto setup = host::LibreOfficeHost::Attach(pipe);
-      setup->OpenHidden(folder / "Corvatel_Model.xlsm");
+      setup->OpenHidden(folder / kModelWorkbookName);
     }
     inner = host::LibreOfficeHost::Attach(pipe);
   }
@@ -202,7 +203,7 @@ double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method&
     std::printf("peak resident memory of the process: %.0f MB\n", PeakResidentMb());
   inner.reset();
   if (office) office->Stop();
-  fs::remove_all(folder / "_Output_Batch");
+  fs::remove_all(folder / kBatchOutputFolder);
   return per_run;
 }
 
@@ -251,14 +252,14 @@ void Prepare(const std::filesystem::path& folder, int runs, bool mixed = false) 
   auto office = host::OfficeProcess::Start(pipe);
   {
     auto setup = host::LibreOfficeHost::Attach(pipe);
-    host::Workbook& model = setup->OpenHidden(folder / "Corvatel_Model.xlsm");
+    host::Workbook& model = setup->OpenHidden(folder / kModelWorkbookName);
     model.GetSheet("Lookups").Fill("Q2", "Y");
     host::Sheet& batch = model.GetSheet("batchInputs");
     Block table = mixed ? MixedBatch(batch.Read("A1:DF2000"), runs)
                         : PvBatch(batch.Read("A1:DF2000"), runs);
     batch.Fill("A2:DF2000", CellValue());
     batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
-    model.SaveAs((folder / "Corvatel_Model.xlsm").string());
+    model.SaveAs((folder / kModelWorkbookName).string());
   }
   office.Stop();
 }
@@ -271,7 +272,7 @@ double Launch(const std::filesystem::path& folder, int workers, bool native = fa
   fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
   std::string command = launcher.string() + " --workers " + std::to_string(workers) +
                         (native ? " --engine native" : "") + " '" +
-                        (folder / "Corvatel_Model.xlsm").string() + "' >'" + log.string() +
+                        (folder / corvatel::kModelWorkbookName).string() + "' >'" + log.string() +
                         "' 2>&1";
   auto start = std::chrono::steady_clock::now();
   int status = std::system(command.c_str());
@@ -283,7 +284,7 @@ double Launch(const std::filesystem::path& folder, int workers, bool native = fa
                              text);
   }
   fs::remove(log);
-  fs::remove_all(folder / "_Output_Batch");
+  fs::remove_all(folder / corvatel::kBatchOutputFolder);
   return seconds;
 }
 
@@ -302,8 +303,7 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("corvatel-batch-bench-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::copy(source, folder, fs::copy_options::recursive);
-  for (const char* output : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
-    fs::remove_all(folder / output);
+  for (const char* output : corvatel::kOutputFolders) fs::remove_all(folder / output);
   int status = 1;
   try {
     // The program's own engine: a 20-year PV run and the mixed batch, in-process and by
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
     };
     // The mix is drawn from the model's own batch table, which the PV batch replaces.
     auto FreshModel = [&] {
-      fs::copy_file(source / "Corvatel_Model.xlsm", folder / "Corvatel_Model.xlsm",
+      fs::copy_file(source / corvatel::kModelWorkbookName, folder / corvatel::kModelWorkbookName,
                     fs::copy_options::overwrite_existing);
     };
     Prepare(folder, runs);

@@ -20,9 +20,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "run/data_folder.h"
+
 namespace corvatel {
 
-inline constexpr char kBatchLockFile[] = "Batch.lock";
 // The environment variable that carries a batch's token to the processes that share its lock.
 inline constexpr char kBatchLockVariable[] = "CORVATEL_BATCH_LOCK";
 

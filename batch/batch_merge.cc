@@ -7,6 +7,7 @@
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_table.h"
 #include "batch/batch_workbook.h"
+#include "run/data_folder.h"
 
 namespace corvatel {
 
@@ -101,7 +102,7 @@ MergedBatch MergeShardFiles(const fs::path& data_folder, const fs::path& output_
 }
 
 std::string SaveUnmergedRows(const std::string& data_folder) {
-  fs::path folder = fs::path(data_folder) / "_Output_Batch";
+  fs::path folder = fs::path(data_folder) / kBatchOutputFolder;
   std::vector<ShardRow> rows;
   std::string TimeOut;
   for (const fs::path& path : ShardFiles(folder)) {
@@ -123,7 +124,7 @@ std::string SaveUnmergedRows(const std::string& data_folder) {
 
 std::string MergeBatch(const std::string& data_folder, std::ostream& out,
                        const std::string& program) {
-  MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / "_Output_Batch");
+  MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / kBatchOutputFolder);
   fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
   WriteBatchCompanions(written, merged.runs, program);
   if (!merged.without_results.empty()) {

@@ -19,8 +19,9 @@
 #include "loads/profile_sheet.h"
 #include "run/annual_evaluation.h"
 #include "run/cell_reading.h"
-#include "run/model_cells.h"
+#include "run/data_folder.h"
 #include "run/inputs_tab.h"
+#include "run/model_cells.h"
 #include "run/progress_report.h"
 #include "run/recalculation.h"
 #include "valuation/avoided_cost.h"
@@ -172,7 +173,7 @@ class Batch {
     file.TimeOut = context_.TimeOut;
     context_.progress.step = "fingerprinting the batch";
     file.fingerprint = FingerprintBatch(context_, *plan_);
-    part_.emplace(fs::path(context_.data_folder) / "_Output_Batch", std::move(file),
+    part_.emplace(fs::path(context_.data_folder) / kBatchOutputFolder, std::move(file),
                   selection_.resume, out_);
     for (const ShardRow& row : part_->file().rows) {
       kept_[row.position] = row;
@@ -405,7 +406,7 @@ class Batch {
   std::string SaveIncomplete() {
     if (part_) return part_->Salvage();  // its file holds every finished run already
     if (all_.empty()) return "";
-    fs::path path = fs::path(context_.data_folder_rev).make_preferred() / "_Output_Batch" /
+    fs::path path = fs::path(context_.data_folder_rev).make_preferred() / kBatchOutputFolder /
                     IncompleteBatchReportName(context_.TimeOut);
     std::string rows = "; the result rows of the " + std::to_string(all_.size()) +
                        (all_.size() == 1 ? " run" : " runs") + " before the failure ";

@@ -5,6 +5,7 @@
 #include "batch/batch_charts.h"
 #include "batch/batch_record.h"
 #include "reports/report_workbook.h"
+#include "run/data_folder.h"
 #include "run/run_record.h"
 
 namespace corvatel {
@@ -19,7 +20,7 @@ void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>&
 
 fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
                            const std::vector<BatchResultRow>& rows, std::ostream& out) {
-  fs::path folder = fs::path(data_folder_rev).make_preferred() / "_Output_Batch";
+  fs::path folder = fs::path(data_folder_rev).make_preferred() / kBatchOutputFolder;
   fs::path path = folder / BatchReportName(TimeOut);
   try {
     WriteBatchWorkbook(path, rows);

@@ -17,9 +17,11 @@
 #include "batch/batch_lock.h"
 #include "batch/batch_merge.h"
 #include "batch/batch_run.h"
+#include "batch/corvatel_command.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
 #include "launch/worker_office.h"
+#include "run/data_folder.h"
 #include "run/processing_time.h"
 #include "run/progress_report.h"
 
@@ -44,10 +46,10 @@ std::optional<std::string> MergeParts(const LaunchOptions& options) {
 }
 
 int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
-                    const std::string& lock_what, int default_workers, LaunchServices& machine) {
+                    const std::string& lock_what, int default_workers, LaunchServices& services) {
   const bool show_progress = ProgressSetting(std::getenv("CORVATEL_PROGRESS"));
   const fs::path data_folder = options.model.parent_path();
-  const fs::path output = data_folder / "_Output_Batch";
+  const fs::path output = data_folder / kBatchOutputFolder;
   const bool whole = !options.shard;  // all parts here, then merged
   const bool native = options.engine == Engine::kNative;
   double start = Now();
@@ -55,7 +57,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   // A model the program's own engine cannot compute as Excel does is refused before anything
   // of the batch is touched.
   if (native)
-    if (std::optional<std::string> refusal = machine.CheckEngine(options.model)) {
+    if (std::optional<std::string> refusal = services.CheckEngine(options.model)) {
       std::cerr << "corvatel-run: " << *refusal << "\n";
       return 2;
     }
@@ -89,7 +91,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   }
   if (!native)
     for (size_t i = 0; i < workers.size(); ++i)
-      workers[i].pipe = machine.NewPipeName(std::to_string(i + 1));
+      workers[i].pipe = services.NewPipeName(std::to_string(i + 1));
 
   // One status for all the workers, from the progress lines they send; a part run alone
   // (--shard) shows its own.
@@ -116,25 +118,29 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
 
   try {
     if (!native) {
-      machine.StartOffices(workers, options.model);
+      services.StartOffices(workers, options.model);
       // Every office computes under the file's settings: a part computed under others than the
       // first would differ from the same runs done serially.
-      for (Worker& worker : workers) machine.ApplySettings(worker, options.model);
-      machine.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+      for (Worker& worker : workers) services.ApplySettings(worker, options.model);
+      services.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     }
     if (!Interrupted()) {
       for (Worker& worker : workers) {
-        std::vector<std::string> args =
-            native ? std::vector<std::string>{"--engine", "native", "--model",
-                                              options.model.string()}
-                   : std::vector<std::string>{"--pipe", worker.pipe};
-        args.insert(args.end(), {
-            "--data-folder",
-            data_folder.string(),
-            "--shard",
-            std::to_string(worker.shard.index) + "/" + std::to_string(worker.shard.count)});
-        if (options.resume) args.push_back("--resume");
-        args.push_back(whole ? "--worker" : "--no-pause");
+        CorvatelCommand command;
+        if (native) {
+          command.engine = Engine::kNative;
+          command.model = options.model;
+        } else {
+          command.pipe = worker.pipe;
+        }
+        command.data_folder = data_folder.string();
+        command.batch.shard = worker.shard;
+        command.batch.resume = options.resume;
+        // A worker of this launcher does not pause; a part run alone is told not to.
+        if (whole)
+          command.worker = true;
+        else
+          command.pause = false;
         // The launcher's ends go into the worker as soon as they are made, so that the
         // relay or EndWorkers closes them whatever fails after.
         int out[2] = {-1, -1}, err[2] = {-1, -1};
@@ -150,7 +156,8 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
           worker.err = err[0];
         }
         try {
-          worker.pid = machine.StartCorvatel(program, args, out[1], err[1], worker);
+          worker.pid =
+              services.StartCorvatel(program, CorvatelArguments(command), out[1], err[1], worker);
         } catch (...) {
           if (whole) {
             close(out[1]);
@@ -164,19 +171,19 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
         }
       }
       RelayWorkerOutput(workers, report ? &*report : nullptr);
-      for (Worker& worker : workers) worker.status = machine.WaitForCorvatel(worker.pid);
+      for (Worker& worker : workers) worker.status = services.WaitForCorvatel(worker.pid);
     }
   } catch (const std::exception& e) {
     if (report) report->Finish();
     for (Worker& worker : workers)
-      if (worker.pid > 0) machine.EndCorvatel(worker.pid);
+      if (worker.pid > 0) services.EndCorvatel(worker.pid);
     for (Worker& worker : workers)
-      if (worker.pid > 0) machine.WaitForCorvatel(worker.pid);
-    machine.EndWorkers(workers);
+      if (worker.pid > 0) services.WaitForCorvatel(worker.pid);
+    services.EndWorkers(workers);
     std::cerr << "corvatel-run: " << e.what() << "\n";
     return 2;
   }
-  machine.EndWorkers(workers);
+  services.EndWorkers(workers);
   if (report) report->Finish();
 
   if (!whole) return Interrupted() ? 130 : workers.front().status;

@@ -14,13 +14,13 @@
 namespace corvatel {
 
 // Runs the batch of `options.model` in parts (or the part `options.shard` alone) with the
-// corvatel program `program` on `machine`, under the data folder's lock taken for `lock_what`; the
+// corvatel program `program` on `services`, under the data folder's lock taken for `lock_what`; the
 // parts are counted by PlanParts (launch_plan.h). The launcher's exit status: 0 merged (or the part
 // done), 1 a part failed or the merge did (the finished rows saved, and how to go on said),
 // 2 nothing run, 130 interrupted. Throws BatchLockHeld when another batch holds the lock.
 int RunBatchInParts(const LaunchOptions& options, const std::filesystem::path& program,
                     const std::string& lock_what, int default_workers,
-                    LaunchServices& machine = MachineLaunchServices());
+                    LaunchServices& services = MachineLaunchServices());
 
 // The batch workbook merged from the parts' files of `options.model`'s data folder; none when
 // the merge failed, which is said on standard error.

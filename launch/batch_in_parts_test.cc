@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 
 // Offices and corvatel processes as the launcher sees them, without either: records what was
 // asked; each part's corvatel ends with the status the test gives it.
-class FakeMachine final : public LaunchServices {
+class FakeLaunchServices final : public LaunchServices {
  public:
   std::string NewPipeName(const std::string& role) override { return "pipe_" + role; }
   void StartOffices(std::vector<Worker>& workers, const fs::path&) override {
@@ -79,7 +79,7 @@ class BatchInPartsTest : public ::testing::Test {
     std::streambuf* out = std::cout.rdbuf(out_.rdbuf());
     std::streambuf* err = std::cerr.rdbuf(err_.rdbuf());
     int status =
-        RunBatchInParts(options, "/usr/bin/corvatel", "corvatel-run --workers 3", 4, machine_);
+        RunBatchInParts(options, "/usr/bin/corvatel", "corvatel-run --workers 3", 4, services_);
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     unsetenv("CORVATEL_BATCH_LOCK");
@@ -87,22 +87,22 @@ class BatchInPartsTest : public ::testing::Test {
   }
 
   fs::path folder_;
-  FakeMachine machine_;
+  FakeLaunchServices services_;
   std::ostringstream out_, err_;
 };
 
 TEST_F(BatchInPartsTest, EveryPartsOfficeComputesUnderTheFilesSettings) {
-  machine_.statuses = {0, 1, 0};
+  services_.statuses = {0, 1, 0};
   EXPECT_EQ(Run({"--workers", "3"}), 1);
-  EXPECT_THAT(machine_.started, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
-  EXPECT_THAT(machine_.settings, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
-  EXPECT_THAT(machine_.warned, ElementsAre("pipe_1"));  // one warning for the batch
+  EXPECT_THAT(services_.started, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
+  EXPECT_THAT(services_.settings, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
+  EXPECT_THAT(services_.warned, ElementsAre("pipe_1"));  // one warning for the batch
   EXPECT_THAT(
-      machine_.corvatel,
+      services_.corvatel,
       ElementsAre("--pipe pipe_1 --data-folder " + folder_.string() + " --shard 1/3 --worker",
                   "--pipe pipe_2 --data-folder " + folder_.string() + " --shard 2/3 --worker",
                   "--pipe pipe_3 --data-folder " + folder_.string() + " --shard 3/3 --worker"));
-  EXPECT_THAT(machine_.stopped, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
+  EXPECT_THAT(services_.stopped, ElementsAre("pipe_1", "pipe_2", "pipe_3"));
   EXPECT_THAT(err_.str(), HasSubstr("the batch ended early (part 2 of 3 failed)"));
   EXPECT_THAT(err_.str(), HasSubstr("corvatel-run --resume --workers 3 " +
                                     (folder_ / "Corvatel_Model.xlsm").string() + " continues it"));
@@ -111,14 +111,14 @@ TEST_F(BatchInPartsTest, EveryPartsOfficeComputesUnderTheFilesSettings) {
 }
 
 TEST_F(BatchInPartsTest, TheProgramsOwnEngineStartsNoOfficeAndRefusesAModelItCannotCompute) {
-  machine_.statuses = {0, 1};
+  services_.statuses = {0, 1};
   const std::string model = (folder_ / "Corvatel_Model.xlsm").string();
   EXPECT_EQ(Run({"--workers", "2", "--engine", "native"}), 1);
-  EXPECT_EQ(machine_.engine_checks, 1);
-  EXPECT_TRUE(machine_.started.empty());
-  EXPECT_TRUE(machine_.settings.empty());
-  EXPECT_TRUE(machine_.warned.empty());
-  EXPECT_THAT(machine_.corvatel,
+  EXPECT_EQ(services_.engine_checks, 1);
+  EXPECT_TRUE(services_.started.empty());
+  EXPECT_TRUE(services_.settings.empty());
+  EXPECT_TRUE(services_.warned.empty());
+  EXPECT_THAT(services_.corvatel,
               ElementsAre("--engine native --model " + model + " --data-folder " +
                               folder_.string() + " --shard 1/2 --worker",
                           "--engine native --model " + model + " --data-folder " +
@@ -126,31 +126,31 @@ TEST_F(BatchInPartsTest, TheProgramsOwnEngineStartsNoOfficeAndRefusesAModelItCan
   EXPECT_THAT(err_.str(), HasSubstr("corvatel-run --resume --workers 2 --engine native " + model));
 
   // Refused before the lock or any part file is touched.
-  FakeMachine refusing;
+  FakeLaunchServices refusing;
   refusing.engine_refusal = "Sheet1!B2 (=SUM(A1:A3)) holds 6 in the file and 7 here";
-  machine_ = refusing;
+  services_ = refusing;
   fs::create_directories(folder_ / "_Output_Batch");
   std::ofstream(folder_ / "_Output_Batch" / "Batch_shard_1_of_2.json") << "{}";
   EXPECT_EQ(Run({"--engine", "native"}), 2);
-  EXPECT_TRUE(machine_.corvatel.empty());
+  EXPECT_TRUE(services_.corvatel.empty());
   EXPECT_THAT(err_.str(), HasSubstr("corvatel-run: Sheet1!B2 (=SUM(A1:A3))"));
   EXPECT_TRUE(fs::exists(folder_ / "_Output_Batch" / "Batch_shard_1_of_2.json"));
   EXPECT_FALSE(fs::exists(folder_ / "_Output_Batch" / "Batch.lock"));
 }
 
 TEST_F(BatchInPartsTest, ABatchOfTheDefaultsPartsIsResumedWithTheirCount) {
-  machine_.statuses = {0, 0, 0, 130};
+  services_.statuses = {0, 0, 0, 130};
   EXPECT_EQ(Run({}), 1);
-  EXPECT_EQ(machine_.corvatel.size(), 4u);
+  EXPECT_EQ(services_.corvatel.size(), 4u);
   EXPECT_THAT(err_.str(), HasSubstr("part 4 of 4 failed"));
   EXPECT_THAT(err_.str(), HasSubstr("corvatel-run --resume --workers 4 "));
 }
 
 TEST_F(BatchInPartsTest, AnOfficeThatDoesNotStartEndsTheOthersAndRunsNothing) {
-  machine_.office_failure = "LibreOffice did not accept connections on the pipe \"pipe_2\"";
+  services_.office_failure = "LibreOffice did not accept connections on the pipe \"pipe_2\"";
   EXPECT_EQ(Run({"--workers", "3"}), 2);
-  EXPECT_TRUE(machine_.corvatel.empty());
-  EXPECT_EQ(machine_.stopped.size(), 3u);
+  EXPECT_TRUE(services_.corvatel.empty());
+  EXPECT_EQ(services_.stopped.size(), 3u);
   EXPECT_THAT(err_.str(), HasSubstr("corvatel-run: LibreOffice did not accept connections"));
 }
 
@@ -166,9 +166,9 @@ TEST_F(BatchInPartsTest, ALockLeftByABatchThatDiedIsTakenOverWithALine) {
   std::ofstream(output / "Batch.lock")
       << "{\"what\": \"corvatel-run --workers 2\", \"pid\": " << gone << ", \"host\": \"" << host
       << "\", \"started\": \"2026-12-17T09:00:00\", \"token\": \"t\", \"submission\": false}";
-  machine_.statuses = {1};
+  services_.statuses = {1};
   Run({"--workers", "1"});
-  EXPECT_EQ(machine_.corvatel.size(), 1u);
+  EXPECT_EQ(services_.corvatel.size(), 1u);
   EXPECT_THAT(out_.str(),
               HasSubstr("Taking over the batch lock " + (output / "Batch.lock").string() +
                         " of corvatel-run --workers 2 (process " + std::to_string(gone)));

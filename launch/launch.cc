@@ -16,6 +16,7 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_run.h"
+#include "batch/corvatel_command.h"
 #include "check/office_check.h"
 #include "host/libreoffice/office_process.h"
 #include "host/libreoffice/pipe_name.h"
@@ -26,6 +27,7 @@
 #include "launch/launch_services.h"
 #include "launch/model_peek.h"
 #include "launch/worker_office.h"
+#include "run/data_folder.h"
 
 namespace corvatel {
 namespace {
@@ -60,9 +62,11 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
       std::cerr << "corvatel-run: " << *refusal << "\n";
       return 2;
     }
-    return WaitForCorvatel(StartCorvatel(
-        program, {"--engine", "native", "--model", options.model.string(), "--no-pause"}, -1, -1,
-        0));
+    CorvatelCommand command;
+    command.engine = Engine::kNative;
+    command.model = options.model;
+    command.pause = false;
+    return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
   }
   const std::string pipe = host::NewPipeName("run");
   OfficeProcess office = OfficeProcess::Start(pipe);
@@ -73,8 +77,11 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
     ApplyCalcSettingsOf(options.model, workbook);
     WarnOfCellsTheOfficeCannotCompute(*host, workbook, options.model);
   }
+  CorvatelCommand command;
+  command.pipe = pipe;
+  command.pause = false;
   int status =
-      WaitForCorvatel(StartCorvatel(program, {"--pipe", pipe, "--no-pause"}, -1, -1, office.pid()));
+      WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, office.pid()));
   office.Stop();
   return status;
 }
@@ -82,33 +89,32 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
 // The checks of a batch's start in an office of its own, on a copy of the model: nothing is
 // written to the model and no run is evaluated.
 int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
+  CorvatelCommand command;
+  command.data_folder = options.model.parent_path().string();
+  command.check_parts = options.check_parts;
+  command.worker = true;
   if (options.engine == Engine::kNative) {
     if (std::optional<std::string> refusal = MachineLaunchServices().CheckEngine(options.model)) {
       std::cerr << "corvatel-run: " << *refusal << "\n";
       return 2;
     }
-    return WaitForCorvatel(StartCorvatel(
-        program,
-        {"--engine", "native", "--model", options.model.string(), "--data-folder",
-         options.model.parent_path().string(), "--check", std::to_string(options.check_parts),
-         "--worker"},
-        -1, -1, 0));
+    command.engine = Engine::kNative;
+    command.model = options.model;
+    return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
   }
   std::vector<Worker> workers;
   workers.emplace_back(ShardSpec{1, 1});
   workers[0].pipe = host::NewPipeName("check");
   int status = 130;
   try {
-    LaunchServices& machine = MachineLaunchServices();
-    machine.StartOffices(workers, options.model);
-    machine.ApplySettings(workers[0], options.model);
-    machine.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+    LaunchServices& services = MachineLaunchServices();
+    services.StartOffices(workers, options.model);
+    services.ApplySettings(workers[0], options.model);
+    services.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+    command.pipe = workers[0].pipe;
     if (!Interrupted())
-      status = WaitForCorvatel(StartCorvatel(
-          program,
-          {"--pipe", workers[0].pipe, "--data-folder", options.model.parent_path().string(),
-           "--check", std::to_string(options.check_parts), "--worker"},
-          -1, -1, workers[0].office->pid()));
+      status = WaitForCorvatel(
+          StartCorvatel(program, CorvatelArguments(command), -1, -1, workers[0].office->pid()));
   } catch (...) {
     EndWorkers(workers);
     throw;
@@ -171,14 +177,14 @@ BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
     holder += job ? std::string(", for the Slurm submission of job array ") + job
                   : ", for the batch " + std::string(kBatchLockVariable) + "=" + *token;
   }
-  BatchLock lock = BatchLock::Take(options.model.parent_path() / "_Output_Batch", holder, token,
+  BatchLock lock = BatchLock::Take(options.model.parent_path() / kBatchOutputFolder, holder, token,
                                    token.has_value(), std::cout);
   setenv(kBatchLockVariable, lock.token().c_str(), 1);
   return lock;
 }
 
 int Launch(const LaunchOptions& options, const fs::path& program) {
-  const fs::path output = options.model.parent_path() / "_Output_Batch";
+  const fs::path output = options.model.parent_path() / kBatchOutputFolder;
   ModelPeek peek;
   if (options.mode == LaunchMode::kRun || options.mode == LaunchMode::kCheck)
     peek = PeekModel(options.model);

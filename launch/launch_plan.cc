@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "run/data_folder.h"
+
 namespace corvatel {
 
 namespace fs = std::filesystem;
@@ -113,7 +115,7 @@ LaunchPlan PlanLaunch(const LaunchOptions& options, const ModelPeek& peek,
       // The check runs nothing, but says so now when another batch holds the folder.
       if (lock_holder && lock_holder->token != environment_token.value_or(""))
         return Refuse(BatchLock::Refusal(
-            *lock_holder, options.model.parent_path() / "_Output_Batch" / kBatchLockFile));
+            *lock_holder, options.model.parent_path() / kBatchOutputFolder / kBatchLockFile));
       return {LaunchKind::kCheckInOffice, "", ""};
     case LaunchMode::kRun:
       break;

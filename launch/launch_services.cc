@@ -14,7 +14,7 @@
 namespace corvatel {
 namespace {
 
-class Machine final : public LaunchServices {
+class OfficeLaunchServices final : public LaunchServices {
  public:
   std::string NewPipeName(const std::string& role) override { return host::NewPipeName(role); }
   void StartOffices(std::vector<Worker>& workers, const std::filesystem::path& model) override {
@@ -44,8 +44,8 @@ class Machine final : public LaunchServices {
 }  // namespace
 
 LaunchServices& MachineLaunchServices() {
-  static Machine machine;
-  return machine;
+  static OfficeLaunchServices services;
+  return services;
 }
 
 }  // namespace corvatel

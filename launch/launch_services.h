@@ -1,7 +1,8 @@
 // What the launcher does to the machine, behind one small interface: offices started, prepared
 // and ended, corvatel processes started, waited for and ended. The launcher's steps run on it,
 // so that tests give it a fake that records what was asked and answers as an office or a
-// process would, without either.
+// process would, without either. The program's own counterpart is `ProgramServices`
+// (app/run_program.h).
 #ifndef CORVATEL_LAUNCH_LAUNCH_SERVICES_H_
 #define CORVATEL_LAUNCH_LAUNCH_SERVICES_H_
 

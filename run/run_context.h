@@ -12,6 +12,7 @@
 #include "host/model_workbook.h"
 #include "host/recording_host.h"
 #include "loads/load_shapes.h"
+#include "run/data_folder.h"
 #include "run/engine_choice.h"
 #include "run/technology.h"
 #include "timebase/calendar.h"
@@ -20,13 +21,6 @@
 namespace corvatel {
 
 class ProgressReport;
-
-// The file name of the model workbook the program attaches to.
-inline constexpr char kModelWorkbookName[] = "Corvatel_Model.xlsm";
-
-// The output folders, directly below the data folder, in the order they are made.
-inline constexpr const char* kOutputFolders[] = {"_Output_Model", "_Output_Brevant", "_Output_COS",
-                                                 "_Output_Batch"};
 
 // What the program is doing, for the message of a failure: "during the Post pass, year 3, of
 // run 7 (batchInputs row 9) of case RES_01". Only the program's thread writes it; a failure

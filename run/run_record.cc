@@ -10,6 +10,7 @@
 #include "generation/weather.h"
 #include "io/replace_file.h"
 #include "io/sha256.h"
+#include "run/data_folder.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -97,7 +98,7 @@ std::vector<RecordedFile> SingleCaseFiles(const RunContext& context) {
 }
 
 fs::path SingleCaseRecordPath(const RunContext& context) {
-  return fs::path(context.data_folder) / "_Output_Brevant" /
+  return fs::path(context.data_folder) / kBillOutputFolder /
          (context.CaseDesc + "_Record_" + context.TimeOut + ".json");
 }
 

@@ -8,6 +8,7 @@
 #include "run/annual_evaluation.h"
 #include "run/case_charts.h"
 #include "run/cell_reading.h"
+#include "run/data_folder.h"
 #include "run/model_cells.h"
 #include "run/progress_report.h"
 #include "run/rate_schedule.h"
@@ -122,7 +123,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   FinaliseAndTransfer(context, impacts);
 
   // The model copy, then the model closed unsaved and the host ended.
-  fs::path copy = fs::path(context.data_folder) / "_Output_Model" /
+  fs::path copy = fs::path(context.data_folder) / kModelOutputFolder /
                   (context.CaseDesc + "_Model_output_" + context.TimeOut + ".xlsm");
   context.progress.step = "saving the model copy";
   RestoreCalculation(context);
@@ -133,7 +134,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   context.progress.step = "writing the bill and cost-of-service reports";
 
   fs::path reports = fs::path(context.data_folder_rev).make_preferred();
-  ReportWorkbook bills(reports / "_Output_Brevant" /
+  ReportWorkbook bills(reports / kBillOutputFolder /
                        BillReportName(context.CaseDesc, context.TimeOut));
   bills.OutSheet(toDF(captures.CalcPreTab1), "CalcPreTab1");
   bills.OutSheet(toDF(captures.CalcPreTab20), "CalcPreTabLast");
@@ -141,7 +142,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   bills.OutSheet(toDF(captures.CalcPostTab20), "CalcPostTabLast");
   bills.Save();
 
-  ReportWorkbook cost(reports / "_Output_COS" / CosReportName(context.CaseDesc, context.TimeOut));
+  ReportWorkbook cost(reports / kCosOutputFolder /
+                      CosReportName(context.CaseDesc, context.TimeOut));
   cost.OutSheet2(
       toDF(AdjustedCostOfService(captures.CoSPreTab1, captures.Yr1_NEM_Costs, captures.Yr1COS_Pre)),
       "CoSPreTab1");
@@ -150,7 +152,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
 
   context.progress.step = "writing the charts workbook";
   WriteChartsWorkbook(
-      reports / "_Output_Brevant" / (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx"),
+      reports / kBillOutputFolder / (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx"),
       SingleCaseCharts(captures, impacts, post_profile, context.nYear));
 }
 

@@ -210,16 +210,11 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
 }
 
 TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
-  Machine machine{out_,
-                  err_,
-                  [this] { return std::make_unique<host::ForwardingApplication>(app_); },
-                  [] { return std::string("20211231"); },
-                  [] { return 0.0; },
-                  [](std::chrono::seconds) {}};
+  testing::FakeProgramServices services(out_, err_, app_, "20211231");
   ProgramSettings settings;
   settings.worker = true;
   settings.check_parts = 2;
-  ASSERT_EQ(RunProgram(machine, settings), 0) << err_.str();
+  ASSERT_EQ(RunProgram(services, settings), 0) << err_.str();
   using ::testing::AnyOf;
   using ::testing::Not;
   using ::testing::StartsWith;

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "batch/batch_results.h"
 #include "batch/batch_run.h"
 #include "batch/batch_test_rows.h"
@@ -27,6 +27,7 @@
 #include "run/inputs_tab.h"
 #include "tests/support/environment.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/fake_program_services.h"
 #include "tests/support/load_shape_fixture.h"
 
 namespace corvatel {
@@ -145,14 +146,9 @@ class BatchRunTest : public ::testing::Test {
   int Run(std::optional<std::chrono::milliseconds> host_timeout = std::nullopt,
           std::ostream* err = nullptr, Recalc recalc = Recalc::kChanged,
           const BatchSelection& batch = {}, Engine engine = Engine::kOffice) {
-    Machine machine{out_,
-                    err ? *err : err_,
-                    [this] { return std::make_unique<host::ForwardingApplication>(app_); },
-                    [] { return std::string("20211231"); },
-                    [] { return 0.0; },
-                    [](std::chrono::seconds) {}};
-    return RunProgram(machine, {host_timeout, recalc, batch, false, std::nullopt, std::nullopt,
-                                engine});
+    testing::FakeProgramServices services(out_, err ? *err : err_, app_, "20211231");
+    return RunProgram(services,
+                      {host_timeout, recalc, batch, false, std::nullopt, std::nullopt, engine});
   }
 
   // The calls after start-up has read the batch block.

@@ -13,7 +13,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "generation/wind.h"
 #include "host/fake_workbook.h"
 #include "io/xlsx_reader.h"
@@ -21,6 +21,7 @@
 #include "io/sha256.h"
 #include "tests/support/load_shape_fixture.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/fake_program_services.h"
 
 namespace corvatel {
 namespace {
@@ -99,12 +100,10 @@ class SingleCaseTest : public ::testing::Test {
   }
 
   int Run(Engine engine = Engine::kOffice) {
-    Machine machine{out_, err_, [this] { return std::make_unique<host::ForwardingApplication>(app_); },
-                    [] { return std::string("20211231"); }, [] { return 0.0; },
-                    [](std::chrono::seconds) {}};
+    testing::FakeProgramServices services(out_, err_, app_, "20211231");
     ProgramSettings settings;
     settings.engine = engine;
-    return RunProgram(machine, settings);
+    return RunProgram(services, settings);
   }
 
   // The calls after start-up's reads, with the Inputs reads left out.

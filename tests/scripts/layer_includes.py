@@ -40,8 +40,6 @@ KNOWN_EXCEPTIONS = [
     # eval/ reaching up into functions/ for the registry, against the engine's rooms.
     ("engine/eval/argument_values.h", "engine/functions/registry.h"),
     ("engine/eval/evaluator.cc", "engine/functions/registry.h"),
-    # run/'s benchmark reaching up into app/ for the program's frame of a run.
-    ("run/single_case_bench.cc", "app/startup.h"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -8,13 +8,14 @@
 #include <map>
 #include <sstream>
 
-#include "app/startup.h"
+#include "app/run_program.h"
 #include "io/utf8.h"
 #include "reports/report_workbook.h"
 #include "run/run_context.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/fake_program_services.h"
 #include "tests/support/isolated_run.h"
 #include "tests/support/pv_case_inputs.h"
-#include "tests/support/fake_model.h"
 
 namespace corvatel::testing {
 namespace {
@@ -132,13 +133,8 @@ Outcome CatalogueTest::Run() {
   IsolatedResult result = RunIsolated(
       [this] {
         std::ostringstream out, err;
-        Machine machine{out,
-                        err,
-                        [this] { return std::make_unique<host::ForwardingApplication>(*app_); },
-                        [] { return std::string(kRunDate); },
-                        [] { return 0.0; },
-                        [](std::chrono::seconds) {}};
-        int status = RunProgram(machine);
+        testing::FakeProgramServices services(out, err, *app_, kRunDate);
+        int status = RunProgram(services);
         std::string calls;
         for (const std::string& call : app_->calls()) calls += call + "\n";
         return PackFields({std::to_string(status), out.str(), err.str(), calls, Fingerprint()});

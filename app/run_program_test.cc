@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "run/single_case_inputs.h"
 #include "tests/support/environment.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/fake_program_services.h"
 #include "tests/support/load_shape_fixture.h"
 
 namespace corvatel {
@@ -102,24 +103,23 @@ class StartUpTest : public ::testing::Test {
 
   // Runs the whole program against the fake host; returns its exit status.
   int Run() {
-    Machine machine{out_,
-                    err_to_ ? *err_to_ : err_,
-                    [this] {
-                      if (hang_at_ == "Attach") std::this_thread::sleep_for(std::chrono::hours(1));
-                      if (!hang_at_.empty())
-                        return std::unique_ptr<host::Application>(
-                            std::make_unique<HangingApplication>(app_, hang_at_));
-                      return std::unique_ptr<host::Application>(
-                          std::make_unique<host::ForwardingApplication>(app_));
-                    },
-                    [] { return std::string("20200625"); },
-                    [this] {
-                      double now = clock_;
-                      clock_ += clock_step_;
-                      return now;
-                    },
-                    [this](std::chrono::seconds pause) { pauses_.push_back(pause.count()); }};
-    return RunProgram(machine, {host_timeout_});
+    testing::FakeProgramServices services(out_, err_to_ ? *err_to_ : err_, app_, "20200625");
+    services.attach = [this] {
+      if (hang_at_ == "Attach") std::this_thread::sleep_for(std::chrono::hours(1));
+      if (!hang_at_.empty())
+        return std::unique_ptr<host::Application>(
+            std::make_unique<HangingApplication>(app_, hang_at_));
+      return std::unique_ptr<host::Application>(
+          std::make_unique<host::ForwardingApplication>(app_));
+    };
+    services.clock = [this] {
+      double now = clock_;
+      clock_ += clock_step_;
+      return now;
+    };
+    int status = RunProgram(services, {host_timeout_});
+    pauses_ = services.pauses;
+    return status;
   }
 
   fs::path folder_;

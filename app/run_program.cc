@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/run_program.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +17,8 @@
 #include "run/processing_time.h"
 #include "run/recalculation.h"
 #include "run/run_record.h"
+#include "run/run_setup.h"
 #include "run/single_case.h"
-#include "run/start_up.h"
 
 namespace corvatel {
 
@@ -36,26 +36,39 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
-int RunProgram(const Machine& machine, const ProgramSettings& settings) {
-  if (!settings.worker) machine.out << "Processing starts..." << std::endl;
+ProgramSettings SettingsFor(const CorvatelCommand& command, std::chrono::milliseconds host_timeout,
+                            Recalc recalc) {
+  ProgramSettings settings;
+  settings.host_timeout = host_timeout;
+  settings.recalc = recalc;
+  settings.batch = command.batch;
+  settings.worker = command.worker;
+  settings.data_folder = command.data_folder;
+  settings.check_parts = command.check_parts;
+  settings.engine = command.engine;
+  return settings;
+}
+
+int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
+  if (!settings.worker) services.out << "Processing starts..." << std::endl;
   RunContext context;
   try {
-    double start = machine.seconds();
-    context.TimeOut = machine.local_date();
+    double start = services.Seconds();
+    context.TimeOut = services.LocalDate();
     std::optional<host::Watchdog> watchdog;
     if (settings.host_timeout)
       watchdog.emplace(
           *settings.host_timeout,
-          [&machine, &context](const std::string& call, std::chrono::milliseconds limit) {
+          [&services, &context](const std::string& call, std::chrono::milliseconds limit) {
             std::string saved = context.progress.salvage ? context.progress.salvage() : "";
-            machine.out.flush();
-            machine.err << "Error " << context.progress.Describe()
-                        << ": the spreadsheet host has not answered " << call << " within "
-                        << SecondsText(limit.count() / 1000.0) << " seconds; the program ends"
-                        << saved << std::endl;
+            services.out.flush();
+            services.err << "Error " << context.progress.Describe()
+                         << ": the spreadsheet host has not answered " << call << " within "
+                         << SecondsText(limit.count() / 1000.0) << " seconds; the program ends"
+                         << saved << std::endl;
           });
     std::unique_ptr<host::Application> attached;
-    auto attach = [&] { attached = machine.attach(); };
+    auto attach = [&] { attached = services.Attach(); };
     if (watchdog)
       watchdog->Watch({"Attach"}, attach);
     else
@@ -75,7 +88,7 @@ int RunProgram(const Machine& machine, const ProgramSettings& settings) {
     }
     context.recalc = settings.recalc;
     context.engine = settings.engine;
-    context.report = machine.progress;
+    context.report = services.progress;
     context.program = record.program;
     context.host_name = record.host;
     context.recorder = &application;
@@ -87,22 +100,21 @@ int RunProgram(const Machine& machine, const ProgramSettings& settings) {
       if (context.BatchMode != "Y")
         throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
                          " holds \"N\", a single case; only a batch (\"Y\") is checked so");
-      PreviewBatch(context, machine.out, *settings.check_parts);
+      PreviewBatch(context, services.out, *settings.check_parts);
       return 0;
     }
     try {
       if (context.BatchMode == "Y") {
-        std::shared_ptr<void> held;
-        if (machine.hold_batch) held = machine.hold_batch(context.data_folder);
-        RunBatch(context, machine.out, settings.batch);
+        std::shared_ptr<void> held = services.HoldBatch(context.data_folder);
+        RunBatch(context, services.out, settings.batch);
       } else {
-        RunSingleCase(context, machine.out);
+        RunSingleCase(context, services.out);
         context.progress.step = "writing the run record";
         record.ended = std::chrono::system_clock::now();
         record.files = SingleCaseFiles(context);
         record.cells = application.cells();
         record.host_seconds = application.host_seconds();
-        record.program_seconds = std::max(0.0, machine.seconds() - start - record.host_seconds);
+        record.program_seconds = std::max(0.0, services.Seconds() - start - record.host_seconds);
         record.outcome = "evaluated";
         WriteRecordFile(SingleCaseRecordPath(context), RecordJson(record, context.data_folder));
       }
@@ -115,16 +127,16 @@ int RunProgram(const Machine& machine, const ProgramSettings& settings) {
       }
       throw;
     }
-    if (machine.progress) machine.progress->Finish();
+    if (services.progress) services.progress->Finish();
     if (!settings.worker) {
-      machine.out << ProcessingTimeLine(machine.seconds() - start) << std::endl;
-      machine.pause(std::chrono::seconds(3));
+      services.out << ProcessingTimeLine(services.Seconds() - start) << std::endl;
+      services.Pause(std::chrono::seconds(3));
     }
     return 0;
   } catch (const std::exception& e) {
-    if (machine.progress) machine.progress->Finish();
-    machine.out.flush();
-    machine.err << "Error " << context.progress.Describe() << ": " << e.what() << std::endl;
+    if (services.progress) services.progress->Finish();
+    services.out.flush();
+    services.err << "Error " << context.progress.Describe() << ": " << e.what() << std::endl;
     return 1;
   }
 }

@@ -1,22 +1,22 @@
-// The program's outer frame: the start sequence (run/start_up.h), the mode it read run, and
+// The program's outer frame: the start sequence (run/run_setup.h), the mode it read run, and
 // the timing line and a pause at the end. Everything the frame needs from the machine
-// comes through `Machine`, so tests run it against the fake host and a fake clock.
-#ifndef CORVATEL_APP_STARTUP_H_
-#define CORVATEL_APP_STARTUP_H_
+// comes through `ProgramServices`, so tests run it against the fake host and a fake clock.
+#ifndef CORVATEL_APP_RUN_PROGRAM_H_
+#define CORVATEL_APP_RUN_PROGRAM_H_
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/corvatel_command.h"
 #include "host/model_workbook.h"
 #include "run/engine_choice.h"
 #include "run/progress_report.h"
 #include "run/run_context.h"
-#include "run/start_up.h"
+#include "run/run_setup.h"
 
 namespace corvatel {
 
@@ -38,24 +38,46 @@ struct ProgramSettings {
   // PreviewBatch in batch/batch_run.h).
   std::optional<int> check_parts = std::nullopt;
   // What computes the model (corvatel --engine): the office it is open in, or the program's own
-  // engine, which `Machine::attach` then provides.
+  // engine, which `ProgramServices::Attach` then provides.
   Engine engine = Engine::kOffice;
 };
 
-// What the program uses of the machine it runs on; tests give it a fake host and clock.
-struct Machine {
-  std::ostream& out;  // progress lines
-  std::ostream& err;  // the error report of a failed run
-  std::function<std::unique_ptr<host::Application>()> attach;
-  std::function<std::string()> local_date;  // yyyymmdd
-  std::function<double()> seconds;          // a monotonic clock
-  std::function<void(std::chrono::seconds)> pause;
-  // Where progress is shown (run/progress_report.h); none: nowhere.
-  ProgressReport* progress = nullptr;
+// The settings of a corvatel started with `command`, under the host call limit and the
+// recalculation its environment gives.
+ProgramSettings SettingsFor(const CorvatelCommand& command, std::chrono::milliseconds host_timeout,
+                            Recalc recalc);
+
+// What the program uses of the machine it runs on, behind one small interface: each main
+// gives its platform's (an office or Excel to attach to, the real clock), the tests a fake
+// host and clock (tests/support/fake_program_services.h). The launcher's counterpart is
+// launch/launch_services.h.
+class ProgramServices {
+ public:
+  // `out`: progress lines; `err`: the error report of a failed run; `progress`: where progress
+  // is shown (run/progress_report.h), none: nowhere.
+  ProgramServices(std::ostream& out, std::ostream& err, ProgressReport* progress = nullptr)
+      : out(out), err(err), progress(progress) {}
+  virtual ~ProgramServices() = default;
+
+  // The application that holds the open model workbook. Throws host::HostError.
+  virtual std::unique_ptr<host::Application> Attach() = 0;
+  // The local date as yyyymmdd.
+  virtual std::string LocalDate() = 0;
+  // A monotonic clock, in seconds.
+  virtual double Seconds() = 0;
+  // The pause at the end of a run that keeps the console window open.
+  virtual void Pause(std::chrono::seconds pause) = 0;
   // Takes, for a batch about to run, what it holds until it ends (the data folder's batch
   // lock, batch/batch_lock.h), given the data folder; throws when another batch holds it.
-  // None: nothing to take.
-  std::function<std::shared_ptr<void>(const std::string& data_folder)> hold_batch = nullptr;
+  // By default nothing is taken.
+  virtual std::shared_ptr<void> HoldBatch(const std::string& data_folder) {
+    (void)data_folder;
+    return nullptr;
+  }
+
+  std::ostream& out;
+  std::ostream& err;
+  ProgressReport* const progress;
 };
 
 // The host call limit unless the environment says otherwise: 10 minutes, beyond any
@@ -72,8 +94,8 @@ std::chrono::milliseconds HostTimeoutSetting(const char* value);
 // program was doing ("Error during the Post pass, year 3, of the single case "A": ...").
 // A host call that outlasts `settings.host_timeout` is reported the same way from the watchdog's
 // thread, with what the batch could save, and the process ends with status 1.
-int RunProgram(const Machine& machine, const ProgramSettings& settings = {});
+int RunProgram(ProgramServices& services, const ProgramSettings& settings = {});
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_APP_STARTUP_H_
+#endif  // CORVATEL_APP_RUN_PROGRAM_H_

@@ -1,4 +1,4 @@
-#include "run/start_up.h"
+#include "run/run_setup.h"
 
 #include <ctime>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // mode and the settings every later step shares (the Inputs cells of a single case, the batch
 // table of a batch, the TOU grid, the load shapes and the calendar of their year) into the run
 // context, and makes the output folders.
-#ifndef CORVATEL_RUN_START_UP_H_
-#define CORVATEL_RUN_START_UP_H_
+#ifndef CORVATEL_RUN_RUN_SETUP_H_
+#define CORVATEL_RUN_RUN_SETUP_H_
 
 #include <optional>
 #include <string>
@@ -28,4 +28,4 @@ std::string LocalDateStamp();
 
 }  // namespace corvatel
 
-#endif  // CORVATEL_RUN_START_UP_H_
+#endif  // CORVATEL_RUN_RUN_SETUP_H_
