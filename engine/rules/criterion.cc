@@ -100,8 +100,8 @@ bool Criterion::Equal(const Value& cell) const {
       if (!cell.is_text()) return false;
       return pattern_ ? pattern_->Matches(cell.text()) : TextsEqual(cell.text(), text_);
     case Operand::kBoolean:
-      if (cell.is_boolean()) return cell.boolean() == boolean_;
-      return cell.is_text() && TextsEqual(cell.text(), boolean_ ? "TRUE" : "FALSE");
+      // TRUE, "TRUE" and "true" match booleans only: a text that spells TRUE is a text.
+      return cell.is_boolean() && cell.boolean() == boolean_;
     case Operand::kError:
       return cell.is_error() && cell.error() == error_;
     case Operand::kEmpty:
@@ -112,7 +112,13 @@ bool Criterion::Equal(const Value& cell) const {
 
 bool Criterion::Matches(const Value& cell) const {
   if (op_ == Operator::kEqual) return Equal(cell);
-  if (op_ == Operator::kNotEqual) return !Equal(cell);
+  if (op_ == Operator::kNotEqual) {
+    // Excel's "<>5" passes a text that reads as 5, which "=5" matches: the text is not the
+    // number (COUNTIF(A1:A7,"<>23") counts the text "23"; COUNTIF(A1:A7,"23") counts it too).
+    if (operand_ == Operand::kNumber)
+      return !(cell.is_number() && NumbersEqual(cell.number(), number_));
+    return !Equal(cell);
+  }
   switch (operand_) {
     case Operand::kNumber:
       return cell.is_number() && Ordered(CompareNumbers(cell.number(), number_));
@@ -121,8 +127,8 @@ bool Criterion::Matches(const Value& cell) const {
     case Operand::kBoolean:
       return cell.is_boolean() && Ordered(static_cast<int>(cell.boolean()) - boolean_);
     case Operand::kEmpty:
-      // "<" or ">" on their own compare with an empty text.
-      return cell.is_text() && Ordered(CompareTexts(cell.text(), ""));
+      // "<", "<=", ">" and ">=" on their own match nothing, not even an empty text.
+      return false;
     case Operand::kError:
       return false;
   }

@@ -6,14 +6,14 @@
 // - a number, or a text that reads as a number or a date ("5", "=5", "1/31/2020"): number
 //   cells equal to it to 15 significant digits, and text cells that read as that number;
 // - "<5", "<=5", ">5", ">=5" (and dates): number cells only;
-// - "<>5": every cell "=5" does not match, empty ones included;
+// - "<>5": every cell but the numbers equal to 5: empty cells, texts (even "5") and booleans;
 // - a text ("apples", "=apples", "a*", "~*"): text cells equal to it ignoring case, with
 //   wildcards; "<>apples": every other cell; "<apples" and the like: text cells ordered by
 //   CompareTexts;
-// - TRUE or FALSE, or the texts "TRUE" and "FALSE": booleans of that value and texts that spell
-//   it; an error or its text ("#N/A"): that error;
+// - TRUE or FALSE, or the texts "TRUE" and "FALSE" in any case: booleans of that value only
+//   (a text that spells TRUE is a text); an error or its text ("#N/A"): that error;
 // - "" (or an empty cell's text): empty cells and empty texts; "=": empty cells only; "<>":
-//   every cell that is not empty.
+//   every cell that is not empty; "<", "<=", ">" or ">=" alone: nothing.
 // An empty criterion cell reads as the number 0.
 #ifndef CORVATEL_ENGINE_RULES_CRITERION_H_
 #define CORVATEL_ENGINE_RULES_CRITERION_H_

@@ -49,7 +49,7 @@ TEST(CriterionTest, EachKindOfCellAgainstEachKindOfCriterion) {
   const Case cases[] = {
       {N(5), {0, 0, 1, 1, 0, 0, 0, 0, 0}},
       {T("5"), {0, 0, 1, 1, 0, 0, 0, 0, 0}},
-      {T("<>5"), {1, 1, 0, 0, 1, 1, 1, 1, 1}},
+      {T("<>5"), {1, 1, 0, 1, 1, 1, 1, 1, 1}},
       {T(">4"), {0, 0, 1, 0, 0, 0, 0, 0, 1}},
       {T(""), {1, 1, 0, 0, 0, 0, 0, 0, 0}},
       {T("="), {1, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -69,6 +69,43 @@ TEST(CriterionTest, EachKindOfCellAgainstEachKindOfCriterion) {
     for (std::size_t i = 0; i < cells.size(); ++i)
       EXPECT_EQ(criterion.Matches(cells[i]), c.matches[i])
           << Describe(c.criterion) << " on " << Describe(cells[i]);
+  }
+}
+
+// What Excel counts with COUNTIF over one range of mixed cells (saved by Excel): "<>" is not
+// the negation of "=" for a number, booleans match booleans only, and an operator of order
+// with nothing after it matches nothing.
+TEST(CriterionTest, ExcelsCountsOverMixedCells) {
+  const std::vector<Value> range = {N(23),
+                                    T("23"),
+                                    Value::Boolean(true),
+                                    N(1),
+                                    N(-23),
+                                    T("hey"),
+                                    Value::Boolean(false),
+                                    N(0),
+                                    T("TRUE"),
+                                    T(""),
+                                    Value()};
+  const struct {
+    Value criterion;
+    int count;
+  } cases[] = {
+      {T("<>23"), 10},  // the text "23" is not the number 23
+      {T("<>1"), 10},   // TRUE is not 1
+      {T("<>0"), 10},   // FALSE is not 0
+      {T("<23"), 3},   {T("<=23"), 4},  {Value::Boolean(true), 1},  // the text "TRUE" is not TRUE
+      {T("true"), 1},  {T("FaLSe"), 1}, {T("<>TRUE"), 10},
+      {Value(), 1},   // an empty criterion cell is the number 0
+      {T("<>"), 10},  // an empty text is not an empty cell
+      {T("<"), 0},     {T("<="), 0},    {T(">"), 0},
+      {T(">="), 0},
+  };
+  for (const auto& c : cases) {
+    const Criterion criterion(c.criterion);
+    int count = 0;
+    for (const Value& cell : range) count += criterion.Matches(cell);
+    EXPECT_EQ(count, c.count) << Describe(c.criterion);
   }
 }
 
