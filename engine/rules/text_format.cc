@@ -460,6 +460,12 @@ FormatOutcome TextFormat::ApplyToNumber(double number) const {
     shown = FormatFraction(*section, magnitude, minus, format_text_);
   } else {
     shown = FormatNumber(*section, magnitude, format_text_);
+    // A negative number that shows as zero shows without its minus: TEXT(-1/3,"0") is "0",
+    // TEXT(-1/3,"00-00") "00-00", as zero itself shows.
+    if (minus && shown.ok()) {
+      const FormatOutcome zero = FormatNumber(*section, 0, format_text_);
+      if (zero.ok() && zero.text() == shown.text()) return shown;
+    }
   }
   if (!shown.ok() || !minus) return shown;
   return "-" + shown.text();
