@@ -140,6 +140,13 @@ NumberOrError Find(std::string_view find_text, std::string_view within_text, dou
 NumberOrError Search(std::string_view find_text, std::string_view within_text, double start) {
   const std::size_t length = Utf16Length(within_text);
   if (!(start >= 1) || Units(start) > length) return Error::kValue;
+  // A "~" at the end, escaping nothing, stands for nothing: SEARCH("~","Hello") is 1, as
+  // SEARCH("","Hello") is; "~~" is one literal "~".
+  for (std::size_t i = 0; i < find_text.size(); ++i) {
+    if (find_text[i] != '~') continue;
+    if (i + 1 == find_text.size()) find_text.remove_suffix(1);
+    ++i;  // what the "~" escapes
+  }
   const std::optional<std::size_t> unit =
       WildcardPattern(find_text).Find(within_text, Units(start) - 1);
   if (!unit) return Error::kValue;

@@ -88,6 +88,10 @@ TEST(TextFunctionsTest, FindAndSearchPositions) {
       {true, "m?r", "Profit Margin", 1, 8},
       {true, "f*g", "Profit Margin", 1, 4},
       {true, "~?", "Why?", 1, 4},
+      {true, "~", "Hi ~Bang!", 1, 1},  // a "~" that escapes nothing stands for nothing
+      {true, "~~", "Hi ~Bang!", 1, 4},
+      {true, "i~", "Hi ~Bang!", 1, 2},
+      {false, "~", "Hi ~Bang!", 1, 4},
       {true, "z", "abc", 1, Error::kValue},
   };
   for (const Case& c : cases) {

@@ -3,7 +3,8 @@
 // or "~" makes that character literal. Matching ignores case, as TextsEqual does.
 //
 // A "~" before any other character, or at the end, is taken as a literal "~": Microsoft
-// documents the tilde only before the three wildcard characters.
+// documents the tilde only before the three wildcard characters. (SEARCH drops a "~" at the
+// end of its pattern first, as Excel does.)
 //
 // A pattern is compiled once and then matched against many texts without allocating.
 #ifndef CORVATEL_ENGINE_RULES_WILDCARD_H_
