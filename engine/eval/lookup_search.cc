@@ -155,7 +155,9 @@ LookupOutcome XSearch(const Value& value, const LookupLine& line, MatchMode matc
       break;
     }
     if (match != MatchMode::kExactOrSmaller && match != MatchMode::kExactOrLarger) continue;
-    if (v.kind() != value.kind()) continue;
+    // The next smaller or larger value in Excel's order of kinds, numbers before texts before
+    // FALSE before TRUE: XLOOKUP(FALSE, {2;"ala";TRUE}, ..., -1) finds "ala".
+    if (v.is_empty() || v.is_error()) continue;
     int order = CompareValues(v, value);
     bool beyond = match == MatchMode::kExactOrSmaller ? order > 0 : order < 0;
     if (beyond) continue;

@@ -19,7 +19,8 @@
 // Empty cells are passed over. Any other list (unsorted, with empty cells or other kinds among
 // the candidates) comes back refused, naming why.
 //
-// XLOOKUP's linear searches for the exact value or the next smaller or larger one need no order;
+// XLOOKUP's linear searches for the exact value or the next smaller or larger one need no order
+// (the next one is next in Excel's order of kinds too: numbers, texts, FALSE, TRUE);
 // its binary searches are certain only over a sorted list of one kind where the value found is
 // not repeated.
 #ifndef CORVATEL_ENGINE_EVAL_LOOKUP_SEARCH_H_

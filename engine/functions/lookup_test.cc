@@ -92,7 +92,14 @@ TEST(LookupFunctionsTest, XLookupMatchAndSearchModes) {
   for (int i = 0; i < 5; ++i)
     cells.Set(i + 2, 4, N(numbers[i])), cells.Set(i + 2, 5, T(letters[i]));
   cells.Set(7, 1, T("Date")), cells.Set(6, 2, N(99));
+  // Kinds mixed in G2:G4, letters in H2:H4: the next smaller or larger crosses kinds.
+  cells.Set(2, 7, N(2)), cells.Set(3, 7, T("ala")), cells.Set(4, 7, B(true));
+  cells.Set(2, 8, T("x")), cells.Set(3, 8, T("y")), cells.Set(4, 8, T("z"));
   const Case table[] = {
+      {"XLOOKUP(FALSE,G2:G4,H2:H4,,-1)", T("y")},
+      {"XLOOKUP(10,G2:G4,H2:H4,,1)", T("y")},
+      {"XLOOKUP(\"qwerty\",G2:G4,H2:H4,,1)", T("z")},
+      {"XLOOKUP(1,G2:G4,H2:H4,,-1)", E(Error::kNA)},
       {"XLOOKUP(\"banana\",A2:A5,B2:B5)", N(20)},
       {"XLOOKUP(\"Banana\",A2:A5,B2:B5,,0,-1)", N(40)},
       {"XLOOKUP(\"Kiwi\",A2:A5,B2:B5,\"none\")", T("none")},
