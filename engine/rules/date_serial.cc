@@ -96,6 +96,9 @@ NumberOrError DateSerial(double year, double month, double day, DateSystem syste
   int result_month;
   SplitMonths(static_cast<std::int64_t>(y) * 12 + static_cast<std::int64_t>(m) - 1, &result_year,
               &result_month);
+  // A month that carries the year past 9999 is #NUM! before the day is counted:
+  // DATE(9999,13,-1) is #NUM!, though 30 December 9999 exists.
+  if (result_year > 9999) return Error::kNum;
   const double serial = static_cast<double>(FirstOfMonthSerial(result_year, result_month, system) +
                                             static_cast<std::int64_t>(d) - 1);
   if (!InRange(serial, system)) return Error::kNum;

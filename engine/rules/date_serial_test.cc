@@ -32,6 +32,8 @@ TEST(DateSerialTest, DateRollsMonthsAndDaysAsMicrosoftDocuments) {
       {-1, 1, 1, Error::kNum},
       {10000, 1, 1, Error::kNum},
       {9999, 12, 32, Error::kNum},
+      {9999, 13, -1, Error::kNum},  // the month carries the year past 9999 first
+      {9998, 13, -1, 2958099},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DateSerial(c.year, c.month, c.day), c.expected)

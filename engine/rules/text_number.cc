@@ -225,8 +225,9 @@ std::optional<double> ParseNumberText(std::string_view text) {
 }
 
 std::optional<double> ParseDateTimeText(std::string_view text, DateSystem system) {
-  text = TrimSpaces(text);
-  if (text.empty()) return std::nullopt;
+  // Unlike a number, a date or time with spaces around it is no date: Excel gives #VALUE! for
+  // INT(" 2024-01-10 ").
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return std::nullopt;
   Cursor cursor(text);
   int year, month, day;
   if (ReadDate(cursor, &year, &month, &day)) {

@@ -6,7 +6,8 @@
 // Excel accepts every constant number, date and time form it recognizes on entry; only the
 // forms above are read here. Any other text, including forms Excel may accept but whose
 // reading is not certain (a number in parentheses, a leading "%", a date without a year,
-// which depends on today's date), gives nullopt, which a caller turns into #VALUE!. The
+// which depends on today's date; a date or time with spaces around it, which Excel does not
+// read), gives nullopt, which a caller turns into #VALUE!. The
 // reader does not allocate.
 #ifndef CORVATEL_ENGINE_RULES_TEXT_NUMBER_H_
 #define CORVATEL_ENGINE_RULES_TEXT_NUMBER_H_

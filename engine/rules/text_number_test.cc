@@ -67,11 +67,11 @@ TEST(TextNumberTest, The1904SystemShiftsDates) {
 
 TEST(TextNumberTest, TextsThatAreNotNumbersOrWhoseReadingIsUncertain) {
   const char* const cases[] = {
-      "",         " ",     "abc",       "(100)",      "1,00",    "1,2345",
-      ",100",     "1 000", "%10",       "$10%",       "1.2.3",   "1e",
-      "--5",      "5-",    "1,000.5,0", "1-2",        "Jan 31",  "2/30/2020",
-      "25:00",    "12:60", "1:5",       "13:00 PM",   "0:30 AM", "2020-01-31T13:30",
-      "1/31/202", "\t5",   "1e999",     "31-Foo-2020"};
+      "",         " ",     "abc",       "(100)",       "1,00",         "1,2345",
+      ",100",     "1 000", "%10",       "$10%",        "1.2.3",        "1e",
+      "--5",      "5-",    "1,000.5,0", "1-2",         "Jan 31",       "2/30/2020",
+      "25:00",    "12:60", "1:5",       "13:00 PM",    "0:30 AM",      "2020-01-31T13:30",
+      "1/31/202", "\t5",   "1e999",     "31-Foo-2020", " 2024-01-10 ", "1/31/2020 "};
   for (const char* text : cases) EXPECT_EQ(TextToNumber(text), std::nullopt) << text;
 }
 
