@@ -176,6 +176,13 @@ std::string ParseSection(std::string_view code, std::string_view text, FormatSec
       while (i + length < text.size() && (text[i + length] & 0xC0) == 0x80) ++length;
       AddLiteral(section, text.substr(i, length));
       i += length;
+    } else if (c == '_' && i + 1 < text.size()) {
+      // "_)" leaves the width of ")" blank in a cell; TEXT's result holds one space there
+      // (TEXT(12,"#,##0_)") is "12 ").
+      std::size_t length = 1;
+      while (i + 1 + length < text.size() && (text[i + 1 + length] & 0xC0) == 0x80) ++length;
+      AddLiteral(section, " ");
+      i += 1 + length;
     } else if (c == '_' || c == '*') {
       return Refusal(code, std::string(1, c), "spacing or fill, which TEXT's result cannot show");
     } else {

@@ -1,9 +1,11 @@
 // A number format code ("#,##0.00;(#,##0.00)", "yyyy-mm-dd hh:mm", "0.0%") read into its
 // sections and codes, for TEXT. Only the codes whose rendering by Excel is certain are read;
 // any other element of a code (a condition such as [>100], a locale or currency tag [$-409],
-// "_" spacing, "*" fill, era years, unquoted letters) makes the whole code
+// "*" fill, era years, unquoted letters) makes the whole code
 // refused, with a message naming that element, so that the caller can refuse the formula rather
 // than show something Excel would not.
+//
+// "_" and the character after it (a cell's blank of that character's width) are one space.
 //
 // A "/" right after a digit code is a fraction's bar (ECMA-376 §18.8.31 and its Office notes,
 // MS-OI29500 2.1.713): digit codes after it take the denominator, or a number fixes it.

@@ -45,6 +45,11 @@ TEST(TextFormatTest, NumberCodes) {
       {-12, "00-00-00-00", "-00-00-00-12"},
       {-0.004, "0.00%", "-0.40%"},
       {-0.00004, "0.00%", "0.00%"},
+      // "_" and the character after it are one space.
+      {12, "#,##0_);(#,##0)", "12 "},
+      {-12, "$#,##0_);($#,##0)", "($12)"},
+      {-1.0 / 3, "#,##0_);(#,##0)", "(0)"},
+      {5, "_(0_)", " 5 "},
       {123, "0.00E-00", "1.23E02"},
       {0.00012, "0.0E+0", "1.2E-4"},
       {-1234.5, "#,##0.00", "-1,234.50"},
@@ -139,7 +144,6 @@ TEST(TextFormatTest, ValuesOtherThanNumbers) {
 
 TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
   const char* const formats[] = {"[<=9999999]###-####;(###) ###-####",
-                                 "_(0_)",
                                  "*-0",
                                  "0 kg",
                                  "[$-409]mmmm",
