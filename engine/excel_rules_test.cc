@@ -263,7 +263,7 @@ TEST_F(TextCodesTest, CodesTheEngineDoesNotKnowRefuseTheCellNamingThem) {
   const Rule rules[] = {
       {"TEXT(B1,\"[$-409]d\")", {}, "[$-409]"},
       {"TEXT(5,\"[>3]0\")", {}, "[>3]"},
-      {"TEXT(5,\"0_)\")", {}, "_"},
+      {"TEXT(5,\"*-0\")", {}, "*"},
       {"TEXT(B1,\"ggg\")", {}, "\"g\""},
       {"TEXT(B1,\"yyy\")", {}, "yyy"},
       {"TEXT(3,\"# ?/?\")", {}, "# ?/?"},  // a whole number: how Excel blanks the fraction
