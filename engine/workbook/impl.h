@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/workbook/dependency_graph.h"
+#include "engine/workbook/reader_index.h"
 #include "engine/workbook/displayed_formats.h"
 #include "engine/formula/tree.h"
 #include "engine/formula/table_reference.h"
@@ -105,7 +105,7 @@ struct Workbook::Impl {
   std::vector<std::string> external_links;  // the other workbooks, as [1], [2], ... name them
   std::vector<Table> tables;
   std::vector<int> volatile_formulas;
-  DependencyGraph graph;
+  ReaderIndex graph;
   CalcSettings settings;
   std::unique_ptr<DisplayedFormats> displayed;  // the cells' number formats, once one is set
 

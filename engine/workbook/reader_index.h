@@ -5,8 +5,8 @@
 // 16 columns; ranges too large for buckets (whole columns) are kept in a short list per sheet.
 // Ranges of a few rows (INDEX($AvoidCosts.$B2:$AZ2,...) on each of 8,760 rows) have buckets of
 // 16 rows of their own, so that a cell set there meets its row's range, not 256 of them.
-#ifndef CORVATEL_ENGINE_WORKBOOK_DEPENDENCY_GRAPH_H_
-#define CORVATEL_ENGINE_WORKBOOK_DEPENDENCY_GRAPH_H_
+#ifndef CORVATEL_ENGINE_WORKBOOK_READER_INDEX_H_
+#define CORVATEL_ENGINE_WORKBOOK_READER_INDEX_H_
 
 #include <cstdint>
 #include <unordered_map>
@@ -16,7 +16,7 @@
 
 namespace corvatel::engine {
 
-class DependencyGraph {
+class ReaderIndex {
  public:
   // Records that `formula` reads `area`. Returns the range's index for a range, -1 for a cell.
   int Add(int formula, const Area& area);
@@ -100,4 +100,4 @@ class DependencyGraph {
 
 }  // namespace corvatel::engine
 
-#endif  // CORVATEL_ENGINE_WORKBOOK_DEPENDENCY_GRAPH_H_
+#endif  // CORVATEL_ENGINE_WORKBOOK_READER_INDEX_H_

@@ -1,8 +1,8 @@
-#include "engine/workbook/dependency_graph.h"
+#include "engine/workbook/reader_index.h"
 
 namespace corvatel::engine {
 
-int DependencyGraph::Add(int formula, const Area& area) {
+int ReaderIndex::Add(int formula, const Area& area) {
   const host::RangeAddress& r = area.range;
   if (r.rows() == 1 && r.columns() == 1) {
     cells_[CellKey(area.sheet, r.first_row, r.first_column)].push_back(formula);
