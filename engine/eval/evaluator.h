@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/formula/tree.h"
 #include "engine/eval/result.h"
 #include "engine/eval/selection_memo.h"
+#include "engine/formula/tree.h"
 #include "engine/rules/date_serial.h"
 #include "engine/value/value.h"
 

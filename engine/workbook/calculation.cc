@@ -21,7 +21,8 @@ void Calculation::MarkDue(std::vector<int>& due) {
   DependencyGraph& graph = parts_.graph;
   FormulaStore& formulas = parts_.formulas;
   if (graph.plan_stale()) {
-    graph.BuildPlan();  // the nodes are numbered anew: what Set reached is found again from `changed_`
+    // The nodes are numbered anew: what Set reached is found again from `changed_`.
+    graph.BuildPlan();
     reached_.clear();
     changed_all_reached_ = false;
   }
@@ -53,9 +54,8 @@ void Calculation::MarkDue(std::vector<int>& due) {
   reached_.clear();
   if (!changed_all_reached_)
     for (const CellAddress& cell : changed_)
-      graph.index().ForEachReaderNode(
-          cell.sheet, cell.row, cell.column, reach,
-          [&](int range) { reach(formula_count + range); });
+      graph.index().ForEachReaderNode(cell.sheet, cell.row, cell.column, reach,
+                                      [&](int range) { reach(formula_count + range); });
   changed_.clear();
   changed_all_reached_ = true;
   for (int f : formulas.volatile_formulas()) reach(f);
@@ -94,9 +94,10 @@ void Calculation::Fail(int formula, const std::string& why, const std::string& r
   f.state = State::kFailed;
   detail.failure = why;
   detail.root =
-      root.empty() ? parts_.sheets.Where(parts_.file, CellAddress{f.sheet, f.row, f.column}, detail.text) +
-                         ": " + why
-                   : root;
+      root.empty()
+          ? parts_.sheets.Where(parts_.file, CellAddress{f.sheet, f.row, f.column}, detail.text) +
+                ": " + why
+          : root;
 }
 
 std::string Calculation::CycleText(const std::vector<int>& cycle) const {
@@ -126,7 +127,8 @@ const Value& Calculation::Read(int sheet, int row, int column) {
   }
   if (f.state == State::kFailed) {
     reading_root_ = parts_.formulas.detail(g).root;
-    throw CannotCompute("it reads " + parts_.sheets.CellName(CellAddress{f.sheet, f.row, f.column}) +
+    throw CannotCompute("it reads " +
+                        parts_.sheets.CellName(CellAddress{f.sheet, f.row, f.column}) +
                         ", which the engine cannot compute: " + parts_.formulas.detail(g).root);
   }
   return parts_.sheets[sheet].Find(row, column)->value;
@@ -146,7 +148,8 @@ void Calculation::Compute(int formula) {
     FamilyMemo* family =
         families_.Of(f, parts_.graph.acyclic() && !parts_.settings.iterate, run_count_);
     std::string key;
-    if (family && !FamilyMemos::Key(f, *family, key, [this](int sheet, int row, int column) {
+    if (family &&
+        !FamilyMemos::Key(f, *family, key, [this](int sheet, int row, int column) -> const Value& {
           return Read(sheet, row, column);
         })) {
       reading_root_.clear();

@@ -56,9 +56,7 @@ class Calculation {
   // a cell that cannot be computed.
   const Value& Read(int sheet, int row, int column);
   // The memo for the evaluator, nullptr while it may hold what no longer is.
-  SelectionMemo* memo() {
-    return parts_.settings.iterate || memo_unchecked_ ? nullptr : &memo_;
-  }
+  SelectionMemo* memo() { return parts_.settings.iterate || memo_unchecked_ ? nullptr : &memo_; }
 
   // Before a cell changes. SettleReaders: every due formula reading it computed, from the
   // values the last calculation saw, as it would have been then. ReachFromSet: the same for a

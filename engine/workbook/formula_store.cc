@@ -104,8 +104,7 @@ std::string FormulaStore::LinkedWorkbook(std::string_view reference) const {
   return ", in the workbook " + external_links_[number - 1];
 }
 
-int FormulaStore::AddTree(int sheet, int row, int column, std::string_view formula,
-                          bool in_cell) {
+int FormulaStore::AddTree(int sheet, int row, int column, std::string_view formula, bool in_cell) {
   thread_local std::vector<Token> tokens;
   thread_local std::string key;
   Tokenize(formula, tokens);
@@ -130,8 +129,7 @@ int FormulaStore::AddTree(int sheet, int row, int column, std::string_view formu
 }
 
 void FormulaStore::NameReferences(int name, std::vector<const Node*>& out, int depth) const {
-  if (depth > 32)
-    throw EngineError("the name " + names_[name].name + " is defined through itself");
+  if (depth > 32) throw EngineError("the name " + names_[name].name + " is defined through itself");
   const Tree& tree = trees_[names_[name].tree];
   out.insert(out.end(), tree.references.begin(), tree.references.end());
   for (int inner : tree.names) NameReferences(inner, out, depth + 1);

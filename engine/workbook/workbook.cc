@@ -138,7 +138,8 @@ void Workbook::DefineName(const std::string& name, std::string_view formula, int
   try {
     // Relative parts of a name are relative to A1, and so move with the cell that uses it. A
     // name may stand for a union without parentheses (Sheet1!$1:$1,Sheet1!$A:$A).
-    int tree = impl_->store.AddTree(sheet < 0 ? 0 : sheet, 1, 1, "(" + std::string(formula) + ")", false);
+    int tree =
+        impl_->store.AddTree(sheet < 0 ? 0 : sheet, 1, 1, "(" + std::string(formula) + ")", false);
     impl_->store.AddName(DefinedName{name, sheet, tree});
   } catch (const std::exception& e) {
     throw EngineError((impl_->file.empty() ? "" : impl_->file + ": ") + "the defined name " + name +
@@ -178,8 +179,7 @@ Value Workbook::Get(int sheet, int row, int column) const {
 // removed.
 void Workbook::ForEachCell(
     int sheet,
-    const std::function<void(int row, int column, const Value* value, bool formula)>& visit)
-    const {
+    const std::function<void(int row, int column, const Value* value, bool formula)>& visit) const {
   impl_->calc.ComputeDeferred();
   const SheetCells& cells = impl_->sheets.at(sheet);
   std::vector<std::pair<int, int>> cleared;  // column, row
@@ -237,16 +237,16 @@ void Workbook::Set(int sheet, int row, int column, Value value) {
     const FormulaCell& f = impl_->store.cell(slot.formula);
     if (f.array_group >= 0) {
       const host::RangeAddress& r = impl_->store.array_group(f.array_group).range;
-      throw EngineError(impl_->Where(CellAddress{sheet, row, column},
-                                     impl_->store.detail(slot.formula).text) +
-                        ": the cell is part of the array formula over " + r.ToA1() +
-                        ", which cannot be written in part");
+      throw EngineError(
+          impl_->Where(CellAddress{sheet, row, column}, impl_->store.detail(slot.formula).text) +
+          ": the cell is part of the array formula over " + r.ToA1() +
+          ", which cannot be written in part");
     }
     int formula = slot.formula;
     if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
     impl_->RemoveFormula(formula);
   } else if (slot.value == value && (!value.is_number() || std::signbit(value.number()) ==
-                                                             std::signbit(slot.value.number()))) {
+                                                               std::signbit(slot.value.number()))) {
     return;  // the same constant again changes nothing a formula reads
   } else if (!impl_->calc.ReachFromSet(sheet, row, column)) {
     if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
@@ -314,7 +314,13 @@ std::vector<CellAddress> Workbook::FeedingFormulas(const std::vector<CellAddress
   return out;
 }
 
+// A constant's or a computed formula's value is read here; the calculation reads the rest.
 const Value& Workbook::CellValue(int sheet, int row, int column) {
+  static const Value kEmpty;
+  const Slot* slot = impl_->sheets[sheet].Find(row, column);
+  if (!slot) return kEmpty;
+  if (slot->formula < 0 || impl_->store.cell(slot->formula).state == FormulaCell::State::kClean)
+    return slot->value;
   return impl_->calc.Read(sheet, row, column);
 }
 
