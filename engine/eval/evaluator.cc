@@ -120,14 +120,6 @@ Value ApplyUnary(Operator op, const Value& operand) {
   return NumberResult(n.number() / 100);
 }
 
-std::string MemoKey(char kind, const Area& area) {
-  std::string key(1, kind);
-  for (int n : {area.sheet, area.range.first_row, area.range.first_column, area.range.last_row,
-                area.range.last_column})
-    AppendKey(key, n);
-  return key;
-}
-
 Result Evaluator::EvaluateCell(const Node& root) {
   Result result = Evaluate(root, array_formula_);
   if (array_formula_) {

@@ -1,42 +1,241 @@
 #include "engine/workbook/dependency_graph.h"
 
+#include <deque>
+#include <set>
+
 namespace corvatel::engine {
 
-int DependencyGraph::Add(int formula, const Area& area) {
-  const host::RangeAddress& r = area.range;
-  if (r.rows() == 1 && r.columns() == 1) {
-    cells_[CellKey(area.sheet, r.first_row, r.first_column)].push_back(formula);
-    return -1;
+namespace {
+
+using State = FormulaCell::State;
+
+}  // namespace
+
+// Who reads each formula and range, then every formula after what it reads, found by a
+// depth-first walk along the readers (a node is placed once all its readers are, and the list
+// is read backwards).
+void DependencyGraph::BuildPlan() {
+  const int formula_count = formulas_.size();
+  const int nodes = formula_count + index_.range_count();
+  std::vector<std::pair<int, int>> edges;
+  for (int f = 0; f < formula_count; ++f) {
+    const FormulaCell& cell = formulas_.cell(f);
+    if (cell.state == State::kRemoved) continue;
+    index_.ForEachReaderNode(
+        cell.sheet, cell.row, cell.column,
+        [&](int reader) {
+          if (formulas_.cell(reader).state != State::kRemoved) edges.emplace_back(f, reader);
+        },
+        [&](int range) { edges.emplace_back(f, formula_count + range); });
   }
-  auto [it, added] = range_index_.try_emplace(area, static_cast<int>(ranges_.size()));
-  int range = it->second;
-  if (added) {
-    ranges_.push_back(Range{area, {}});
-    int column_buckets =
-        (r.last_column - 1) / kBucketColumns - (r.first_column - 1) / kBucketColumns + 1;
-    auto place = [&](std::unordered_map<uint64_t, std::vector<int>>& buckets, int bucket_rows) {
-      for (int rb = r.first_row / bucket_rows; rb <= r.last_row / bucket_rows; ++rb)
-        for (int cb = (r.first_column - 1) / kBucketColumns;
-             cb <= (r.last_column - 1) / kBucketColumns; ++cb)
-          buckets[BucketKey(area.sheet, rb, cb)].push_back(range);
-    };
-    int short_buckets = r.last_row / kShortBucketRows - r.first_row / kShortBucketRows + 1;
-    int row_buckets = r.last_row / kBucketRows - r.first_row / kBucketRows + 1;
-    if (r.rows() <= kShortBucketRows &&
-        static_cast<long>(short_buckets) * column_buckets <= kMaxBuckets) {
-      if (area.sheet >= static_cast<int>(has_short_.size())) has_short_.resize(area.sheet + 1);
-      has_short_[area.sheet] = true;
-      place(short_buckets_, kShortBucketRows);
-    } else if (static_cast<long>(row_buckets) * column_buckets > kMaxBuckets) {
-      if (area.sheet >= static_cast<int>(large_.size())) large_.resize(area.sheet + 1);
-      large_[area.sheet].push_back(range);
-    } else {
-      place(buckets_, kBucketRows);
+  for (int range = 0; range < index_.range_count(); ++range)
+    for (int reader : index_.range_readers(range))
+      if (formulas_.cell(reader).state != State::kRemoved)
+        edges.emplace_back(formula_count + range, reader);
+  next_begin_.assign(nodes + 1, 0);
+  for (const auto& edge : edges) ++next_begin_[edge.first + 1];
+  for (int node = 0; node < nodes; ++node) next_begin_[node + 1] += next_begin_[node];
+  next_.resize(edges.size());
+  {
+    std::vector<int> fill(next_begin_.begin(), next_begin_.end() - 1);
+    for (const auto& edge : edges) next_[fill[edge.first]++] = edge.second;
+  }
+  previous_begin_.assign(nodes + 1, 0);
+  for (const auto& edge : edges) ++previous_begin_[edge.second + 1];
+  for (int node = 0; node < nodes; ++node) previous_begin_[node + 1] += previous_begin_[node];
+  previous_.resize(edges.size());
+  {
+    std::vector<int> fill(previous_begin_.begin(), previous_begin_.end() - 1);
+    for (const auto& edge : edges) previous_[fill[edge.second]++] = edge.first;
+  }
+
+  enum : unsigned char { kNew, kOpen, kPlaced };
+  std::vector<unsigned char> state(nodes, kNew);
+  std::vector<std::pair<int, int>> stack;  // node, its next reader to visit
+  std::vector<int> placed;
+  acyclic_ = true;
+  for (int root = 0; root < nodes; ++root) {
+    if (state[root] != kNew) continue;
+    state[root] = kOpen;
+    stack.emplace_back(root, next_begin_[root]);
+    while (!stack.empty()) {
+      auto& [node, at] = stack.back();
+      if (at < next_begin_[node + 1]) {
+        int reader = next_[at++];
+        if (state[reader] == kNew) {
+          state[reader] = kOpen;
+          stack.emplace_back(reader, next_begin_[reader]);
+        } else if (state[reader] == kOpen) {
+          acyclic_ = false;
+        }
+        continue;
+      }
+      state[node] = kPlaced;
+      if (node < formula_count && formulas_.cell(node).state != State::kRemoved)
+        placed.push_back(node);
+      stack.pop_back();
     }
   }
-  std::vector<int>& readers = ranges_[range].readers;
-  if (readers.empty() || readers.back() != formula) readers.push_back(formula);
-  return range;
+  order_.assign(placed.rbegin(), placed.rend());
+  rank_.assign(formula_count, -1);
+  for (size_t i = 0; i < order_.size(); ++i) rank_[order_[i]] = static_cast<int>(i);
+  marked_.assign(nodes, 0);
+  marking_ = 0;
+  plan_stale_ = false;
+}
+
+void DependencyGraph::Order(const std::vector<int>& due, std::vector<int>& order) {
+  if (!acyclic_) return OrderByWalk(due, order);
+  order.clear();
+  if (due.size() * 8 < order_.size()) {
+    order = due;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rank_[a] < rank_[b]; });
+    return;
+  }
+  std::vector<unsigned char> is_due(formulas_.size(), 0);
+  for (int f : due) is_due[f] = 1;
+  for (int f : order_)
+    if (is_due[f]) order.push_back(f);
+}
+
+const std::vector<int>& DependencyGraph::RangeFormulas(int range) {
+  if (ranges_stale_) {
+    range_formulas_.resize(index_.range_count());
+    range_formulas_known_.assign(index_.range_count(), false);
+    ranges_stale_ = false;
+  }
+  if (range_formulas_known_[range]) return range_formulas_[range];
+  std::vector<int>& out = range_formulas_[range];
+  out.clear();
+  const Area& area = index_.range_area(range);
+  const SheetCells& sheet = sheets_[area.sheet];
+  int last_column = std::min(area.range.last_column, static_cast<int>(sheet.columns.size()));
+  for (int column = area.range.first_column; column <= last_column; ++column) {
+    const auto& cells = sheet.columns[column - 1];
+    int last_row = std::min(area.range.last_row, static_cast<int>(cells.size()));
+    for (int row = area.range.first_row; row <= last_row; ++row)
+      if (cells[row - 1].formula >= 0) out.push_back(cells[row - 1].formula);
+  }
+  range_formulas_known_[range] = true;
+  return out;
+}
+
+// When formulas read one another in a circle: a depth-first walk from the due formulas
+// through the due formulas they read (ranges as nodes of their own, each walked once), so that
+// each comes after what it reads, and the circle's formulas in the order the walk meets them.
+// The cycle is left for the computation to meet: a formula read only on a branch IF does not
+// take is no cycle.
+void DependencyGraph::OrderByWalk(const std::vector<int>& due, std::vector<int>& order) {
+  const int formula_count = formulas_.size();
+  const size_t nodes = static_cast<size_t>(formula_count + index_.range_count());
+  if (walk_seen_.size() != nodes || ++walk_stamp_ == 0) {
+    walk_seen_.assign(nodes, 0);
+    walk_stamp_ = 1;
+  }
+  const unsigned stamp = walk_stamp_;
+  auto seen = [&](int node) { return walk_seen_[node] == stamp; };
+  struct Frame {
+    int node;
+    size_t next, end;
+  };
+  std::vector<Frame> frames;
+  std::vector<int> children;
+  auto push = [&](int node) {
+    walk_seen_[node] = stamp;
+    size_t begin = children.size();
+    if (node < formula_count) {
+      const FormulaDetail& f = formulas_.detail(node);
+      for (size_t i = 0; i < f.precedents.size(); ++i) {
+        if (f.range_ids[i] >= 0) {
+          children.push_back(formula_count + f.range_ids[i]);
+          continue;
+        }
+        const Area& a = f.precedents[i];
+        const Slot* slot = sheets_[a.sheet].Find(a.range.first_row, a.range.first_column);
+        if (slot && slot->formula >= 0 && formulas_.cell(slot->formula).state == State::kDirty)
+          children.push_back(slot->formula);
+      }
+    } else {
+      for (int g : RangeFormulas(node - formula_count))
+        if (formulas_.cell(g).state == State::kDirty) children.push_back(g);
+    }
+    frames.push_back(Frame{node, begin, children.size()});
+  };
+  order.clear();
+  for (int root : due) {
+    if (seen(root)) continue;
+    push(root);
+    while (!frames.empty()) {
+      Frame& top = frames.back();
+      if (top.next < top.end) {
+        int child = children[top.next++];
+        if (!seen(child)) push(child);
+        continue;
+      }
+      if (top.node < formula_count) order.push_back(top.node);
+      frames.pop_back();
+      children.resize(frames.empty() ? 0 : frames.back().end);
+    }
+  }
+}
+
+// A depth-first walk back along the plan from the formula through the due formulas and the
+// ranges holding them; each formula is placed once all it reads are.
+void DependencyGraph::DueBefore(int formula, std::vector<int>& order) {
+  const int formula_count = formulas_.size();
+  const size_t nodes = previous_begin_.size() - 1;
+  if (walk_seen_.size() != nodes || ++walk_stamp_ == 0) {
+    walk_seen_.assign(nodes, 0);
+    walk_stamp_ = 1;
+  }
+  const unsigned stamp = walk_stamp_;
+  std::vector<std::pair<int, int>>& stack = walk_stack_;  // node, its next precedent to visit
+  stack.clear();
+  order.clear();
+  walk_seen_[formula] = stamp;
+  stack.emplace_back(formula, previous_begin_[formula]);
+  while (!stack.empty()) {
+    auto& [node, at] = stack.back();
+    if (at < previous_begin_[node + 1]) {
+      int before = previous_[at++];
+      if (walk_seen_[before] == stamp) continue;
+      if (before < formula_count && formulas_.cell(before).state != State::kDirty) continue;
+      walk_seen_[before] = stamp;
+      stack.emplace_back(before, previous_begin_[before]);
+      continue;
+    }
+    if (node < formula_count) order.push_back(node);
+    stack.pop_back();
+  }
+}
+
+std::vector<int> DependencyGraph::Feeding(const std::vector<CellAddress>& cells) const {
+  std::set<int> found;
+  std::deque<int> queue;
+  auto reach_from = [&](int formula) {
+    for (const Area& area : formulas_.detail(formula).precedents) {
+      const SheetCells& sheet = sheets_[area.sheet];
+      int last_column = std::min(area.range.last_column, sheet.last_column);
+      for (int column = area.range.first_column; column <= last_column; ++column) {
+        int last_row =
+            std::min(area.range.last_row, static_cast<int>(sheet.columns[column - 1].size()));
+        for (int row = area.range.first_row; row <= last_row; ++row) {
+          int g = sheet.columns[column - 1][row - 1].formula;
+          if (g >= 0 && found.insert(g).second) queue.push_back(g);
+        }
+      }
+    }
+  };
+  for (const CellAddress& cell : cells) {
+    const Slot* slot = sheets_.at(cell.sheet).Find(cell.row, cell.column);
+    if (slot && slot->formula >= 0) reach_from(slot->formula);
+  }
+  while (!queue.empty()) {
+    int f = queue.front();
+    queue.pop_front();
+    reach_from(f);
+  }
+  return std::vector<int>(found.begin(), found.end());
 }
 
 }  // namespace corvatel::engine

@@ -1,101 +1,102 @@
-// Which formulas read which cells, for finding the formulas a changed cell makes due. A
-// formula's references are recorded as areas: a single cell in a map by cell, a range once for
-// all the formulas that read that same range (the 216 SUMIFS over one 8,760-row column are one
-// range with 216 readers, not 1.9 million edges), found again through buckets of 256 rows by
-// 16 columns; ranges too large for buckets (whole columns) are kept in a short list per sheet.
-// Ranges of a few rows (INDEX($AvoidCosts.$B2:$AZ2,...) on each of 8,760 rows) have buckets of
-// 16 rows of their own, so that a cell set there meets its row's range, not 256 of them.
+// The workbook's one graph of which formulas read which: the index of the cells and ranges
+// each formula reads (reader_index.h), and the plan made of it for the calculation. The plan's
+// nodes are the formulas (0 to the formula count - 1) and after them the index's ranges; it
+// holds, for each node, the nodes that read it (a range reads the formulas inside it) and the
+// same edges the other way, and an order of every formula after the formulas it reads. It is
+// made again when formulas come or go (Stale), so that marking and ordering what is due walks
+// flat lists. When formulas read one another in a circle the plan is not acyclic, and what is
+// due is ordered by walking back from it instead.
+//
+// The graph reads the sheets and the formulas it is made with; it changes neither.
 #ifndef CORVATEL_ENGINE_WORKBOOK_DEPENDENCY_GRAPH_H_
 #define CORVATEL_ENGINE_WORKBOOK_DEPENDENCY_GRAPH_H_
 
-#include <cstdint>
-#include <unordered_map>
+#include <algorithm>
+#include <span>
+#include <utility>
 #include <vector>
 
-#include "engine/eval/result.h"
+#include "engine/workbook/formula_store.h"
+#include "engine/workbook/reader_index.h"
+#include "engine/workbook/sheet_cells.h"
 
 namespace corvatel::engine {
 
 class DependencyGraph {
  public:
+  DependencyGraph(const Sheets& sheets, const FormulaStore& formulas)
+      : sheets_(sheets), formulas_(formulas) {}
+
   // Records that `formula` reads `area`. Returns the range's index for a range, -1 for a cell.
-  int Add(int formula, const Area& area);
+  int Add(int formula, const Area& area) { return index_.Add(formula, area); }
+  const ReaderIndex& index() const { return index_; }
+  // Formulas came or went: the plan and the formulas inside each range are made again.
+  void Stale() { plan_stale_ = ranges_stale_ = true; }
+  bool plan_stale() const { return plan_stale_; }
+  // Lays out the plan (and clears the marks). REQUIRES: plan_stale().
+  void BuildPlan();
 
-  // Calls on_reader(formula) for every formula that reads the cell (a formula may come more
-  // than once, and formulas since removed come too: the caller skips them).
-  template <typename F>
-  void ForEachReader(int sheet, int row, int column, F on_reader) const {
-    ForEachReaderNode(sheet, row, column, on_reader, [&](int range) {
-      for (int f : ranges_[range].readers) on_reader(f);
-    });
+  // The plan. REQUIRES: made (!plan_stale()).
+  bool acyclic() const { return acyclic_; }
+  int node_count() const { return static_cast<int>(next_begin_.size()) - 1; }
+  // The nodes that read `node`.
+  std::span<const int> Readers(int node) const {
+    return {next_.data() + next_begin_[node], next_.data() + next_begin_[node + 1]};
   }
 
-  // The same, with the ranges that hold the cell given as ranges: on_cell_reader(formula) for
-  // each formula that reads the cell alone, on_range(range) for each range that holds it.
-  template <typename C, typename R>
-  void ForEachReaderNode(int sheet, int row, int column, C on_cell_reader, R on_range) const {
-    if (auto it = cells_.find(CellKey(sheet, row, column)); it != cells_.end())
-      for (int f : it->second) on_cell_reader(f);
-    auto visit = [&](int range) {
-      const Range& r = ranges_[range];
-      if (r.area.sheet == sheet && r.area.range.first_row <= row && row <= r.area.range.last_row &&
-          r.area.range.first_column <= column && column <= r.area.range.last_column)
-        on_range(range);
-    };
-    if (auto it = buckets_.find(BucketKey(sheet, row / kBucketRows, (column - 1) / kBucketColumns));
-        it != buckets_.end())
-      for (int range : it->second) visit(range);
-    if (sheet < static_cast<int>(has_short_.size()) && has_short_[sheet])
-      if (auto it = short_buckets_.find(
-              BucketKey(sheet, row / kShortBucketRows, (column - 1) / kBucketColumns));
-          it != short_buckets_.end())
-        for (int range : it->second) visit(range);
-    if (sheet < static_cast<int>(large_.size()))
-      for (int range : large_[sheet]) visit(range);
+  // Marks on the plan's nodes, one number for each marking: a node is reached once a marking.
+  // NewMarking starts the next one (and clears every mark when the numbers wrap).
+  unsigned marking() const { return marking_; }
+  void NewMarking() {
+    if (++marking_ == 0) {
+      std::fill(marked_.begin(), marked_.end(), 0);
+      marking_ = 1;
+    }
   }
+  // Marks `node` with `marking`; false when it bore that mark already.
+  bool Mark(int node, unsigned marking) {
+    if (marked_[node] == marking) return false;
+    marked_[node] = marking;
+    return true;
+  }
+  bool Marked(int node, unsigned marking) const { return marked_[node] == marking; }
+  void Unmark(int node) { marked_[node] = 0; }
 
-  int range_count() const { return static_cast<int>(ranges_.size()); }
-  const Area& range_area(int range) const { return ranges_[range].area; }
-  const std::vector<int>& range_readers(int range) const { return ranges_[range].readers; }
-  // The index of the range of `area`, -1 when no formula reads that range.
-  int FindRange(const Area& area) const {
-    auto it = range_index_.find(area);
-    return it == range_index_.end() ? -1 : it->second;
-  }
+  // `due` in an order in which each comes after the due formulas it reads.
+  void Order(const std::vector<int>& due, std::vector<int>& order);
+  // The same by a walk from the due formulas through the dirty formulas they read, for a plan
+  // stale or not acyclic.
+  void OrderByWalk(const std::vector<int>& due, std::vector<int>& order);
+  // The dirty formulas the formula reads through any number of dirty formulas, and it, each
+  // after what it reads. REQUIRES: the plan made and acyclic.
+  void DueBefore(int formula, std::vector<int>& order);
+  // The formula cells inside the index's range, kept until formulas come or go.
+  const std::vector<int>& RangeFormulas(int range);
+
+  // The formulas that feed any of `cells` through any number of formulas (a formula of
+  // `cells` only when it feeds another), each once, in no order.
+  std::vector<int> Feeding(const std::vector<CellAddress>& cells) const;
 
  private:
-  static constexpr int kBucketRows = 256, kBucketColumns = 16, kMaxBuckets = 64;
-  static constexpr int kShortBucketRows = 16;
+  const Sheets& sheets_;
+  const FormulaStore& formulas_;
+  ReaderIndex index_;
 
-  struct Range {
-    Area area;
-    std::vector<int> readers;
-  };
-  struct AreaHash {
-    size_t operator()(const Area& a) const {
-      uint64_t h = static_cast<uint64_t>(a.sheet);
-      for (int v : {a.range.first_row, a.range.first_column, a.range.last_row, a.range.last_column})
-        h = h * 1000003u ^ static_cast<uint64_t>(v);
-      return static_cast<size_t>(h);
-    }
-  };
+  bool plan_stale_ = true;
+  std::vector<int> next_begin_{0}, next_;
+  std::vector<int> previous_begin_{0}, previous_;
+  std::vector<int> order_, rank_;  // every formula after what it reads; each one's place
+  bool acyclic_ = true;
+  std::vector<unsigned> marked_;  // by node
+  unsigned marking_ = 0;
 
-  static uint64_t CellKey(int sheet, int row, int column) {
-    return (static_cast<uint64_t>(sheet) << 40) | (static_cast<uint64_t>(row) << 16) |
-           static_cast<uint64_t>(column);
-  }
-  static uint64_t BucketKey(int sheet, int row_bucket, int column_bucket) {
-    return (static_cast<uint64_t>(sheet) << 40) | (static_cast<uint64_t>(row_bucket) << 16) |
-           static_cast<uint64_t>(column_bucket);
-  }
+  bool ranges_stale_ = true;
+  std::vector<std::vector<int>> range_formulas_;
+  std::vector<bool> range_formulas_known_;
 
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
-  std::vector<Range> ranges_;
-  std::unordered_map<Area, int, AreaHash> range_index_;
-  std::unordered_map<uint64_t, std::vector<int>> buckets_;
-  std::vector<std::vector<int>> large_;                           // by sheet
-  std::unordered_map<uint64_t, std::vector<int>> short_buckets_;  // ranges of a few rows
-  std::vector<bool> has_short_;                                   // by sheet
+  std::vector<unsigned> walk_seen_;  // by node: the walk (OrderByWalk, DueBefore) that met it
+  unsigned walk_stamp_ = 0;
+  std::vector<std::pair<int, int>> walk_stack_;
 };
 
 }  // namespace corvatel::engine

@@ -1,25 +1,10 @@
-// A formula family's results kept within one calculation, by the values its cells read.
-//
-// The 8,760 cells of an hourly family share one tree, and many of them read the same values:
-// the TOU period of an hour follows from its season, day type and hour, 216 combinations for
-// 8,760 rows. Where a family's result can depend only on the values of the cells its relative
-// references name (each a single cell), and on cells every member reads alike (absolute
-// references), members that read the same values have the same result: the first computes it,
-// the others take it. Within one calculation (Run) the cells read alike do not change: each is
-// computed before any formula that reads it, and no cell is set while a calculation runs.
-//
-// What would make a result depend on where the formula stands keeps the family out: a relative
-// range, a reference taken as a reference (ROW(A6), COUNTBLANK(A6)), the reference operators,
-// defined names, a table's #This Row, the functions that look at the formula's own cell or
-// the sheet's layout (ROW, COLUMN, OFFSET, INDIRECT, SUBTOTAL, CELL, ...) and volatile ones.
-// A range read by implicit intersection shows only in the evaluation (INDEX(t,0,2) as a value):
-// such a result is not kept, and the family is left alone from then on. A family whose members
-// seldom read the same values is left alone too, once that shows.
+// The memos of formula families (formula_family.h says what they keep and when).
+#include "engine/workbook/formula_family.h"
+
 #include <algorithm>
 #include <string_view>
 
 #include "engine/functions/registry.h"
-#include "engine/workbook/impl.h"
 
 namespace corvatel::engine {
 
@@ -93,53 +78,32 @@ bool PlaceFree(const Node& node, bool as_reference, std::vector<const Node*>& ke
 
 }  // namespace
 
-Workbook::Impl::FamilyMemo* Workbook::Impl::FamilyOf(const FormulaCell& f) {
-  if (!plan.acyclic || settings.iterate || f.array_group >= 0) return nullptr;
-  if (family_memos.size() < trees.size()) {
+FamilyMemo* FamilyMemos::Of(const FormulaCell& f, bool may_share, unsigned run) {
+  if (!may_share || f.array_group >= 0) return nullptr;
+  if (static_cast<int>(memos_.size()) < formulas_.tree_count()) {
     // The families' sizes, counted again when trees were added.
-    family_memos.resize(trees.size());
-    for (FamilyMemo& memo : family_memos) memo.members = 0;
-    for (const FormulaCell& other : formulas)
-      if (other.state != FormulaCell::State::kRemoved) ++family_memos[other.tree].members;
+    memos_.resize(formulas_.tree_count());
+    for (FamilyMemo& memo : memos_) memo.members = 0;
+    for (const FormulaCell& other : formulas_.cells())
+      if (other.state != FormulaCell::State::kRemoved) ++memos_[other.tree].members;
   }
-  FamilyMemo& memo = family_memos[f.tree];
+  FamilyMemo& memo = memos_[f.tree];
   if (memo.use == FamilyMemo::Use::kUnknown) {
     memo.use = FamilyMemo::Use::kOff;
-    const Tree& tree = *trees[f.tree];
+    const Tree& tree = formulas_.tree(f.tree);
     if (memo.members >= kSmallestFamily && !tree.is_volatile && tree.names.empty() &&
         PlaceFree(tree.root, false, memo.keys) && !memo.keys.empty())
       memo.use = FamilyMemo::Use::kKeyed;
   }
   if (memo.use != FamilyMemo::Use::kKeyed) return nullptr;
-  if (memo.run != run_count) {
+  if (memo.run != run) {
     memo.results.clear();
-    memo.run = run_count;
+    memo.run = run;
   }
   return &memo;
 }
 
-bool Workbook::Impl::FamilyKey(const FormulaCell& f, const FamilyMemo& memo, std::string& key) {
-  key.clear();
-  AppendKey(key, f.sheet);
-  for (const Node* node : memo.keys) {
-    auto place = Place(node->ref, f.row, f.column);
-    if (!place) {
-      key += '\xff';  // off the sheet: #REF! for every member that far out
-      continue;
-    }
-    try {
-      AppendKey(key, Read(node->binding >= 0 ? node->binding : f.sheet, place->first_row,
-                          place->first_column));
-    } catch (const CannotCompute&) {
-      // The evaluation may not read the cell (a branch IF does not take): it decides.
-      reading_root.clear();
-      return false;
-    }
-  }
-  return true;
-}
-
-void Workbook::Impl::NoteFamilyUse(FamilyMemo& memo, bool found) {
+void FamilyMemos::NoteUse(FamilyMemo& memo, bool found) {
   ++memo.lookups;
   if (!found) ++memo.misses;
   if ((memo.lookups >= kTrialCells && memo.misses * 2 > memo.lookups) ||

@@ -2,7 +2,6 @@
 #include <cctype>
 
 #include "engine/rules/date_serial.h"
-#include "engine/workbook/workbook.h"
 #include "engine/workbook/impl.h"
 #include "io/xlsx_reader.h"
 
@@ -122,7 +121,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     // The other workbooks formulas number [1], [2], ..., for the refusal of a link to name its
     // workbook.
     for (const XlsxExternalLink& link : xlsx.ExternalLinks())
-      impl.external_links.push_back(link.target);
+      impl.store.AddExternalLink(link.target);
     DefineNames(*workbook, xlsx.DefinedNames());
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       xlsx.ReadFormulas(names[sheet], [&](const XlsxFormulaCell& cell) {

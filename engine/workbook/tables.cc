@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "engine/formula/table_reference.h"
-#include "engine/workbook/workbook.h"
 #include "engine/workbook/impl.h"
 #include "io/sheet_name.h"
 
@@ -15,25 +14,25 @@ void Workbook::AddTable(int sheet, const std::string& name, const host::RangeAdd
   std::string at = (impl_->file.empty() ? "" : impl_->file + ": ") + "the table \"" + name +
                    "\" over " + SheetPrefix(impl_->sheets[sheet].name) + range.ToA1() + ": ";
   if (name.empty()) throw EngineError(at + "a table needs a name");
-  if (impl_->FindTable(name) >= 0) throw EngineError(at + "another table has that name");
+  if (impl_->store.FindTable(name) >= 0) throw EngineError(at + "another table has that name");
   if (static_cast<int>(columns.size()) != range.columns())
     throw EngineError(at + "it names " + std::to_string(columns.size()) + " columns for " +
                       std::to_string(range.columns()));
   if (header_rows < 0 || totals_rows < 0 || header_rows + totals_rows > range.rows())
     throw EngineError(at + std::to_string(header_rows) + " header and " +
                       std::to_string(totals_rows) + " totals rows do not fit its rows");
-  impl_->tables.push_back(Table{name, sheet, range, std::move(columns), header_rows, totals_rows});
+  impl_->store.AddTable(Table{name, sheet, range, std::move(columns), header_rows, totals_rows});
 }
 
-int Workbook::Impl::FindTable(std::string_view name) const {
-  for (size_t i = 0; i < tables.size(); ++i)
-    if (SameSheetName(tables[i].name, name)) return static_cast<int>(i);
+int FormulaStore::FindTable(std::string_view name) const {
+  for (size_t i = 0; i < tables_.size(); ++i)
+    if (SameSheetName(tables_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
-int Workbook::Impl::TableAt(int sheet, int row, int column) const {
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const Table& t = tables[i];
+int FormulaStore::TableAt(int sheet, int row, int column) const {
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    const Table& t = tables_[i];
     if (t.sheet == sheet && row >= t.range.first_row && row <= t.range.last_row &&
         column >= t.range.first_column && column <= t.range.last_column)
       return static_cast<int>(i);
@@ -53,7 +52,7 @@ void Lower(Node& node, const WrittenReference& area, int sheet, const std::strin
 
 }  // namespace
 
-void Workbook::Impl::BindTableReference(Tree& tree, Node& node, int own_table) const {
+void FormulaStore::BindTableReference(Tree& tree, Node& node, int own_table) const {
   TableReference written = ReadTableReference(node.text, 0, static_cast<int>(node.text.size()));
   int table = written.table.empty() ? own_table : FindTable(written.table);
   std::string why;
@@ -61,15 +60,15 @@ void Workbook::Impl::BindTableReference(Tree& tree, Node& node, int own_table) c
     why = "it names no table, and its formula stands in none";
   } else if (table < 0) {
     std::string known;
-    for (const Table& t : tables) known += (known.empty() ? "" : ", ") + t.name;
+    for (const Table& t : tables_) known += (known.empty() ? "" : ", ") + t.name;
     why = "the workbook has no table " + written.table +
           (known.empty() ? " (it has none)" : " (its tables: " + known + ")");
   } else {
-    const Table& t = tables[table];
+    const Table& t = tables_[table];
     TableArea area = FindTableArea(written, t);
     switch (area.kind) {
       case TableArea::Kind::kArea:
-        Lower(node, area.ref, t.sheet, sheets[t.sheet].name);
+        Lower(node, area.ref, t.sheet, sheets_[t.sheet].name);
         tree.references.push_back(&node);
         return;
       case TableArea::Kind::kNoRows:
@@ -84,14 +83,14 @@ void Workbook::Impl::BindTableReference(Tree& tree, Node& node, int own_table) c
   if (tree.refused.empty()) tree.refused = node.text + ": " + why;
 }
 
-void Workbook::Impl::BindTableName(Tree& tree, Node& node, int table) const {
-  const Table& t = tables[table];
+void FormulaStore::BindTableName(Tree& tree, Node& node, int table) const {
+  const Table& t = tables_[table];
   TableArea area = FindTableArea(TableReference{}, t);
   if (area.kind != TableArea::Kind::kArea) {
     if (tree.refused.empty()) tree.refused = node.text + ": " + area.why;
     return;
   }
-  Lower(node, area.ref, t.sheet, sheets[t.sheet].name);
+  Lower(node, area.ref, t.sheet, sheets_[t.sheet].name);
   tree.references.push_back(&node);
 }
 

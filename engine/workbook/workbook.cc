@@ -2,64 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <set>
 
-#include "engine/formula/lexer.h"
 #include "engine/formula/parser.h"
-#include "engine/functions/registry.h"
 #include "engine/workbook/impl.h"
 #include "io/sheet_name.h"
 
 namespace corvatel::engine {
 
-namespace {
-
-const Value kEmpty;
-
-}  // namespace
-
-Slot& SheetCells::At(int row, int column) {
-  if (column > static_cast<int>(columns.size())) columns.resize(column);
-  auto& c = columns[column - 1];
-  if (row > static_cast<int>(c.size())) c.resize(row);
-  last_row = std::max(last_row, row);
-  last_column = std::max(last_column, column);
-  return c[row - 1];
-}
-
 Workbook::Workbook() : impl_(std::make_unique<Impl>(*this)) {}
 Workbook::~Workbook() = default;
 
 std::string Workbook::CellName(const CellAddress& cell) const {
-  return SheetPrefix(impl_->sheets[cell.sheet].name) + host::ColumnLetters(cell.column) +
-         std::to_string(cell.row);
-}
-
-std::string Workbook::Impl::Where(const CellAddress& cell, const std::string& formula) const {
-  std::string where = file.empty() ? "" : file + ": ";
-  return where + self.CellName(cell) + " =" + formula;
+  return impl_->sheets.CellName(cell);
 }
 
 int Workbook::AddSheet(const std::string& name) {
   if (FindSheet(name)) throw EngineError("the workbook has two sheets named " + name);
-  impl_->sheets.push_back(SheetCells{name, {}, 0, 0, {}, {}});
-  int index = static_cast<int>(impl_->sheets.size()) - 1;
-  impl_->sheet_index.emplace(FoldedSheetName(name), index);
-  return index;
+  return impl_->sheets.Add(name);
 }
 
-int Workbook::sheet_count() const { return static_cast<int>(impl_->sheets.size()); }
+int Workbook::sheet_count() const { return impl_->sheets.size(); }
 const std::string& Workbook::sheet_name(int sheet) const { return impl_->sheets.at(sheet).name; }
 
 std::optional<int> Workbook::FindSheet(std::string_view name) const {
-  auto it = impl_->sheet_index.find(FoldedSheetName(name));
-  if (it == impl_->sheet_index.end()) return std::nullopt;
-  return it->second;
+  return impl_->sheets.Find(name);
 }
 
 void Workbook::Impl::RequireCell(const CellAddress& cell) const {
-  if (cell.sheet < 0 || cell.sheet >= static_cast<int>(sheets.size()))
+  if (cell.sheet < 0 || cell.sheet >= sheets.size())
     throw EngineError("the workbook has no sheet number " + std::to_string(cell.sheet));
   if (cell.row < 1 || cell.row > host::kMaxRows || cell.column < 1 ||
       cell.column > host::kMaxColumns)
@@ -78,205 +48,44 @@ int Workbook::SheetIndex(std::string_view name) const {
 
 void Workbook::SetCalcSettings(const CalcSettings& settings) {
   impl_->settings = settings;
-  impl_->all_due = true;
+  impl_->calc.AllDue();
 }
 
 void Workbook::SetNumberFormat(int sheet, int row, int column, std::string_view format_code) {
   impl_->RequireCell(CellAddress{sheet, row, column});
-  if (!impl_->displayed) impl_->displayed = std::make_unique<DisplayedFormats>();
-  impl_->displayed->Set(sheet, row, column, format_code);
-  impl_->all_due = true;
-}
-
-void Workbook::Impl::AsDisplayed(int sheet, int row, int column, Value& value) {
-  if (!settings.precision_as_displayed || !displayed) return;
-  if (std::string why = displayed->Round(sheet, row, column, value); !why.empty())
-    throw CannotCompute(why);
+  impl_->displayed.Set(sheet, row, column, format_code);
+  impl_->calc.AllDue();
 }
 
 void Workbook::SetHiddenRows(int sheet, std::vector<int> rows,
                              std::vector<host::RangeAddress> filters) {
-  impl_->ComputeDeferred();
+  impl_->calc.ComputeDeferred();
   SheetCells& cells = impl_->sheets.at(sheet);
   cells.hidden_rows = std::move(rows);
   cells.filters = std::move(filters);
-  impl_->all_due = true;  // SUBTOTAL's results hang on them
-}
-
-int Workbook::Impl::FindName(std::string_view text, int scope, bool sheet_given) const {
-  int found = -1;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (SameSheetName(names[i].name, text)) {  // names, like sheets, in any case
-      if (names[i].sheet == scope) found = static_cast<int>(i);
-      if (names[i].sheet == -1 && found < 0 && !sheet_given) found = static_cast<int>(i);
-    }
-  }
-  return found;
-}
-
-// Binds sheets, names, tables and functions; notes what the engine cannot compute.
-void Workbook::Impl::BindTree(Tree& tree, int sheet, int own_table) {
-  std::vector<Node*> stack{&tree.root};
-  while (!stack.empty()) {
-    Node& node = *stack.back();
-    stack.pop_back();
-    switch (node.kind) {
-      case Node::Kind::kReference:
-        if (!node.ref.sheet.empty()) {
-          auto index = self.FindSheet(node.ref.sheet);
-          if (!index) throw EngineError("the workbook has no sheet " + node.ref.sheet);
-          node.binding = *index;
-        }
-        tree.references.push_back(&node);
-        break;
-      case Node::Kind::kName: {
-        int scope = sheet;
-        if (!node.ref.sheet.empty()) {
-          auto index = self.FindSheet(node.ref.sheet);
-          if (!index) throw EngineError("the workbook has no sheet " + node.ref.sheet);
-          scope = *index;
-        }
-        int found = FindName(node.text, scope, !node.ref.sheet.empty());
-        // A table's name alone names its data (=Tariffs); a defined name cannot share it.
-        if (int table = FindTable(node.text); found < 0 && node.ref.sheet.empty() && table >= 0) {
-          BindTableName(tree, node, table);
-          break;
-        }
-        if (found < 0) throw EngineError("the workbook defines no name " + node.text);
-        node.binding = found;
-        tree.names.push_back(found);
-        const Tree& named = *trees[names[found].tree];
-        if (tree.lacks.empty()) tree.lacks = named.lacks;
-        if (tree.refused.empty()) tree.refused = named.refused;
-        tree.is_volatile |= named.is_volatile;
-        tree.calls_subtotal |= named.calls_subtotal;
-        break;
-      }
-      case Node::Kind::kFunction: {
-        const FunctionEntry* entry = FindFunction(node.text);
-        int count = static_cast<int>(node.children.size());
-        if (!entry) {
-          if (tree.lacks.empty()) tree.lacks = node.text;
-        } else if (count < entry->min_args || count > entry->max_args) {
-          throw EngineError(
-              node.text + " takes " + std::to_string(entry->min_args) +
-              (entry->max_args == entry->min_args ? "" : " to " + std::to_string(entry->max_args)) +
-              " arguments, not " + std::to_string(count));
-        } else {
-          node.binding = FunctionIndex(*entry);
-          tree.is_volatile |= entry->is_volatile;
-          tree.calls_subtotal |= entry->name == "SUBTOTAL";
-        }
-        break;
-      }
-      case Node::Kind::kStructured:
-        BindTableReference(tree, node, own_table);
-        break;
-      case Node::Kind::kThreeD:
-        if (tree.refused.empty()) tree.refused = node.text;
-        break;
-      case Node::Kind::kExternal:
-        if (tree.refused.empty()) tree.refused = node.text + LinkedWorkbook(node.text);
-        break;
-      default:
-        break;
-    }
-    for (Node& child : node.children) stack.push_back(&child);
-  }
-}
-
-std::string Workbook::Impl::LinkedWorkbook(std::string_view reference) const {
-  size_t open = reference.find('[');
-  if (open == std::string_view::npos) return "";
-  size_t i = open + 1;
-  size_t number = 0;
-  while (i < reference.size() && reference[i] >= '0' && reference[i] <= '9' && number < 100000)
-    number = number * 10 + static_cast<size_t>(reference[i++] - '0');
-  if (i == open + 1 || i >= reference.size() || reference[i] != ']') return "";
-  if (number < 1 || number > external_links.size() || external_links[number - 1].empty())
-    return "";
-  return ", in the workbook " + external_links[number - 1];
-}
-
-int Workbook::Impl::AddTree(int sheet, int row, int column, std::string_view formula,
-                            bool in_cell) {
-  thread_local std::vector<Token> tokens;
-  thread_local std::string key;
-  Tokenize(formula, tokens);
-  ShapeKey(tokens, row, column, key);
-  key += '#';
-  key += std::to_string(sheet);
-  // [@kWh] names the table its cell stands in: one text, a tree for each table.
-  int own_table = -1;
-  for (const Token& token : tokens) {
-    if (token.kind == Token::Kind::kStructured && token.text[0] == '[') {
-      own_table = in_cell ? TableAt(sheet, row, column) : -1;
-      key += '@';
-      key += in_cell ? std::to_string(own_table) : "name";
-      break;
-    }
-  }
-  if (auto it = tree_index.find(key); it != tree_index.end()) return it->second;
-  auto tree = std::make_unique<Tree>();
-  tree->root = ParseTokens(formula, tokens, row, column);
-  BindTree(*tree, sheet, own_table);
-  trees.push_back(std::move(tree));
-  int index = static_cast<int>(trees.size()) - 1;
-  tree_index.emplace(key, index);
-  return index;
-}
-
-void Workbook::Impl::NameReferences(int name, std::vector<const Node*>& out, int depth) const {
-  if (depth > 32) throw EngineError("the name " + names[name].name + " is defined through itself");
-  const Tree& tree = *trees[names[name].tree];
-  out.insert(out.end(), tree.references.begin(), tree.references.end());
-  for (int inner : tree.names) NameReferences(inner, out, depth + 1);
+  impl_->calc.AllDue();  // SUBTOTAL's results hang on them
 }
 
 int Workbook::Impl::AddFormula(int sheet, int row, int column, std::string_view text, int tree,
                                std::optional<Value> saved, int origin_row, int origin_column) {
   Slot& slot = sheets[sheet].At(row, column);
   if (slot.formula >= 0) RemoveFormula(slot.formula);
-  int index = static_cast<int>(formulas.size());
-  FormulaCell f;
-  FormulaDetail detail;
-  f.sheet = sheet, f.row = row, f.column = column, f.tree = tree;
-  detail.text = std::string(text);
-  detail.saved = saved;
-  std::vector<const Node*> references = trees[tree]->references;
-  for (int name : trees[tree]->names) NameReferences(name, references, 0);
-  // A name's references are placed from the cell too (see DefineName).
-  for (const Node* ref : references) {
-    auto range = Place(ref->ref, origin_row, origin_column);
-    if (!range || OutsideThisRow(ref->ref, origin_row)) continue;
-    Area area{ref->binding >= 0 ? ref->binding : sheet, *range};
-    if (std::find(detail.precedents.begin(), detail.precedents.end(), area) !=
-        detail.precedents.end())
-      continue;
-    detail.precedents.push_back(area);
-    detail.range_ids.push_back(graph.Add(index, area));
-  }
-  if (trees[tree]->is_volatile) volatile_formulas.push_back(index);
+  int index = store.Add(sheet, row, column, text, tree, saved, origin_row, origin_column);
+  FormulaDetail& detail = store.detail(index);
+  for (const Area& area : detail.precedents) detail.range_ids.push_back(graph.Add(index, area));
   slot.formula = index;
   slot.value = saved ? *saved : Value();
-  formulas.push_back(f);
-  details.push_back(std::move(detail));
-  ranges_stale = true;
-  plan_stale = true;
-  memo.matches.clear();
-  all_due = true;
+  graph.Stale();
+  calc.FormulaAdded();
   return index;
 }
 
 void Workbook::Impl::RemoveFormula(int formula) {
-  FormulaCell& f = formulas[formula];
-  f.state = FormulaCell::State::kRemoved;
+  store.Remove(formula);
+  const FormulaCell& f = store.cell(formula);
   sheets[f.sheet].At(f.row, f.column).formula = -1;
-  ranges_stale = true;
-  plan_stale = true;
-  memo.matches.clear();
-  changed.push_back(CellAddress{f.sheet, f.row, f.column});
-  changed_all_reached = false;
+  graph.Stale();
+  calc.FormulaRemoved(CellAddress{f.sheet, f.row, f.column});
 }
 
 void Workbook::SetFormula(int sheet, int row, int column, std::string_view formula,
@@ -288,10 +97,10 @@ void Workbook::SetSharedFormula(int sheet, int row, int column, std::string_view
                                 int origin_row, int origin_column, std::optional<Value> saved) {
   CellAddress cell{sheet, row, column};
   impl_->RequireCell(cell);
-  impl_->ComputeDeferred();
+  impl_->calc.ComputeDeferred();
   try {
     // Written for its first cell, the formula's relative references are offsets from there.
-    int tree = impl_->AddTree(sheet, origin_row, origin_column, formula);
+    int tree = impl_->store.AddTree(sheet, origin_row, origin_column, formula);
     impl_->AddFormula(sheet, row, column, formula, tree, std::move(saved), row, column);
   } catch (const ParseError& e) {
     throw EngineError(impl_->Where(cell, std::string(formula)) + ": " + e.what());
@@ -304,20 +113,18 @@ void Workbook::SetArrayFormula(int sheet, const host::RangeAddress& range, std::
                                std::optional<Value> saved, bool spills) {
   CellAddress cell{sheet, range.first_row, range.first_column};
   impl_->RequireCell(cell);
-  impl_->ComputeDeferred();
+  impl_->calc.ComputeDeferred();
   impl_->RequireCell(CellAddress{sheet, range.last_row, range.last_column});
   try {
-    int tree = impl_->AddTree(sheet, range.first_row, range.first_column, formula);
-    int group = static_cast<int>(impl_->arrays.size());
-    impl_->arrays.push_back(ArrayGroup{sheet, range, {}, spills});
+    int tree = impl_->store.AddTree(sheet, range.first_row, range.first_column, formula);
+    int group = impl_->store.AddArrayGroup(ArrayGroup{sheet, range, {}, spills});
     for (int row = range.first_row; row <= range.last_row; ++row) {
       for (int column = range.first_column; column <= range.last_column; ++column) {
         // Every cell of the range reads what the formula reads from its first cell.
         bool first = row == range.first_row && column == range.first_column;
         int f = impl_->AddFormula(sheet, row, column, formula, tree, first ? saved : std::nullopt,
                                   range.first_row, range.first_column);
-        impl_->formulas[f].array_group = group;
-        impl_->arrays[group].formulas.push_back(f);
+        impl_->store.JoinArrayGroup(group, f);
       }
     }
   } catch (const ParseError& e) {
@@ -331,8 +138,9 @@ void Workbook::DefineName(const std::string& name, std::string_view formula, int
   try {
     // Relative parts of a name are relative to A1, and so move with the cell that uses it. A
     // name may stand for a union without parentheses (Sheet1!$1:$1,Sheet1!$A:$A).
-    int tree = impl_->AddTree(sheet < 0 ? 0 : sheet, 1, 1, "(" + std::string(formula) + ")", false);
-    impl_->names.push_back(DefinedName{name, sheet, tree});
+    int tree =
+        impl_->store.AddTree(sheet < 0 ? 0 : sheet, 1, 1, "(" + std::string(formula) + ")", false);
+    impl_->store.AddName(DefinedName{name, sheet, tree});
   } catch (const std::exception& e) {
     throw EngineError((impl_->file.empty() ? "" : impl_->file + ": ") + "the defined name " + name +
                       " =" + std::string(formula) + ": " + e.what());
@@ -340,31 +148,29 @@ void Workbook::DefineName(const std::string& name, std::string_view formula, int
 }
 
 [[noreturn]] void Workbook::Impl::ThrowCannotRead(int formula) const {
-  const FormulaCell& f = formulas[formula];
-  const Tree& tree = *trees[f.tree];
-  std::string why = !tree.lacks.empty() ? "the engine lacks the function " + tree.lacks
-                    : !tree.refused.empty()
-                        ? "the engine does not compute the reference " + tree.refused
-                        : details[formula].failure;
-  throw EngineError(Where(CellAddress{f.sheet, f.row, f.column}, details[formula].text) + ": " +
-                    why);
+  const FormulaCell& f = store.cell(formula);
+  std::string why = store.Unable(formula);
+  if (why.empty()) why = store.detail(formula).failure;
+  throw EngineError(Where(CellAddress{f.sheet, f.row, f.column}, store.detail(formula).text) +
+                    ": " + why);
+}
+
+bool Workbook::Impl::Readable(int formula) const {
+  const FormulaCell& f = store.cell(formula);
+  const Tree& tree = store.tree(f.tree);
+  return tree.lacks.empty() && tree.refused.empty() && f.state != FormulaCell::State::kFailed;
 }
 
 Value Workbook::Get(int sheet, int row, int column) const {
   impl_->RequireCell(CellAddress{sheet, row, column});
   const Slot* slot = impl_->sheets[sheet].Find(row, column);
   if (!slot) return Value();
-  if (slot->formula >= 0 && !impl_->deferred.empty() &&
-      impl_->formulas[slot->formula].state == FormulaCell::State::kDirty) {
-    impl_->ComputeWithDue(slot->formula);
+  if (slot->formula >= 0 && impl_->calc.has_deferred() &&
+      impl_->store.cell(slot->formula).state == FormulaCell::State::kDirty) {
+    impl_->calc.ComputeWithDue(slot->formula);
     slot = impl_->sheets[sheet].Find(row, column);
   }
-  if (slot->formula >= 0) {
-    const FormulaCell& f = impl_->formulas[slot->formula];
-    const Tree& tree = *impl_->trees[f.tree];
-    if (!tree.lacks.empty() || !tree.refused.empty() || f.state == FormulaCell::State::kFailed)
-      impl_->ThrowCannotRead(slot->formula);
-  }
+  if (slot->formula >= 0 && !impl_->Readable(slot->formula)) impl_->ThrowCannotRead(slot->formula);
   return slot->value;
 }
 
@@ -373,12 +179,11 @@ Value Workbook::Get(int sheet, int row, int column) const {
 // removed.
 void Workbook::ForEachCell(
     int sheet,
-    const std::function<void(int row, int column, const Value* value, bool formula)>& visit)
-    const {
-  impl_->ComputeDeferred();
+    const std::function<void(int row, int column, const Value* value, bool formula)>& visit) const {
+  impl_->calc.ComputeDeferred();
   const SheetCells& cells = impl_->sheets.at(sheet);
   std::vector<std::pair<int, int>> cleared;  // column, row
-  for (const FormulaCell& f : impl_->formulas) {
+  for (const FormulaCell& f : impl_->store.cells()) {
     if (f.sheet != sheet || f.state != FormulaCell::State::kRemoved) continue;
     const Slot* slot = cells.Find(f.row, f.column);
     if (slot && slot->formula < 0 && slot->value.is_empty()) cleared.push_back({f.column, f.row});
@@ -407,12 +212,7 @@ void Workbook::ForEachCell(
     for (int k = row_begin[row - 1]; k < row_begin[row]; ++k) {
       const Slot& slot = cells.columns[columns[k] - 1][row - 1];
       const Value* value = &slot.value;
-      if (slot.formula >= 0) {
-        const FormulaCell& f = impl_->formulas[slot.formula];
-        const Tree& tree = *impl_->trees[f.tree];
-        if (!tree.lacks.empty() || !tree.refused.empty() || f.state == FormulaCell::State::kFailed)
-          value = nullptr;
-      }
+      if (slot.formula >= 0 && !impl_->Readable(slot.formula)) value = nullptr;
       visit(row, columns[k], value, slot.formula >= 0);
     }
   }
@@ -425,88 +225,110 @@ Value Workbook::Get(std::string_view sheet, int row, int column) const {
 void Workbook::Set(int sheet, int row, int column, Value value) {
   impl_->RequireCell(CellAddress{sheet, row, column});
   try {
-    impl_->AsDisplayed(sheet, row, column, value);
+    impl_->calc.AsDisplayed(sheet, row, column, value);
   } catch (const CannotCompute& e) {
     throw EngineError((impl_->file.empty() ? "" : impl_->file + ": ") +
                       CellName(CellAddress{sheet, row, column}) + ": writing " + Describe(value) +
                       ": " + e.what());
   }
   Slot& slot = impl_->sheets.at(sheet).At(row, column);
+  bool reached = true;  // what reads the cell marked for the next calculation
   if (slot.formula >= 0) {
-    const FormulaCell& f = impl_->formulas[slot.formula];
+    const FormulaCell& f = impl_->store.cell(slot.formula);
     if (f.array_group >= 0) {
-      const host::RangeAddress& r = impl_->arrays[f.array_group].range;
-      throw EngineError(impl_->Where(CellAddress{sheet, row, column},
-                                     impl_->details[slot.formula].text) +
-                        ": the cell is part of the array formula over " + r.ToA1() +
-                        ", which cannot be written in part");
+      const host::RangeAddress& r = impl_->store.array_group(f.array_group).range;
+      throw EngineError(
+          impl_->Where(CellAddress{sheet, row, column}, impl_->store.detail(slot.formula).text) +
+          ": the cell is part of the array formula over " + r.ToA1() +
+          ", which cannot be written in part");
     }
     int formula = slot.formula;
-    if (!impl_->deferred.empty()) impl_->SettleReaders(sheet, row, column);
+    if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
     impl_->RemoveFormula(formula);
   } else if (slot.value == value && (!value.is_number() || std::signbit(value.number()) ==
-                                                             std::signbit(slot.value.number()))) {
+                                                               std::signbit(slot.value.number()))) {
     return;  // the same constant again changes nothing a formula reads
-  } else if (!impl_->ReachFromSet(sheet, row, column)) {
-    if (!impl_->deferred.empty()) impl_->SettleReaders(sheet, row, column);
-    impl_->changed_all_reached = false;
+  } else if (!impl_->calc.ReachFromSet(sheet, row, column)) {
+    if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
+    reached = false;
   }
-  impl_->memo_unchecked = true;
   Slot& again = impl_->sheets[sheet].At(row, column);
   again.value = std::move(value);
-  impl_->changed.push_back(CellAddress{sheet, row, column});
+  impl_->calc.CellSet(CellAddress{sheet, row, column}, reached);
 }
 
 void Workbook::Set(std::string_view sheet, int row, int column, Value value) {
   Set(SheetIndex(sheet), row, column, std::move(value));
 }
 
-std::vector<CellAddress> Workbook::FeedingFormulas(const std::vector<CellAddress>& cells) const {
-  std::set<int> found;
-  std::deque<int> queue;
-  auto reach_from = [&](int formula) {
-    for (const Area& area : impl_->details[formula].precedents) {
-      const SheetCells& sheet = impl_->sheets[area.sheet];
-      int last_column = std::min(area.range.last_column, sheet.last_column);
-      for (int column = area.range.first_column; column <= last_column; ++column) {
-        int last_row =
-            std::min(area.range.last_row, static_cast<int>(sheet.columns[column - 1].size()));
-        for (int row = area.range.first_row; row <= last_row; ++row) {
-          int g = sheet.columns[column - 1][row - 1].formula;
-          if (g >= 0 && found.insert(g).second) queue.push_back(g);
-        }
-      }
+void Workbook::Calculate() { impl_->calc.Calculate(true); }
+
+void Workbook::RecalculateAll() {
+  impl_->calc.AllDue();
+  impl_->calc.Calculate(false);
+}
+
+void Workbook::SetCalculateOnRead(bool on) { impl_->calc.SetOnRead(on); }
+
+std::size_t Workbook::last_calculation_size() const { return impl_->calc.computed(); }
+
+std::vector<FormulaReport> Workbook::CheckFormulas() {
+  impl_->calc.CalculateAllForCheck();
+  const FormulaStore& store = impl_->store;
+  std::vector<FormulaReport> reports;
+  for (int i = 0; i < store.size(); ++i) {
+    const FormulaCell& f = store.cell(i);
+    const FormulaDetail& detail = store.detail(i);
+    if (f.state == FormulaCell::State::kRemoved) continue;
+    FormulaReport report;
+    report.cell = CellAddress{f.sheet, f.row, f.column};
+    report.formula = detail.text;
+    report.saved = detail.saved;
+    const Tree& tree = store.tree(f.tree);
+    if (!tree.lacks.empty()) {
+      report.state = FormulaReport::State::kLacksFunction;
+      report.detail = tree.lacks;
+    } else if (!tree.refused.empty()) {
+      report.state = FormulaReport::State::kRefusedReference;
+      report.detail = tree.refused;
+    } else if (f.state == FormulaCell::State::kFailed) {
+      report.state = FormulaReport::State::kFailed;
+      report.detail = detail.failure;
+    } else {
+      report.computed = impl_->sheets[f.sheet].At(f.row, f.column).value;
     }
-  };
-  for (const CellAddress& cell : cells) {
-    const Slot* slot = impl_->sheets.at(cell.sheet).Find(cell.row, cell.column);
-    if (slot && slot->formula >= 0) reach_from(slot->formula);
+    reports.push_back(std::move(report));
   }
-  while (!queue.empty()) {
-    int f = queue.front();
-    queue.pop_front();
-    reach_from(f);
-  }
+  std::sort(reports.begin(), reports.end(),
+            [](const FormulaReport& a, const FormulaReport& b) { return a.cell < b.cell; });
+  return reports;
+}
+
+std::vector<CellAddress> Workbook::FeedingFormulas(const std::vector<CellAddress>& cells) const {
   std::vector<CellAddress> out;
-  for (int f : found) {
-    const FormulaCell& cell = impl_->formulas[f];
+  for (int f : impl_->graph.Feeding(cells)) {
+    const FormulaCell& cell = impl_->store.cell(f);
     out.push_back(CellAddress{cell.sheet, cell.row, cell.column});
   }
   std::sort(out.begin(), out.end());
   return out;
 }
 
+// A constant's or a computed formula's value is read here; the calculation reads the rest.
 const Value& Workbook::CellValue(int sheet, int row, int column) {
-  return impl_->Read(sheet, row, column);
+  static const Value kEmpty;
+  const Slot* slot = impl_->sheets[sheet].Find(row, column);
+  if (!slot) return kEmpty;
+  if (slot->formula < 0 || impl_->store.cell(slot->formula).state == FormulaCell::State::kClean)
+    return slot->value;
+  return impl_->calc.Read(sheet, row, column);
 }
 
-SelectionMemo* Workbook::memo() {
-  return impl_->settings.iterate || impl_->memo_unchecked ? nullptr : &impl_->memo;
-}
+SelectionMemo* Workbook::memo() { return impl_->calc.memo(); }
 int Workbook::LastRow(int sheet) const { return impl_->sheets[sheet].last_row; }
 int Workbook::LastColumn(int sheet) const { return impl_->sheets[sheet].last_column; }
 const Node& Workbook::NameTree(int index) const {
-  return impl_->trees[impl_->names[index].tree]->root;
+  return impl_->store.tree(impl_->store.name(index).tree).root;
 }
 DateSystem Workbook::date_system() const { return impl_->settings.date_system; }
 
@@ -523,13 +345,13 @@ CellSource::RowState Workbook::RowShown(int sheet, int row) {
 bool Workbook::IsSubtotalCell(int sheet, int row, int column) {
   const Slot* slot = impl_->sheets.at(sheet).Find(row, column);
   if (!slot || slot->formula < 0) return false;
-  return impl_->trees[impl_->formulas[slot->formula].tree]->calls_subtotal;
+  return impl_->store.tree(impl_->store.cell(slot->formula).tree).calls_subtotal;
 }
 
 int Workbook::FindSheetIndex(std::string_view name) { return FindSheet(name).value_or(-1); }
 
 int Workbook::FindNameIndex(std::string_view name, int sheet) {
-  return impl_->FindName(name, sheet, false);
+  return impl_->store.FindName(name, sheet, false);
 }
 
 }  // namespace corvatel::engine
