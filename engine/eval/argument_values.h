@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "engine/eval/coercion.h"
-#include "engine/functions/registry.h"
+#include "engine/eval/function_call.h"
 
 namespace corvatel::engine {
 

@@ -1,13 +1,10 @@
 #include "engine/eval/evaluator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
-#include <random>
 
 #include "engine/eval/coercion.h"
-#include "engine/functions/registry.h"
+#include "engine/eval/function_call.h"
 #include "engine/rules/fifteen_digits.h"
 
 namespace corvatel::engine {
@@ -301,8 +298,10 @@ Result Evaluator::Operate(const Node& node, bool array_mode) {
 }
 
 Result Evaluator::CallFunction(const Node& node, bool array_mode) {
-  const FunctionEntry* entry =
-      node.binding >= 0 ? &FunctionAt(node.binding) : FindFunction(node.text);
+  const FunctionLookup* functions = InstalledFunctionLookup();
+  const FunctionEntry* entry = !functions          ? nullptr
+                               : node.binding >= 0 ? &functions->at(node.binding)
+                                                   : functions->find(node.text);
   if (!entry) throw CannotCompute("the engine lacks the function " + node.text);
   int given_count = static_cast<int>(node.children.size());
   if (given_count < entry->min_args || given_count > entry->max_args)
@@ -374,38 +373,5 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
   }
   return out;
 }
-
-double CellSource::Now() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  NumberOrError day =
-      DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date_system());
-  return day.number() + TimeFraction(local.tm_hour, local.tm_min, local.tm_sec);
-}
-
-double CellSource::Random() {
-  thread_local std::mt19937_64 source{std::random_device{}()};
-  return std::uniform_real_distribution<double>(0, 1)(source);
-}
-
-namespace {
-
-[[noreturn]] void WorkbookDoesNotSay(const char* what) {
-  throw CannotCompute(std::string("the workbook does not tell the engine ") + what);
-}
-
-}  // namespace
-
-CellSource::RowState CellSource::RowShown(int, int) { WorkbookDoesNotSay("which rows are hidden"); }
-bool CellSource::IsSubtotalCell(int, int, int) {
-  WorkbookDoesNotSay("which cells hold SUBTOTAL formulas");
-}
-int CellSource::FindSheetIndex(std::string_view) { WorkbookDoesNotSay("its sheets by name"); }
-int CellSource::FindNameIndex(std::string_view, int) { WorkbookDoesNotSay("its names by text"); }
 
 }  // namespace corvatel::engine
