@@ -310,6 +310,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
                         std::to_string(given_count));
   if (!array_mode) {
     Arguments args(*this, node, *entry, false);
+    if (auto error = args.ReadLeading()) return Result::Err(*error);
     return entry->impl(args);
   }
   // In an array context every argument is evaluated first, so that a single-value argument
@@ -323,7 +324,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
     if (child.kind == Node::Kind::kMissing) continue;
     ArgKind kind = entry->KindOf(i);
     Result r = Evaluate(child, true);
-    if (kind == ArgKind::kValue || kind == ArgKind::kBranch) {
+    if (TakesOneValue(kind)) {
       r = AsArray(std::move(r));
       if (r.is_array() && (r.array().rows > 1 || r.array().columns > 1)) {
         lift = true;
@@ -339,6 +340,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
   for (int i = 0; i < count; ++i) given[i] = &evaluated[i];
   if (!lift) {
     Arguments args(*this, node, *entry, true, &given);
+    if (auto error = args.ReadLeading()) return Result::Err(*error);
     return entry->impl(args);
   }
   Array out;
@@ -355,7 +357,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
       bool same = repeats && !entry->is_volatile;
       for (int k = 0; k < count; ++k) {
         ArgKind kind = entry->KindOf(k);
-        if ((kind == ArgKind::kValue || kind == ArgKind::kBranch) && evaluated[k].is_array()) {
+        if (TakesOneValue(kind) && evaluated[k].is_array()) {
           const Value& element = Element(evaluated[k], i, j, na);
           same = same && elements[k].value() == element;
           elements[k] = element;
@@ -367,7 +369,10 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
         continue;
       }
       Arguments args(*this, node, *entry, true, &given);
-      out.values.push_back(Single(entry->impl(args)));
+      if (auto error = args.ReadLeading())
+        out.values.push_back(Value::Err(*error));
+      else
+        out.values.push_back(Single(entry->impl(args)));
       repeats = true;
     }
   }

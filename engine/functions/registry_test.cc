@@ -38,8 +38,11 @@ TEST(FunctionsTest, EveryEntryNamesItsArguments) {
     EXPECT_EQ(&FunctionAt(FunctionIndex(*entry)), entry);
     EXPECT_FALSE(GroupOf(*entry).empty());
     EXPECT_LE(entry->min_args, entry->max_args);
-    EXPECT_TRUE(entry->max_args == 0 || !entry->kinds.empty());
-    EXPECT_LE(entry->repeat, static_cast<int>(entry->kinds.size()));
+    EXPECT_TRUE(entry->max_args == 0 || entry->listed() > 0);
+    EXPECT_LE(entry->repeat, entry->listed());
+    // An argument read before the function runs is one the row lists, not one repeated.
+    for (int i = entry->listed() - entry->repeat; i < entry->listed(); ++i)
+      EXPECT_FALSE(IsTyped(entry->args[i].kind) || entry->args[i].errors_pass) << "argument " << i;
   }
   EXPECT_EQ(FindFunction("NOSUCHFUNCTION"), nullptr);
   EXPECT_TRUE(FindFunction("OFFSET")->is_volatile);
