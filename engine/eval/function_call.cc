@@ -30,8 +30,8 @@ int FunctionEntry::listed() const {
 
 const ArgSpec& FunctionEntry::SpecOf(int index) const {
   static constexpr ArgSpec kValueSpec = arg::Value();
+  if (index < kMostListed && args[index].kind != ArgKind::kNone) return args[index];
   int size = listed();
-  if (index < size) return args[index];
   if (repeat == 0) return kValueSpec;
   return args[size - repeat + (index - size) % repeat];
 }
@@ -125,8 +125,8 @@ std::optional<Error> Arguments::Bound(int index) const {
 }
 
 std::optional<Error> Arguments::ReadLeading() {
-  int listed = entry_.listed(), read = 0;
-  for (; read < listed; ++read) {
+  int read = 0;
+  for (; read < FunctionEntry::kMostListed; ++read) {
     const ArgSpec& spec = entry_.args[read];
     if (!IsTyped(spec.kind) && !(spec.errors_pass && read < count())) break;
     if (auto error = Read(read)) return error;
