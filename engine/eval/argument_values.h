@@ -6,7 +6,8 @@
 // empty cell adds nothing.
 //
 // Also the refusal a function gives where Excel's result is not documented (an argument left
-// empty in AVERAGE(1,)), and the reading of whole-number arguments.
+// empty in AVERAGE(1,)). The arguments of one number, integer, text or logical are read before
+// the function runs (function_call.h).
 #ifndef CORVATEL_ENGINE_EVAL_ARGUMENT_VALUES_H_
 #define CORVATEL_ENGINE_EVAL_ARGUMENT_VALUES_H_
 
@@ -15,7 +16,7 @@
 #include <string_view>
 
 #include "engine/eval/coercion.h"
-#include "engine/functions/registry.h"
+#include "engine/eval/function_call.h"
 
 namespace corvatel::engine {
 
@@ -83,20 +84,10 @@ std::optional<Error> ForEachNumber(Arguments& args, int first, bool skip_missing
   return std::nullopt;
 }
 
-// An optional argument read as a number: `if_left_out` when the call stops before it. One left
-// empty in the call, as in ROUND(2.5,), Excel reads as 0 (IF's page documents that for IF's
-// values); where the function's own default is not 0 its page does not say which of the two
-// applies, and the call is refused.
-NumberOrError OptionalNumber(Arguments& args, int index, double if_left_out);
 // Whether the argument is written but left empty, as the last one of VLOOKUP(x,t,2,).
 inline bool LeftEmpty(const Arguments& args, int index) {
   return index < args.count() && args.missing(index);
 }
-
-// An argument read as a whole number, truncated towards zero (as Excel truncates row and
-// column numbers, counts and indices), as OptionalNumber reads it. A number beyond any row,
-// column or count is held at +-2e9.
-std::optional<Error> WholeNumber(Arguments& args, int index, double if_left_out, long& out);
 
 // The value of a call that returns a number: #NUM! for one that is not finite, never -0.
 Value NumberValue(double number);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/eval/evaluator.h"
+#include "engine/eval/cell_source.h"
 #include "engine/eval/result.h"
 #include "engine/rules/number_or_error.h"
 #include "engine/value/value.h"

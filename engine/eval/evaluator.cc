@@ -1,13 +1,10 @@
 #include "engine/eval/evaluator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
-#include <random>
 
 #include "engine/eval/coercion.h"
-#include "engine/functions/registry.h"
+#include "engine/eval/function_call.h"
 #include "engine/rules/fifteen_digits.h"
 
 namespace corvatel::engine {
@@ -293,8 +290,10 @@ Result Evaluator::Operate(const Node& node, bool array_mode) {
 }
 
 Result Evaluator::CallFunction(const Node& node, bool array_mode) {
-  const FunctionEntry* entry =
-      node.binding >= 0 ? &FunctionAt(node.binding) : FindFunction(node.text);
+  const FunctionLookup* functions = InstalledFunctionLookup();
+  const FunctionEntry* entry = !functions          ? nullptr
+                               : node.binding >= 0 ? &functions->at(node.binding)
+                                                   : functions->find(node.text);
   if (!entry) throw CannotCompute("the engine lacks the function " + node.text);
   int given_count = static_cast<int>(node.children.size());
   if (given_count < entry->min_args || given_count > entry->max_args)
@@ -303,6 +302,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
                         std::to_string(given_count));
   if (!array_mode) {
     Arguments args(*this, node, *entry, false);
+    if (auto error = args.ReadLeading()) return Result::Err(*error);
     return entry->impl(args);
   }
   // In an array context every argument is evaluated first, so that a single-value argument
@@ -316,7 +316,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
     if (child.kind == Node::Kind::kMissing) continue;
     ArgKind kind = entry->KindOf(i);
     Result r = Evaluate(child, true);
-    if (kind == ArgKind::kValue || kind == ArgKind::kBranch) {
+    if (TakesOneValue(kind)) {
       r = AsArray(std::move(r));
       if (r.is_array() && (r.array().rows > 1 || r.array().columns > 1)) {
         lift = true;
@@ -332,6 +332,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
   for (int i = 0; i < count; ++i) given[i] = &evaluated[i];
   if (!lift) {
     Arguments args(*this, node, *entry, true, &given);
+    if (auto error = args.ReadLeading()) return Result::Err(*error);
     return entry->impl(args);
   }
   Array out;
@@ -348,7 +349,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
       bool same = repeats && !entry->is_volatile;
       for (int k = 0; k < count; ++k) {
         ArgKind kind = entry->KindOf(k);
-        if ((kind == ArgKind::kValue || kind == ArgKind::kBranch) && evaluated[k].is_array()) {
+        if (TakesOneValue(kind) && evaluated[k].is_array()) {
           const Value& element = Element(evaluated[k], i, j, na);
           same = same && elements[k].value() == element;
           elements[k] = element;
@@ -360,44 +361,14 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
         continue;
       }
       Arguments args(*this, node, *entry, true, &given);
-      out.values.push_back(Single(entry->impl(args)));
+      if (auto error = args.ReadLeading())
+        out.values.push_back(Value::Err(*error));
+      else
+        out.values.push_back(Single(entry->impl(args)));
       repeats = true;
     }
   }
   return out;
 }
-
-double CellSource::Now() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  NumberOrError day =
-      DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date_system());
-  return day.number() + TimeFraction(local.tm_hour, local.tm_min, local.tm_sec);
-}
-
-double CellSource::Random() {
-  thread_local std::mt19937_64 source{std::random_device{}()};
-  return std::uniform_real_distribution<double>(0, 1)(source);
-}
-
-namespace {
-
-[[noreturn]] void WorkbookDoesNotSay(const char* what) {
-  throw CannotCompute(std::string("the workbook does not tell the engine ") + what);
-}
-
-}  // namespace
-
-CellSource::RowState CellSource::RowShown(int, int) { WorkbookDoesNotSay("which rows are hidden"); }
-bool CellSource::IsSubtotalCell(int, int, int) {
-  WorkbookDoesNotSay("which cells hold SUBTOTAL formulas");
-}
-int CellSource::FindSheetIndex(std::string_view) { WorkbookDoesNotSay("its sheets by name"); }
-int CellSource::FindNameIndex(std::string_view, int) { WorkbookDoesNotSay("its names by text"); }
 
 }  // namespace corvatel::engine

@@ -3,75 +3,25 @@
 // before texts before booleans, texts without regard to case; errors pass on, the left
 // operand's first), implicit intersection where a single value is wanted from a range in an
 // ordinary formula, and element-wise evaluation over arrays in array formulas and in the
-// arguments that take arrays (SUMPRODUCT's). Functions come from the registry (functions.h);
+// arguments that take arrays (SUMPRODUCT's). Functions are called as function_call.h says;
 // IF, IFERROR, CHOOSE and the like evaluate only the argument they choose.
 //
-// The evaluator reads cells through CellSource, which computes a cell first when it is due:
-// it holds no state of its own beyond the cell it evaluates for.
+// The evaluator reads cells through CellSource (cell_source.h), which computes a cell first when
+// it is due: it holds no state of its own beyond the cell it evaluates for.
 #ifndef CORVATEL_ENGINE_EVAL_EVALUATOR_H_
 #define CORVATEL_ENGINE_EVAL_EVALUATOR_H_
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/eval/cell_source.h"
 #include "engine/eval/result.h"
 #include "engine/eval/selection_memo.h"
 #include "engine/formula/tree.h"
-#include "engine/rules/date_serial.h"
 #include "engine/value/value.h"
 
 namespace corvatel::engine {
-
-// Raised when a formula needs what the engine does not compute: a function it lacks, a kind of
-// reference it refuses, or a cell that cannot be computed for either reason. The cell has no
-// result then: the engine never guesses one.
-class CannotCompute : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-class CellSource {
- public:
-  virtual ~CellSource() = default;
-  // The cell's value, computed first when it is a formula due in this calculation; empty
-  // for a cell that holds nothing. The reference stays valid until the next Set. Throws
-  // CannotCompute for a formula cell the engine cannot compute.
-  virtual const Value& CellValue(int sheet, int row, int column) = 0;
-  // The last row and column of the sheet that hold a constant or a formula (0 when none):
-  // a range reaching beyond is empty there, so that A:A costs only the used cells.
-  virtual int LastRow(int sheet) const = 0;
-  virtual int LastColumn(int sheet) const = 0;
-  // The tree of the defined name the workbook bound as `index`.
-  virtual const Node& NameTree(int index) const = 0;
-  virtual DateSystem date_system() const { return DateSystem::k1900; }
-
-  // What NOW, TODAY, RAND and RANDBETWEEN read: the local date and time as a serial of the
-  // workbook's date system, and a number evenly drawn from [0, 1). By default the system's
-  // clock and a random source; tests fix them.
-  virtual double Now();
-  virtual double Random();
-
-  // What SUBTOTAL needs of the workbook: whether a row is hidden and whether by a filter
-  // (SUBTOTAL 1-11 leave out only rows a filter hides, 101-111 every hidden row), and whether a
-  // cell's formula calls SUBTOTAL (SUBTOTAL leaves such cells out). kHiddenOrFiltered: hidden,
-  // and the workbook cannot tell how. By default they throw CannotCompute, so that a workbook
-  // that does not say stops SUBTOTAL rather than have it guess.
-  enum class RowState { kShown, kHidden, kFiltered, kHiddenOrFiltered };
-  virtual RowState RowShown(int sheet, int row);
-  virtual bool IsSubtotalCell(int sheet, int row, int column);
-
-  // What INDIRECT needs: the index of the sheet a text names (without regard to case), and the
-  // index (for NameTree) of the defined name a text names, as seen from `sheet`; -1 when there
-  // is none. By default they throw CannotCompute, as above.
-  virtual int FindSheetIndex(std::string_view name);
-  virtual int FindNameIndex(std::string_view name, int sheet);
-
-  // The calculation's memo, or nullptr when a cell may take more than one value within a
-  // calculation (a circular reference iterated) or the source keeps none.
-  virtual SelectionMemo* memo() { return nullptr; }
-};
 
 class Evaluator {
  public:

@@ -100,8 +100,7 @@ const std::vector<int>& MatchesOf(SelectionMemo& memo, const Selection& s, size_
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column)
       if (s.criteria[k].Matches(grid.at(row, column))) found.push_back(row * columns + column);
-  return memo.matches
-      .try_emplace(std::move(key), SelectionMemo::Matches{a, std::move(found)})
+  return memo.matches.try_emplace(std::move(key), SelectionMemo::Matches{a, std::move(found)})
       .first->second.positions;
 }
 
@@ -313,16 +312,20 @@ Result CountIfs(Arguments& args) {
       .ToValue();
 }
 
+// The ranges take only references: another value cannot come from a workbook Excel wrote.
+constexpr ArgSpec kRange = arg::Reference();
+constexpr ArgSpec kCriterion = arg::Value();
+
 const FunctionEntry kFunctions[] = {
-    {"AVERAGEIF", 2, 3, "rvr", 0, false, AverageIf},
-    {"AVERAGEIFS", 3, 255, "rrv", 2, false, AverageIfs},
-    {"COUNTIF", 2, 2, "rv", 0, false, CountIfs},
+    {"AVERAGEIF", 2, 3, {kRange, kCriterion, kRange}, 0, false, AverageIf},
+    {"AVERAGEIFS", 3, 255, {kRange, kRange, kCriterion}, 2, false, AverageIfs},
+    {"COUNTIF", 2, 2, {kRange, kCriterion}, 0, false, CountIfs},
     // https://support.microsoft.com/en-us/excel/countifs-function
-    {"COUNTIFS", 2, 254, "rv", 2, false, CountIfs},
-    {"MAXIFS", 3, 255, "rrv", 2, false, MaxIfs},
-    {"MINIFS", 3, 255, "rrv", 2, false, MinIfs},
-    {"SUMIF", 2, 3, "rvr", 0, false, SumIf},
-    {"SUMIFS", 3, 255, "rrv", 2, false, SumIfs},
+    {"COUNTIFS", 2, 254, {kRange, kCriterion}, 2, false, CountIfs},
+    {"MAXIFS", 3, 255, {kRange, kRange, kCriterion}, 2, false, MaxIfs},
+    {"MINIFS", 3, 255, {kRange, kRange, kCriterion}, 2, false, MinIfs},
+    {"SUMIF", 2, 3, {kRange, kCriterion, kRange}, 0, false, SumIf},
+    {"SUMIFS", 3, 255, {kRange, kRange, kCriterion}, 2, false, SumIfs},
 };
 
 }  // namespace

@@ -13,54 +13,37 @@ namespace {
 
 // https://support.microsoft.com/en-us/office/date-function-e36c0c8c-4104-49da-ab83-82328b832349
 Result Date(Arguments& args) {
-  double ymd[3];
-  for (int i = 0; i < 3; ++i) {
-    NumberOrError n = args.Number(i);
-    if (!n.ok()) return Result::Err(n.error());
-    ymd[i] = n.number();
-  }
-  return DateSerial(ymd[0], ymd[1], ymd[2], args.cells().date_system()).ToValue();
+  return DateSerial(args.number(0), args.number(1), args.number(2), args.cells().date_system())
+      .ToValue();
 }
 
 // DAY, MONTH and YEAR of a serial.
 // https://support.microsoft.com/en-us/office/day-function-8a7d1cbb-6c7d-4ba1-8aea-25c134d03101
 template <int kPart>
 Result DatePart(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  auto date = DateOfSerial(n.number(), args.cells().date_system());
+  auto date = DateOfSerial(args.number(0), args.cells().date_system());
   if (!date) return Result::Err(Error::kNum);
   return Value::Number(kPart == 0 ? date->day : kPart == 1 ? date->month : date->year);
 }
 
 // https://support.microsoft.com/en-us/office/weekday-function-60e44483-2ed1-439f-8bd0-e404c190949a
 Result WeekdayFunction(Arguments& args) {
-  NumberOrError serial = args.Number(0);
-  if (!serial.ok()) return Result::Err(serial.error());
-  NumberOrError type = OptionalNumber(args, 1, 1);
-  if (!type.ok()) return Result::Err(type.error());
-  return Weekday(serial.number(), type.number(), args.cells().date_system()).ToValue();
+  return Weekday(args.number(0), args.number(1), args.cells().date_system()).ToValue();
 }
 
 // https://support.microsoft.com/en-us/office/edate-function-3c920eb2-6e66-44e7-a1f5-753ae47ee4f5
 template <bool kEnd>
 Result MonthShift(Arguments& args) {
-  NumberOrError start = args.Number(0);
-  if (!start.ok()) return Result::Err(start.error());
-  NumberOrError months = args.Number(1);
-  if (!months.ok()) return Result::Err(months.error());
   DateSystem system = args.cells().date_system();
-  return (kEnd ? EoMonth(start.number(), months.number(), system)
-               : EDate(start.number(), months.number(), system))
+  return (kEnd ? EoMonth(args.number(0), args.number(1), system)
+               : EDate(args.number(0), args.number(1), system))
       .ToValue();
 }
 
 // HOUR, MINUTE and SECOND of a serial's fraction.
 template <NumberOrError (*F)(double)>
 Result TimePart(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  return F(n.number()).ToValue();
+  return F(args.number(0)).ToValue();
 }
 
 // https://support.microsoft.com/en-us/excel/days-function: a text is read as DATEVALUE reads
@@ -86,7 +69,6 @@ Result DaysFunction(Arguments& args) {
 // takes a text only; what Excel makes of a number or an empty cell there it does not say.
 Result DateValue(Arguments& args) {
   Value v = args.GetValue(0);
-  if (v.is_error()) return v;
   if (!v.is_text())
     Refuse(args, "a date_text that is " + Describe(v) + ", not a text, which its page leaves open");
   auto serial = ParseDateTimeText(v.text(), args.cells().date_system());
@@ -99,27 +81,30 @@ Result Now(Arguments& args) { return Value::Number(args.cells().Now()); }
 // https://support.microsoft.com/en-us/excel/today-function
 Result Today(Arguments& args) { return Value::Number(std::floor(args.cells().Now())); }
 
+constexpr ArgSpec kNumber = arg::Number();
+constexpr ArgSpec kSerial = arg::Number();  // a date serial
+
 const FunctionEntry kFunctions[] = {
-    {"DATE", 3, 3, "vvv", 0, false, Date},
-    {"DATEVALUE", 1, 1, "v", 0, false, DateValue},
-    {"DAY", 1, 1, "v", 0, false, DatePart<0>},
-    {"DAYS", 2, 2, "vv", 0, false, DaysFunction},
-    {"EDATE", 2, 2, "vv", 0, false, MonthShift<false>},
+    {"DATE", 3, 3, {kNumber, kNumber, kNumber}, 0, false, Date},
+    {"DATEVALUE", 1, 1, {arg::Value().ErrorsPass()}, 0, false, DateValue},
+    {"DAY", 1, 1, {kSerial}, 0, false, DatePart<0>},
+    {"DAYS", 2, 2, {arg::Value(), arg::Value()}, 0, false, DaysFunction},
+    {"EDATE", 2, 2, {kSerial, kNumber}, 0, false, MonthShift<false>},
     // https://support.microsoft.com/en-us/office/eomonth-function-7314ffa1-2bc9-4005-9d66-f49db127d628
-    {"EOMONTH", 2, 2, "vv", 0, false, MonthShift<true>},
+    {"EOMONTH", 2, 2, {kSerial, kNumber}, 0, false, MonthShift<true>},
     // https://support.microsoft.com/en-us/excel/hour-function
-    {"HOUR", 1, 1, "v", 0, false, TimePart<Hour>},
+    {"HOUR", 1, 1, {kSerial}, 0, false, TimePart<Hour>},
     // https://support.microsoft.com/en-us/excel/minute-function
-    {"MINUTE", 1, 1, "v", 0, false, TimePart<Minute>},
+    {"MINUTE", 1, 1, {kSerial}, 0, false, TimePart<Minute>},
     // https://support.microsoft.com/en-us/office/month-function-579a2881-199b-48b2-ab90-ddba0eba86e8
-    {"MONTH", 1, 1, "v", 0, false, DatePart<1>},
-    {"NOW", 0, 0, "", 0, true, Now},
+    {"MONTH", 1, 1, {kSerial}, 0, false, DatePart<1>},
+    {"NOW", 0, 0, {}, 0, true, Now},
     // https://support.microsoft.com/en-us/excel/second-function
-    {"SECOND", 1, 1, "v", 0, false, TimePart<Second>},
-    {"TODAY", 0, 0, "", 0, true, Today},
-    {"WEEKDAY", 1, 2, "vv", 0, false, WeekdayFunction},
+    {"SECOND", 1, 1, {kSerial}, 0, false, TimePart<Second>},
+    {"TODAY", 0, 0, {}, 0, true, Today},
+    {"WEEKDAY", 1, 2, {kSerial, arg::Number().Or(1)}, 0, false, WeekdayFunction},
     // https://support.microsoft.com/en-us/office/year-function-c64f017a-1354-490d-981f-578e8ec8d3b9
-    {"YEAR", 1, 1, "v", 0, false, DatePart<2>},
+    {"YEAR", 1, 1, {kSerial}, 0, false, DatePart<2>},
 };
 
 }  // namespace

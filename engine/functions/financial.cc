@@ -1,10 +1,11 @@
 // NPV, XNPV, IRR, XIRR, MIRR, PMT, PV, FV, NPER and RATE: the cash flows read from the
 // arguments as each function's page says, computed by engine/rules' financial rules.
+#include "engine/rules/financial.h"
+
 #include <vector>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
-#include "engine/rules/financial.h"
 
 namespace corvatel::engine {
 
@@ -47,8 +48,6 @@ std::optional<Error> Numbers(Arguments& args, int index, std::vector<double>& nu
 // other functions do not do; the engine does not follow that reading without a workbook that
 // shows it, and refuses.
 Result NpvFunction(Arguments& args) {
-  NumberOrError rate = args.Number(0);
-  if (!rate.ok()) return Result::Err(rate.error());
   std::vector<double> flows;
   for (int i = 1; i < args.count(); ++i) {
     if (args.missing(i))
@@ -66,24 +65,21 @@ Result NpvFunction(Arguments& args) {
       return true;
     });
   }
-  return Npv(rate.number(), flows).ToValue();
+  return Npv(args.number(0), flows).ToValue();
 }
 
 Result XnpvFunction(Arguments& args) {
-  NumberOrError rate = args.Number(0);
-  if (!rate.ok()) return Result::Err(rate.error());
   std::vector<double> values, dates;
   if (auto e = Numbers(args, 1, values)) return Result::Err(*e);
   if (auto e = Numbers(args, 2, dates)) return Result::Err(*e);
-  return Xnpv(rate.number(), values, dates, args.cells().date_system()).ToValue();
+  return Xnpv(args.number(0), values, dates, args.cells().date_system()).ToValue();
 }
 
 Result IrrFunction(Arguments& args) {
   std::vector<double> flows;
   if (auto e = Flows(args, 0, flows)) return Result::Err(*e);
-  NumberOrError guess = OptionalNumber(args, 1, 0.1);
-  if (!guess.ok()) return Result::Err(guess.error());
-  return Irr(flows, guess.number()).ToValue();
+  if (auto e = args.Take(1)) return Result::Err(*e);
+  return Irr(flows, args.number(1)).ToValue();
 }
 
 // https://support.microsoft.com/en-us/excel/xirr-function
@@ -91,60 +87,52 @@ Result XirrFunction(Arguments& args) {
   std::vector<double> values, dates;
   if (auto e = Numbers(args, 0, values)) return Result::Err(*e);
   if (auto e = Numbers(args, 1, dates)) return Result::Err(*e);
-  NumberOrError guess = OptionalNumber(args, 2, 0.1);
-  if (!guess.ok()) return Result::Err(guess.error());
-  return Xirr(values, dates, guess.number(), args.cells().date_system()).ToValue();
+  if (auto e = args.Take(2)) return Result::Err(*e);
+  return Xirr(values, dates, args.number(2), args.cells().date_system()).ToValue();
 }
 
 // https://support.microsoft.com/en-us/excel/mirr-function
 Result MirrFunction(Arguments& args) {
   std::vector<double> flows;
   if (auto e = Flows(args, 0, flows)) return Result::Err(*e);
-  NumberOrError finance = args.Number(1);
-  if (!finance.ok()) return Result::Err(finance.error());
-  NumberOrError reinvest = args.Number(2);
-  if (!reinvest.ok()) return Result::Err(reinvest.error());
-  return Mirr(flows, finance.number(), reinvest.number()).ToValue();
+  if (auto e = args.Take(1)) return Result::Err(*e);
+  if (auto e = args.Take(2)) return Result::Err(*e);
+  return Mirr(flows, args.number(1), args.number(2)).ToValue();
 }
 
 // PMT, PV, FV and NPER: three required numbers and two optional ones that default to 0.
 template <NumberOrError (*F)(double, double, double, double, double)>
 Result Annuity(Arguments& args) {
-  double n[5];
-  for (int i = 0; i < 5; ++i) {
-    NumberOrError x = args.Number(i, 0);
-    if (!x.ok()) return Result::Err(x.error());
-    n[i] = x.number();
-  }
-  return F(n[0], n[1], n[2], n[3], n[4]).ToValue();
+  return F(args.number(0), args.number(1), args.number(2), args.number(3), args.number(4))
+      .ToValue();
 }
 
 // https://support.microsoft.com/en-us/office/rate-function-9f665657-4a7e-4bb7-a030-83fc59e748ce
 Result RateFunction(Arguments& args) {
-  double n[6];
-  for (int i = 0; i < 6; ++i) {
-    NumberOrError x = OptionalNumber(args, i, i == 5 ? 0.1 : 0);
-    if (!x.ok()) return Result::Err(x.error());
-    n[i] = x.number();
-  }
-  return Rate(n[0], n[1], n[2], n[3], n[4], n[5]).ToValue();
+  return Rate(args.number(0), args.number(1), args.number(2), args.number(3), args.number(4),
+              args.number(5))
+      .ToValue();
 }
+
+constexpr ArgSpec kNumber = arg::Number();
+// The rate the iteration starts from: 10% when left out.
+constexpr ArgSpec kGuess = arg::Number().Or(0.1);
 
 const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/office/fv-function-2eef9f44-a084-4c61-bdd8-4fe4bb1b71b3
-    {"FV", 3, 5, "vvvvv", 0, false, Annuity<Fv>},
-    {"IRR", 1, 2, "av", 0, false, IrrFunction},
-    {"MIRR", 3, 3, "avv", 0, false, MirrFunction},
+    {"FV", 3, 5, {kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Annuity<Fv>},
+    {"IRR", 1, 2, {arg::Array(), kGuess}, 0, false, IrrFunction},
+    {"MIRR", 3, 3, {arg::Array(), kNumber, kNumber}, 0, false, MirrFunction},
     // https://support.microsoft.com/en-us/office/nper-function-240535b5-6653-4d2d-bfcf-b6a38151d815
-    {"NPER", 3, 5, "vvvvv", 0, false, Annuity<Nper>},
-    {"NPV", 2, 255, "vx", 1, false, NpvFunction},
+    {"NPER", 3, 5, {kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Annuity<Nper>},
+    {"NPV", 2, 255, {kNumber, arg::Any()}, 1, false, NpvFunction},
     // https://support.microsoft.com/en-us/office/pmt-function-0214da64-9a63-4996-bc20-214433fa6441
-    {"PMT", 3, 5, "vvvvv", 0, false, Annuity<Pmt>},
+    {"PMT", 3, 5, {kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Annuity<Pmt>},
     // https://support.microsoft.com/en-us/office/pv-function-23879d31-0e02-4321-be01-da16e8168cbd
-    {"PV", 3, 5, "vvvvv", 0, false, Annuity<Pv>},
-    {"RATE", 3, 6, "vvvvvv", 0, false, RateFunction},
-    {"XIRR", 2, 3, "aav", 0, false, XirrFunction},
-    {"XNPV", 3, 3, "vaa", 0, false, XnpvFunction},
+    {"PV", 3, 5, {kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Annuity<Pv>},
+    {"RATE", 3, 6, {kNumber, kNumber, kNumber, kNumber, kNumber, kGuess}, 0, false, RateFunction},
+    {"XIRR", 2, 3, {arg::Array(), arg::Array(), kGuess}, 0, false, XirrFunction},
+    {"XNPV", 3, 3, {kNumber, arg::Array(), arg::Array()}, 0, false, XnpvFunction},
 };
 
 }  // namespace

@@ -30,11 +30,15 @@ Result N(Arguments& args) {
 }
 
 const FunctionEntry kFunctions[] = {
-    {"ISBLANK", 1, 1, "v", 0, false, Is<Blank>},    {"ISERR", 1, 1, "v", 0, false, Is<ErrorButNa>},
-    {"ISERROR", 1, 1, "v", 0, false, Is<AnyError>}, {"ISLOGICAL", 1, 1, "v", 0, false, Is<Logical>},
-    {"ISNA", 1, 1, "v", 0, false, Is<Na>},          {"ISNUMBER", 1, 1, "v", 0, false, Is<Number>},
-    {"ISTEXT", 1, 1, "v", 0, false, Is<Text>},      {"N", 1, 1, "v", 0, false, N},
-    {"NA", 0, 0, "", 0, false, NaFunction},
+    {"ISBLANK", 1, 1, {arg::Value()}, 0, false, Is<Blank>},
+    {"ISERR", 1, 1, {arg::Value()}, 0, false, Is<ErrorButNa>},
+    {"ISERROR", 1, 1, {arg::Value()}, 0, false, Is<AnyError>},
+    {"ISLOGICAL", 1, 1, {arg::Value()}, 0, false, Is<Logical>},
+    {"ISNA", 1, 1, {arg::Value()}, 0, false, Is<Na>},
+    {"ISNUMBER", 1, 1, {arg::Value()}, 0, false, Is<Number>},
+    {"ISTEXT", 1, 1, {arg::Value()}, 0, false, Is<Text>},
+    {"N", 1, 1, {arg::Value()}, 0, false, N},
+    {"NA", 0, 0, {}, 0, false, NaFunction},
 };
 
 }  // namespace

@@ -15,10 +15,9 @@ Result Branch(Arguments& args, int index) {
 
 // https://support.microsoft.com/en-us/office/if-function-69aed7c9-4e8a-4755-a9bc-aa8bbff73be2
 Result If(Arguments& args) {
-  Value condition = ToBoolean(args.GetValue(0));
-  if (condition.is_error()) return condition;
-  int branch = condition.boolean() ? 1 : 2;
-  if (branch >= args.count()) return Value::Boolean(condition.boolean());
+  bool condition = args.logical(0);
+  int branch = condition ? 1 : 2;
+  if (branch >= args.count()) return Value::Boolean(condition);
   return Branch(args, branch);
 }
 
@@ -79,9 +78,8 @@ Result Switch(Arguments& args) {
 
 // https://support.microsoft.com/en-us/office/choose-function-fc5c184f-cb62-4ec7-a46e-38653b98f5bc
 Result Choose(Arguments& args) {
-  long chosen = 0;
-  if (auto e = WholeNumber(args, 0, 0, chosen)) return Result::Err(*e);
-  if (chosen < 1 || chosen >= args.count()) return Result::Err(Error::kValue);
+  long chosen = args.integer(0);
+  if (chosen >= args.count()) return Result::Err(Error::kValue);
   return Branch(args, static_cast<int>(chosen));
 }
 
@@ -122,22 +120,23 @@ Result And(Arguments& args) { return Fold(args, true); }
 Result Or(Arguments& args) { return Fold(args, false); }
 
 // https://support.microsoft.com/en-us/office/not-function-9cfc6011-a054-40c7-a140-cd4ba2d87d77
-Result Not(Arguments& args) {
-  Value b = ToBoolean(args.GetValue(0));
-  if (b.is_error()) return b;
-  return Value::Boolean(!b.boolean());
-}
+Result Not(Arguments& args) { return Value::Boolean(!args.logical(0)); }
 
 Result True(Arguments&) { return Value::Boolean(true); }
 Result False(Arguments&) { return Value::Boolean(false); }
 
 const FunctionEntry kFunctions[] = {
-    {"AND", 1, 255, "x", 1, false, And},        {"CHOOSE", 2, 255, "vb", 1, false, Choose},
-    {"FALSE", 0, 0, "", 0, false, False},       {"IF", 1, 3, "vbb", 0, false, If},
-    {"IFERROR", 2, 2, "vv", 0, false, IfError}, {"IFNA", 2, 2, "vv", 0, false, IfNa},
-    {"IFS", 2, 254, "vb", 2, false, Ifs},       {"NOT", 1, 1, "v", 0, false, Not},
-    {"OR", 1, 255, "x", 1, false, Or},          {"SWITCH", 3, 254, "vv", 1, false, Switch},
-    {"TRUE", 0, 0, "", 0, false, True},
+    {"AND", 1, 255, {arg::Any()}, 1, false, And},
+    {"CHOOSE", 2, 255, {arg::Integer().AtLeast(1, Error::kValue), arg::Branch()}, 1, false, Choose},
+    {"FALSE", 0, 0, {}, 0, false, False},
+    {"IF", 1, 3, {arg::Logical(), arg::Branch(), arg::Branch()}, 0, false, If},
+    {"IFERROR", 2, 2, {arg::Value(), arg::Value()}, 0, false, IfError},
+    {"IFNA", 2, 2, {arg::Value(), arg::Value()}, 0, false, IfNa},
+    {"IFS", 2, 254, {arg::Value(), arg::Branch()}, 2, false, Ifs},
+    {"NOT", 1, 1, {arg::Logical()}, 0, false, Not},
+    {"OR", 1, 255, {arg::Any()}, 1, false, Or},
+    {"SWITCH", 3, 254, {arg::Value(), arg::Value()}, 1, false, Switch},
+    {"TRUE", 0, 0, {}, 0, false, True},
 };
 
 }  // namespace

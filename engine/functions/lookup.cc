@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine/eval/argument_values.h"
-#include "engine/functions/registry.h"
 #include "engine/eval/lookup_search.h"
+#include "engine/functions/registry.h"
 
 namespace corvatel::engine {
 
@@ -49,13 +49,8 @@ LookupOutcome KeptExactSearch(Arguments& args, const Result& within, const Value
 // row and column is #N/A (MS-OI29500 2.1.990).
 Result Match(Arguments& args) {
   Value wanted = args.GetValue(0);
-  if (wanted.is_error()) return wanted;
-  Result within = args.Get(1);
-  if (within.is_value() && within.value().is_error()) return within;
-  // Left empty, as in the common MATCH(x,r,), the type is 0: an empty argument reads as 0.
-  NumberOrError type = LeftEmpty(args, 2) ? NumberOrError(0) : args.Number(2, 1);
-  if (!type.ok()) return Result::Err(type.error());
-  double match_type = type.number();
+  const Result& within = args.Get(1);
+  double match_type = args.number(2);
   if (match_type != 1 && match_type != 0 && match_type != -1)
     Refuse(args, "a match_type other than 1, 0 or -1");
   Grid grid(args.cells(), within);
@@ -75,24 +70,16 @@ Result Match(Arguments& args) {
 // https://support.microsoft.com/en-us/office/vlookup-function-0bbc8083-26fe-4963-8ab8-93a18ad188a1
 Result Lookup(Arguments& args, bool vertical) {
   Value wanted = args.GetValue(0);
-  if (wanted.is_error()) return wanted;
-  Result table = args.Get(1);
-  if (table.is_value() && table.value().is_error()) return table;
-  long index = 0;
-  if (auto e = WholeNumber(args, 2, 0, index)) return Result::Err(*e);
-  // Left empty, as in the common VLOOKUP(x,t,2,), range_lookup is FALSE: an empty argument
-  // reads as 0.
-  Value approximate = args.count() > 3 ? ToBoolean(args.GetValue(3)) : Value::Boolean(true);
-  if (approximate.is_error()) return approximate;
+  const Result& table = args.Get(1);
+  long index = args.integer(2);
+  bool approximate = args.logical(3);
   Grid grid(args.cells(), table);
   if (!grid.ok()) return Result::Err(Error::kValue);
-  if (index < 1) return Result::Err(Error::kValue);
   if (index > (vertical ? grid.columns() : grid.rows())) return Result::Err(Error::kRef);
   if (wanted.is_empty()) return Result::Err(Error::kNA);
   LookupLine line(grid, vertical);
-  long found =
-      Found(args, approximate.boolean() ? ApproximateSearch(wanted, line, true)
-                                        : KeptExactSearch(args, table, wanted, line, vertical));
+  long found = Found(args, approximate ? ApproximateSearch(wanted, line, true)
+                                       : KeptExactSearch(args, table, wanted, line, vertical));
   if (found < 0) return Result::Err(Error::kNA);
   int at = static_cast<int>(found), other = static_cast<int>(index - 1);
   return vertical ? grid.at(at, other) : grid.at(other, at);
@@ -124,12 +111,11 @@ Result ReturnedAt(const Result& returned, const Grid& grid, bool vertical, long 
 }
 
 // A mode argument: one of `allowed`, else refused.
-std::optional<Error> Mode(Arguments& args, int index, double if_missing,
-                          std::initializer_list<double> allowed, double& out) {
-  NumberOrError n = OptionalNumber(args, index, if_missing);
-  if (!n.ok()) return n.error();
+std::optional<Error> Mode(Arguments& args, int index, std::initializer_list<double> allowed,
+                          double& out) {
+  if (auto e = args.Take(index)) return e;
   for (double a : allowed)
-    if (n.number() == a) {
+    if (args.number(index) == a) {
       out = a;
       return std::nullopt;
     }
@@ -143,7 +129,6 @@ std::optional<Error> Mode(Arguments& args, int index, double if_missing,
 Result XLookup(Arguments& args) {
   bool find_empty = args.missing(0);
   Value wanted = args.GetValue(0);
-  if (wanted.is_error()) return wanted;
   if (wanted.is_empty() && !find_empty)
     Refuse(args, "an empty lookup_value, whose reading Excel does not document");
   Result lookup = args.Get(1);
@@ -151,8 +136,8 @@ Result XLookup(Arguments& args) {
   Result returned = args.Get(2);
   if (returned.is_value() && returned.value().is_error()) return returned;
   double match = 0, search = 1;
-  if (auto e = Mode(args, 4, 0, {0, -1, 1, 2}, match)) return Result::Err(*e);
-  if (auto e = Mode(args, 5, 1, {1, -1, 2, -2}, search)) return Result::Err(*e);
+  if (auto e = Mode(args, 4, {0, -1, 1, 2}, match)) return Result::Err(*e);
+  if (auto e = Mode(args, 5, {1, -1, 2, -2}, search)) return Result::Err(*e);
   Grid lookup_grid(args.cells(), lookup), return_grid(args.cells(), returned);
   if (!lookup_grid.ok() || !return_grid.ok()) return Result::Err(Error::kValue);
   if (lookup_grid.rows() > 1 && lookup_grid.columns() > 1) return Result::Err(Error::kValue);
@@ -189,11 +174,27 @@ Result XLookup(Arguments& args) {
   return ReturnedAt(returned, return_grid, vertical, found);
 }
 
+// The value looked up and the range or array searched: an error value is the result.
+constexpr ArgSpec kWanted = arg::Value().ErrorsPass();
+constexpr ArgSpec kSearched = arg::Array().ErrorsPass();
+// The row or column of the table, from 1 (#VALUE! below).
+constexpr ArgSpec kIndex = arg::Integer().AtLeast(1, Error::kValue);
+// Left empty, as in the common VLOOKUP(x,t,2,), range_lookup is FALSE: an empty argument reads
+// as 0.
+constexpr ArgSpec kApproximate = arg::Logical().Or(1).EmptyReadsEmpty();
+
 const FunctionEntry kFunctions[] = {
-    {"HLOOKUP", 3, 4, "vavv", 0, false, HLookup},
-    {"MATCH", 2, 3, "vav", 0, false, Match},
-    {"VLOOKUP", 3, 4, "vavv", 0, false, VLookup},
-    {"XLOOKUP", 3, 6, "vaavvv", 0, false, XLookup},
+    {"HLOOKUP", 3, 4, {kWanted, kSearched, kIndex, kApproximate}, 0, false, HLookup},
+    // Left empty, as in the common MATCH(x,r,), match_type is 0: an empty argument reads as 0.
+    {"MATCH", 2, 3, {kWanted, kSearched, arg::Number().Or(1).EmptyReadsEmpty()}, 0, false, Match},
+    {"VLOOKUP", 3, 4, {kWanted, kSearched, kIndex, kApproximate}, 0, false, VLookup},
+    {"XLOOKUP",
+     3,
+     6,
+     {kWanted, arg::Array(), arg::Array(), arg::Value(), arg::Number().Or(0), arg::Number().Or(1)},
+     0,
+     false,
+     XLookup},
 };
 
 }  // namespace

@@ -57,9 +57,7 @@ Result SumProduct(Arguments& args) {
 // The functions of one number.
 template <Value (*F)(double)>
 Result OfNumber(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  return F(n.number());
+  return F(args.number(0));
 }
 
 // https://support.microsoft.com/en-us/office/abs-function-3420200f-5628-4e8c-99da-c99d7c87713c
@@ -69,55 +67,37 @@ Value SignOf(double x) { return Value::Number(x > 0 ? 1 : x < 0 ? -1 : 0); }
 // https://support.microsoft.com/en-us/office/int-function-a6c4af9e-356d-4369-ab6a-cb1fd9d343ef
 Value IntOf(double x) { return NumberValue(Int(x)); }
 // https://support.microsoft.com/en-us/excel/sqrt-function: #NUM! below 0.
-Value SqrtOf(double x) { return x < 0 ? Value::Err(Error::kNum) : NumberValue(std::sqrt(x)); }
+Value SqrtOf(double x) { return NumberValue(std::sqrt(x)); }
 // https://support.microsoft.com/en-us/excel/exp-function
 Value ExpOf(double x) { return NumberValue(std::exp(x)); }
 // https://support.microsoft.com/en-us/excel/ln-function: of positive numbers only.
-Value LnOf(double x) { return x <= 0 ? Value::Err(Error::kNum) : NumberValue(std::log(x)); }
+Value LnOf(double x) { return NumberValue(std::log(x)); }
 // https://support.microsoft.com/en-us/excel/log10-function
-Value Log10Of(double x) { return x <= 0 ? Value::Err(Error::kNum) : NumberValue(std::log10(x)); }
+Value Log10Of(double x) { return NumberValue(std::log10(x)); }
 
 // ROUND, ROUNDUP, ROUNDDOWN and TRUNC, whose digits TRUNC alone may leave out.
 // https://support.microsoft.com/en-us/office/round-function-c018c5d8-40fb-4053-90b1-b3e7f61a213c
 template <double (*F)(double, double)>
 Result RoundFamily(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  NumberOrError digits = args.Number(1);
-  if (!digits.ok()) return Result::Err(digits.error());
-  return NumberValue(F(n.number(), digits.number()));
+  return NumberValue(F(args.number(0), args.number(1)));
 }
 
 // https://support.microsoft.com/en-us/office/mod-function-9b6cd169-b6ee-406a-a97b-edf2a9dc24f3
-Result ModFunction(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  NumberOrError d = args.Number(1);
-  if (!d.ok()) return Result::Err(d.error());
-  return Mod(n.number(), d.number()).ToValue();
-}
+Result ModFunction(Arguments& args) { return Mod(args.number(0), args.number(1)).ToValue(); }
 
 // POWER is the "^" operator's arithmetic.
 // https://support.microsoft.com/en-us/office/power-function-d3f2908b-56f4-4c3f-895a-07fb519c362a
 Result Power(Arguments& args) {
-  NumberOrError base = args.Number(0);
-  if (!base.ok()) return Result::Err(base.error());
-  NumberOrError exponent = args.Number(1);
-  if (!exponent.ok()) return Result::Err(exponent.error());
-  return ApplyOperator(Operator::kPower, Value::Number(base.number()),
-                       Value::Number(exponent.number()));
+  return ApplyOperator(Operator::kPower, Value::Number(args.number(0)),
+                       Value::Number(args.number(1)));
 }
 
-// LOG(number, [base]): base 10 when left out; #DIV/0! for base 1.
+// LOG(number, [base]): base 10 when left out; #DIV/0! for base 1, #NUM! for either not above 0.
 // https://support.microsoft.com/en-us/excel/log-function
 Result Log(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  NumberOrError base = OptionalNumber(args, 1, 10);
-  if (!base.ok()) return Result::Err(base.error());
-  if (n.number() <= 0 || base.number() <= 0) return Result::Err(Error::kNum);
-  if (base.number() == 1) return Result::Err(Error::kDiv0);
-  return NumberValue(std::log(n.number()) / std::log(base.number()));
+  double base = args.number(1);
+  if (base == 1) return Result::Err(Error::kDiv0);
+  return NumberValue(std::log(args.number(0)) / std::log(base));
 }
 
 // https://support.microsoft.com/en-us/excel/rand-function
@@ -127,39 +107,37 @@ Result Rand(Arguments& args) { return Value::Number(args.cells().Random()); }
 // #NUM! when bottom is above top. The page does not say how bounds that are not integers are
 // read.
 Result RandBetween(Arguments& args) {
-  NumberOrError bottom = args.Number(0);
-  if (!bottom.ok()) return Result::Err(bottom.error());
-  NumberOrError top = args.Number(1);
-  if (!top.ok()) return Result::Err(top.error());
-  if (bottom.number() > top.number()) return Result::Err(Error::kNum);
-  if (bottom.number() != std::trunc(bottom.number()) || top.number() != std::trunc(top.number()))
+  double bottom = args.number(0), top = args.number(1);
+  if (bottom > top) return Result::Err(Error::kNum);
+  if (bottom != std::trunc(bottom) || top != std::trunc(top))
     Refuse(args, "a bound that is not an integer");
-  double span = top.number() - bottom.number() + 1;
-  return NumberValue(bottom.number() +
-                     std::min(std::floor(args.cells().Random() * span), span - 1));
+  double span = top - bottom + 1;
+  return NumberValue(bottom + std::min(std::floor(args.cells().Random() * span), span - 1));
 }
 
+constexpr ArgSpec kNumber = arg::Number();
+
 const FunctionEntry kFunctions[] = {
-    {"ABS", 1, 1, "v", 0, false, OfNumber<AbsOf>},
-    {"EXP", 1, 1, "v", 0, false, OfNumber<ExpOf>},
-    {"INT", 1, 1, "v", 0, false, OfNumber<IntOf>},
-    {"LN", 1, 1, "v", 0, false, OfNumber<LnOf>},
-    {"LOG", 1, 2, "vv", 0, false, Log},
-    {"LOG10", 1, 1, "v", 0, false, OfNumber<Log10Of>},
-    {"MOD", 2, 2, "vv", 0, false, ModFunction},
-    {"POWER", 2, 2, "vv", 0, false, Power},
-    {"RAND", 0, 0, "", 0, true, Rand},
-    {"RANDBETWEEN", 2, 2, "vv", 0, true, RandBetween},
-    {"ROUND", 2, 2, "vv", 0, false, RoundFamily<Round>},
-    {"ROUNDDOWN", 2, 2, "vv", 0, false, RoundFamily<RoundDown>},
-    {"ROUNDUP", 2, 2, "vv", 0, false, RoundFamily<RoundUp>},
-    {"SIGN", 1, 1, "v", 0, false, OfNumber<SignOf>},
-    {"SQRT", 1, 1, "v", 0, false, OfNumber<SqrtOf>},
+    {"ABS", 1, 1, {kNumber}, 0, false, OfNumber<AbsOf>},
+    {"EXP", 1, 1, {kNumber}, 0, false, OfNumber<ExpOf>},
+    {"INT", 1, 1, {kNumber}, 0, false, OfNumber<IntOf>},
+    {"LN", 1, 1, {kNumber.Above(0)}, 0, false, OfNumber<LnOf>},
+    {"LOG", 1, 2, {kNumber.Above(0), kNumber.Or(10).Above(0)}, 0, false, Log},
+    {"LOG10", 1, 1, {kNumber.Above(0)}, 0, false, OfNumber<Log10Of>},
+    {"MOD", 2, 2, {kNumber, kNumber}, 0, false, ModFunction},
+    {"POWER", 2, 2, {kNumber, kNumber}, 0, false, Power},
+    {"RAND", 0, 0, {}, 0, true, Rand},
+    {"RANDBETWEEN", 2, 2, {kNumber, kNumber}, 0, true, RandBetween},
+    {"ROUND", 2, 2, {kNumber, kNumber}, 0, false, RoundFamily<Round>},
+    {"ROUNDDOWN", 2, 2, {kNumber, kNumber}, 0, false, RoundFamily<RoundDown>},
+    {"ROUNDUP", 2, 2, {kNumber, kNumber}, 0, false, RoundFamily<RoundUp>},
+    {"SIGN", 1, 1, {kNumber}, 0, false, OfNumber<SignOf>},
+    {"SQRT", 1, 1, {kNumber.AtLeast(0)}, 0, false, OfNumber<SqrtOf>},
     // https://support.microsoft.com/en-us/office/sum-function-043e1c7d-7726-4e80-8f32-07b23e057f89
-    {"SUM", 1, 255, "x", 1, false, Sum},
-    {"SUMPRODUCT", 1, 255, "a", 1, false, SumProduct},
+    {"SUM", 1, 255, {arg::Any()}, 1, false, Sum},
+    {"SUMPRODUCT", 1, 255, {arg::Array()}, 1, false, SumProduct},
     // https://support.microsoft.com/en-us/excel/trunc-function: digits 0 when left out.
-    {"TRUNC", 1, 2, "vv", 0, false, RoundFamily<Trunc>},
+    {"TRUNC", 1, 2, {kNumber, kNumber.Or(0)}, 0, false, RoundFamily<Trunc>},
 };
 
 }  // namespace

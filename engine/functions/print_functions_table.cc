@@ -1,8 +1,12 @@
 // Prints the formula engine's registry of worksheet functions as the Markdown table of
-// engine/README.md (function, number of arguments, how each is taken, volatile or not, group),
-// so that the table is made from the code rather than kept by hand:
+// README.md (function, number of arguments, what each takes, volatile or not, group), so that
+// the table is made from the code rather than kept by hand:
 //   engine_print_functions_table > table.md
+// An argument is shown as its kind (function_call.h), its least value where it has one
+// ("number > 0", "integer >= 1") and, for one that may be left out, in brackets with its default
+// ("[number = 10]").
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -10,10 +14,21 @@
 
 namespace {
 
-const char* KindName(corvatel::engine::ArgKind kind) {
-  using corvatel::engine::ArgKind;
+using corvatel::engine::ArgKind;
+using corvatel::engine::ArgSpec;
+
+const char* KindName(ArgKind kind) {
   switch (kind) {
+    case ArgKind::kNumber:
+      return "number";
+    case ArgKind::kInteger:
+      return "integer";
+    case ArgKind::kText:
+      return "text";
+    case ArgKind::kLogical:
+      return "logical";
     case ArgKind::kValue:
+    case ArgKind::kNone:
       return "value";
     case ArgKind::kArray:
       return "array";
@@ -27,6 +42,23 @@ const char* KindName(corvatel::engine::ArgKind kind) {
   return "?";
 }
 
+std::string NumberText(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
+}
+
+std::string Describe(const ArgSpec& spec, bool optional) {
+  std::string out = KindName(spec.kind);
+  bool numeric = spec.kind == ArgKind::kNumber || spec.kind == ArgKind::kInteger;
+  if (numeric && std::isfinite(spec.least))
+    out += (spec.least_excluded ? " > " : " >= ") + NumberText(spec.least);
+  if (!optional) return out;
+  if (numeric) out += " = " + NumberText(spec.if_left_out);
+  if (spec.kind == ArgKind::kLogical) out += spec.if_left_out != 0 ? " = TRUE" : " = FALSE";
+  return "[" + out + "]";
+}
+
 }  // namespace
 
 int main() {
@@ -36,9 +68,9 @@ int main() {
     std::string count = std::to_string(entry->min_args);
     if (entry->max_args != entry->min_args) count += " to " + std::to_string(entry->max_args);
     std::string kinds;
-    int shown = std::min<int>(entry->max_args, static_cast<int>(entry->kinds.size()));
+    int shown = std::min(entry->max_args, entry->listed());
     for (int i = 0; i < shown; ++i)
-      kinds += std::string(i ? ", " : "") + KindName(entry->KindOf(i));
+      kinds += (i ? ", " : "") + Describe(entry->args[i], i >= entry->min_args);
     if (entry->repeat > 0 && entry->max_args > shown) kinds += ", ...";
     std::string group(GroupOf(*entry));
     std::printf("| %.*s | %s | %s | %s | %s |\n", static_cast<int>(entry->name.size()),

@@ -1,8 +1,8 @@
 // INDEX, OFFSET, INDIRECT, ROW, COLUMN, ROWS and COLUMNS: the functions that make, or read the
 // shape of, references.
 #include "engine/eval/argument_values.h"
-#include "engine/functions/registry.h"
 #include "engine/formula/reference_text.h"
+#include "engine/functions/registry.h"
 
 namespace corvatel::engine {
 
@@ -12,16 +12,9 @@ namespace {
 // The reference form gives a reference (so that A1:INDEX(...) works); row or column 0 gives the
 // whole column or row. A one-row range takes its only index as a column number.
 Result Index(Arguments& args) {
-  Result source = args.Get(0);
-  if (source.is_value() && source.value().is_error()) return source;
-  long row = 0, column = 0, area_number = 1;
-  if (auto e = WholeNumber(args, 1, 0, row)) return Result::Err(*e);
+  const Result& source = args.Get(0);
+  long row = args.integer(1), column = args.integer(2), area_number = args.integer(3);
   bool has_column = args.count() > 2;
-  if (has_column)
-    if (auto e = WholeNumber(args, 2, 0, column)) return Result::Err(*e);
-  if (args.count() > 3)
-    if (auto e = WholeNumber(args, 3, 1, area_number)) return Result::Err(*e);
-  if (row < 0 || column < 0 || area_number < 1) return Result::Err(Error::kValue);
 
   if (source.is_reference()) {
     const auto& areas = source.reference().areas;
@@ -61,14 +54,19 @@ Result Offset(Arguments& args) {
   if (base.is_value() && base.value().is_error()) return base;
   if (!base.is_reference() || base.reference().areas.size() != 1) return Result::Err(Error::kValue);
   Area area = base.reference().areas[0];
-  long rows = 0, columns = 0, height = area.range.rows(), width = area.range.columns();
-  if (auto e = WholeNumber(args, 1, 0, rows)) return Result::Err(*e);
-  if (auto e = WholeNumber(args, 2, 0, columns)) return Result::Err(*e);
+  long height = area.range.rows(), width = area.range.columns();
+  if (auto e = args.Take(1)) return Result::Err(*e);
+  if (auto e = args.Take(2)) return Result::Err(*e);
+  long rows = args.integer(1), columns = args.integer(2);
   if (LeftEmpty(args, 3) || LeftEmpty(args, 4)) Refuse(args, "a height or width left empty");
-  if (args.count() > 3)
-    if (auto e = WholeNumber(args, 3, 0, height)) return Result::Err(*e);
-  if (args.count() > 4)
-    if (auto e = WholeNumber(args, 4, 0, width)) return Result::Err(*e);
+  if (args.count() > 3) {
+    if (auto e = args.Take(3)) return Result::Err(*e);
+    height = args.integer(3);
+  }
+  if (args.count() > 4) {
+    if (auto e = args.Take(4)) return Result::Err(*e);
+    width = args.integer(4);
+  }
   if (height < 0 || width < 0) Refuse(args, "a negative height or width");
   if (height == 0 || width == 0) return Result::Err(Error::kRef);
   long first_row = area.range.first_row + rows, first_column = area.range.first_column + columns;
@@ -84,13 +82,11 @@ Result Offset(Arguments& args) {
 // https://support.microsoft.com/en-us/excel/indirect-function: the reference a text names, in
 // A1 style or (a1 FALSE) R1C1 style; #REF! for a text that names none.
 Result Indirect(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
+  const std::string& text = args.text(0);
   if (LeftEmpty(args, 1)) Refuse(args, "a1 left empty");
-  Value a1 = args.count() > 1 ? ToBoolean(args.GetValue(1)) : Value::Boolean(true);
-  if (a1.is_error()) return a1;
   Evaluator& evaluator = args.evaluator();
-  ReferenceText read = ReadReferenceText(text, a1.boolean(), evaluator.row(), evaluator.column());
+  ReferenceText read =
+      ReadReferenceText(text, args.logical(1), evaluator.row(), evaluator.column());
   if (read.kind == ReferenceText::Kind::kRefused) Refuse(args, read.refusal + " (" + text + ")");
   if (read.kind == ReferenceText::Kind::kInvalid) return Result::Err(Error::kRef);
   int sheet = evaluator.sheet();
@@ -140,11 +136,31 @@ Result RowsOrColumns(Arguments& args, bool rows) {
 Result Rows(Arguments& args) { return RowsOrColumns(args, true); }
 Result Columns(Arguments& args) { return RowsOrColumns(args, false); }
 
+// INDEX's row and column numbers (0: the whole column or row) and area_num.
+constexpr ArgSpec kIndexNumber = arg::Integer().AtLeast(0, Error::kValue);
+
 const FunctionEntry kFunctions[] = {
-    {"COLUMN", 0, 1, "r", 0, false, Column},    {"COLUMNS", 1, 1, "a", 0, false, Columns},
-    {"INDEX", 2, 4, "avvv", 0, false, Index},   {"INDIRECT", 1, 2, "vv", 0, true, Indirect},
-    {"OFFSET", 3, 5, "rvvvv", 0, true, Offset}, {"ROW", 0, 1, "r", 0, false, Row},
-    {"ROWS", 1, 1, "a", 0, false, Rows},
+    {"COLUMN", 0, 1, {arg::Reference()}, 0, false, Column},
+    {"COLUMNS", 1, 1, {arg::Array()}, 0, false, Columns},
+    {"INDEX",
+     2,
+     4,
+     {arg::Array().ErrorsPass(), kIndexNumber, kIndexNumber,
+      arg::Integer().Or(1).AtLeast(1, Error::kValue)},
+     0,
+     false,
+     Index},
+    // a1 left empty is refused: its page does not say how it reads.
+    {"INDIRECT", 1, 2, {arg::Text(), arg::Logical().Or(1).EmptyReadsEmpty()}, 0, true, Indirect},
+    {"OFFSET",
+     3,
+     5,
+     {arg::Reference(), arg::Integer(), arg::Integer(), arg::Integer(), arg::Integer()},
+     0,
+     true,
+     Offset},
+    {"ROW", 0, 1, {arg::Reference()}, 0, false, Row},
+    {"ROWS", 1, 1, {arg::Array()}, 0, false, Rows},
 };
 
 }  // namespace

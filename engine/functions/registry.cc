@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/eval/coercion.h"
-
 namespace corvatel::engine {
 
 namespace {
@@ -45,24 +43,6 @@ const Registry& TheRegistry() {
 
 }  // namespace
 
-ArgKind FunctionEntry::KindOf(int index) const {
-  int size = static_cast<int>(kinds.size());
-  if (index >= size && repeat == 0) return ArgKind::kValue;
-  if (index >= size) index = size - repeat + (index - size) % repeat;
-  switch (kinds[index]) {
-    case 'a':
-      return ArgKind::kArray;
-    case 'r':
-      return ArgKind::kReference;
-    case 'x':
-      return ArgKind::kAny;
-    case 'b':
-      return ArgKind::kBranch;
-    default:
-      return ArgKind::kValue;
-  }
-}
-
 const FunctionEntry* FindFunction(std::string_view key) {
   const Registry& r = TheRegistry();
   auto it = r.by_name.find(key);
@@ -84,49 +64,11 @@ std::vector<const FunctionEntry*> AllFunctions() {
   return all;
 }
 
-bool Arguments::missing(int index) const {
-  return call_.children[index].kind == Node::Kind::kMissing;
-}
+namespace {
 
-const Result& Arguments::Get(int index) {
-  if (given_) return *(*given_)[index];
-  if (index >= kInline && more_.empty()) more_.resize(count() - kInline);
-  if (index < kInline) inline_[index].emplace();
-  Result& held = index < kInline ? *inline_[index] : more_[index - kInline];
-  const Node& child = call_.children[index];
-  if (child.kind == Node::Kind::kMissing) {
-    held = Value();
-    return held;
-  }
-  switch (entry_.KindOf(index)) {
-    case ArgKind::kValue:
-      held = evaluator_.Single(evaluator_.Evaluate(child, array_mode_));
-      break;
-    case ArgKind::kArray:
-      held = evaluator_.Evaluate(child, true);
-      break;
-    default:
-      held = evaluator_.Evaluate(child, array_mode_);
-      break;
-  }
-  return held;
-}
+// The evaluator's lookup, installed when the registry is linked.
+[[maybe_unused]] const bool kInstalled = (InstallFunctionLookup({FindFunction, FunctionAt}), true);
 
-Value Arguments::GetValue(int index) {
-  const Result& r = Get(index);
-  return r.is_value() ? r.value() : evaluator_.Single(r);
-}
-
-NumberOrError Arguments::Number(int index, double if_missing) {
-  if (index >= count() || missing(index)) return if_missing;
-  return ToNumber(GetValue(index));
-}
-
-std::optional<Error> Arguments::Text(int index, std::string& text) {
-  Value v = index < count() ? GetValue(index) : Value();
-  if (v.is_error()) return v.error();
-  text = ToText(v);
-  return std::nullopt;
-}
+}  // namespace
 
 }  // namespace corvatel::engine

@@ -91,13 +91,13 @@ Result CountBlank(Arguments& args) {
 }
 
 const FunctionEntry kFunctions[] = {
-    {"AVERAGE", 1, 255, "x", 1, false, Average},
-    {"COUNT", 1, 255, "x", 1, false, Count},
-    {"COUNTA", 1, 255, "x", 1, false, CountA},
-    {"COUNTBLANK", 1, 1, "r", 0, false, CountBlank},
-    {"MAX", 1, 255, "x", 1, false, Extreme<true>},
+    {"AVERAGE", 1, 255, {arg::Any()}, 1, false, Average},
+    {"COUNT", 1, 255, {arg::Any()}, 1, false, Count},
+    {"COUNTA", 1, 255, {arg::Any()}, 1, false, CountA},
+    {"COUNTBLANK", 1, 1, {arg::Reference()}, 0, false, CountBlank},
+    {"MAX", 1, 255, {arg::Any()}, 1, false, Extreme<true>},
     // https://support.microsoft.com/en-us/office/min-function-61635d12-920f-4ce2-a70f-96f202dcc152
-    {"MIN", 1, 255, "x", 1, false, Extreme<false>},
+    {"MIN", 1, 255, {arg::Any()}, 1, false, Extreme<false>},
 };
 
 }  // namespace

@@ -74,9 +74,7 @@ Value Apply(int function, const Tally& t) {
 
 // https://support.microsoft.com/en-us/Excel/subtotal-function
 Result Subtotal(Arguments& args) {
-  NumberOrError n = args.Number(0);
-  if (!n.ok()) return Result::Err(n.error());
-  double number = n.number();
+  double number = args.number(0);
   if (number != std::trunc(number)) Refuse(args, "a function_num that is not an integer");
   if (!((number >= 1 && number <= 11) || (number >= 101 && number <= 111)))
     return Result::Err(Error::kValue);
@@ -114,7 +112,7 @@ Result Subtotal(Arguments& args) {
 }
 
 const FunctionEntry kFunctions[] = {
-    {"SUBTOTAL", 2, 255, "vr", 1, false, Subtotal},
+    {"SUBTOTAL", 2, 255, {arg::Number(), arg::Reference()}, 1, false, Subtotal},
 };
 
 }  // namespace

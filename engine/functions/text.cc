@@ -23,66 +23,32 @@ Result Cut(Arguments& args, const TextCut& cut) {
 }
 
 // https://support.microsoft.com/en-us/office/left-leftb-functions-9203d2d2-7960-479b-84c6-1ea52b99640c
-Result LeftFunction(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  NumberOrError count = OptionalNumber(args, 1, 1);
-  if (!count.ok()) return Result::Err(count.error());
-  return Cut(args, Left(text, count.number()));
-}
+Result LeftFunction(Arguments& args) { return Cut(args, Left(args.text(0), args.number(1))); }
 
 // https://support.microsoft.com/en-us/office/right-rightb-functions-240267ee-9afa-4639-a02b-f19e1786cf2f
-Result RightFunction(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  NumberOrError count = OptionalNumber(args, 1, 1);
-  if (!count.ok()) return Result::Err(count.error());
-  return Cut(args, Right(text, count.number()));
-}
+Result RightFunction(Arguments& args) { return Cut(args, Right(args.text(0), args.number(1))); }
 
 // https://support.microsoft.com/en-us/office/mid-midb-functions-d5f9e25c-d7d6-472e-b568-4ecb12433028
 Result MidFunction(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  NumberOrError start = args.Number(1);
-  if (!start.ok()) return Result::Err(start.error());
-  NumberOrError count = args.Number(2);
-  if (!count.ok()) return Result::Err(count.error());
-  return Cut(args, Mid(text, start.number(), count.number()));
+  return Cut(args, Mid(args.text(0), args.number(1), args.number(2)));
 }
 
 // https://support.microsoft.com/en-us/office/len-lenb-functions-29236f94-cedc-429d-affd-b5e33d2c67cb
-Result LenFunction(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  return Value::Number(Len(text));
-}
+Result LenFunction(Arguments& args) { return Value::Number(Len(args.text(0))); }
 
 // UPPER, LOWER, PROPER and TRIM: a text in, a text out.
 template <std::string (*F)(std::string_view)>
 Result Transform(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  return Value::Text(F(text));
+  return Value::Text(F(args.text(0)));
 }
 
 // https://support.microsoft.com/en-us/office/exact-function-d3087698-fc15-4a15-9631-12575cf29926
-Result Exact(Arguments& args) {
-  std::string a, b;
-  if (auto e = args.Text(0, a)) return Result::Err(*e);
-  if (auto e = args.Text(1, b)) return Result::Err(*e);
-  return Value::Boolean(a == b);
-}
+Result Exact(Arguments& args) { return Value::Boolean(args.text(0) == args.text(1)); }
 
 // FIND and SEARCH.
 template <NumberOrError (*F)(std::string_view, std::string_view, double)>
 Result Locate(Arguments& args) {
-  std::string wanted, within;
-  if (auto e = args.Text(0, wanted)) return Result::Err(*e);
-  if (auto e = args.Text(1, within)) return Result::Err(*e);
-  NumberOrError start = OptionalNumber(args, 2, 1);
-  if (!start.ok()) return Result::Err(start.error());
-  return F(wanted, within, start.number()).ToValue();
+  return F(args.text(0), args.text(1), args.number(2)).ToValue();
 }
 
 Result TooLongOr(std::string text) {
@@ -92,29 +58,17 @@ Result TooLongOr(std::string text) {
 
 // https://support.microsoft.com/en-us/excel/substitute-function
 Result SubstituteFunction(Arguments& args) {
-  std::string text, old_text, new_text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  if (auto e = args.Text(1, old_text)) return Result::Err(*e);
-  if (auto e = args.Text(2, new_text)) return Result::Err(*e);
+  const std::string &text = args.text(0), &old_text = args.text(1), &new_text = args.text(2);
   if (LeftEmpty(args, 3)) Refuse(args, "instance_num left empty");
   if (args.count() < 4) return TooLongOr(Substitute(text, old_text, new_text));
-  NumberOrError instance = args.Number(3);
-  if (!instance.ok()) return Result::Err(instance.error());
-  auto out = SubstituteInstance(text, old_text, new_text, instance.number());
+  auto out = SubstituteInstance(text, old_text, new_text, args.number(3));
   if (!out) return Result::Err(Error::kValue);
   return TooLongOr(std::move(*out));
 }
 
 // https://support.microsoft.com/en-us/excel/replace-function
 Result ReplaceFunction(Arguments& args) {
-  std::string text, new_text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  NumberOrError start = args.Number(1);
-  if (!start.ok()) return Result::Err(start.error());
-  NumberOrError count = args.Number(2);
-  if (!count.ok()) return Result::Err(count.error());
-  if (auto e = args.Text(3, new_text)) return Result::Err(*e);
-  auto out = Replace(text, start.number(), count.number(), new_text);
+  auto out = Replace(args.text(0), args.number(1), args.number(2), args.text(3));
   if (out.is_error()) return Result::Err(out.error());
   if (out.splits_pair()) Refuse(args, "a position inside a character outside the BMP");
   return TooLongOr(out.text());
@@ -122,16 +76,13 @@ Result ReplaceFunction(Arguments& args) {
 
 // https://learn.microsoft.com/en-us/office/vba/api/excel.worksheetfunction.rept
 Result Rept(Arguments& args) {
-  std::string text;
-  if (auto e = args.Text(0, text)) return Result::Err(*e);
-  NumberOrError times = args.Number(1);
-  if (!times.ok()) return Result::Err(times.error());
-  if (times.number() < 0) return Result::Err(Error::kValue);
+  const std::string& text = args.text(0);
+  double times = args.number(1);
   if (text.empty()) return Value::Text("");
-  double length = static_cast<double>(Utf16Length(text)) * std::trunc(times.number());
+  double length = static_cast<double>(Utf16Length(text)) * std::trunc(times);
   if (length > kMaxTextLength) return Result::Err(Error::kValue);
   std::string out;
-  for (long i = 0; i < static_cast<long>(times.number()); ++i) out += text;
+  for (long i = 0; i < static_cast<long>(times); ++i) out += text;
   return Value::Text(std::move(out));
 }
 
@@ -139,9 +90,9 @@ Result Rept(Arguments& args) {
 Result Concatenate(Arguments& args) {
   std::string out;
   for (int i = 0; i < args.count(); ++i) {
-    std::string piece;
-    if (auto e = args.Text(i, piece)) return Result::Err(*e);
-    out += piece;
+    Value piece = args.GetValue(i);
+    if (piece.is_error()) return piece;
+    out += ToText(piece);
   }
   return TooLongOr(std::move(out));
 }
@@ -194,13 +145,13 @@ Result TextJoin(Arguments& args) {
     return !v.is_error() && delimiters.size() <= kMaxTextLength;
   });
   if (error) return Result::Err(*error);
-  Value ignore = ToBoolean(args.GetValue(1));
-  if (ignore.is_error()) return ignore;
+  if (auto e = args.Take(1)) return Result::Err(*e);
+  bool ignore = args.logical(1);
   std::string out;
   size_t joined = 0;
   bool too_long = false;
-  error = ForEachText(args, 2, !ignore.boolean(), [&](const std::string& text) {
-    if (ignore.boolean() && text.empty()) return true;
+  error = ForEachText(args, 2, !ignore, [&](const std::string& text) {
+    if (ignore && text.empty()) return true;
     if (joined > 0) out += delimiters[(joined - 1) % delimiters.size()];
     out += text;
     ++joined;
@@ -214,11 +165,7 @@ Result TextJoin(Arguments& args) {
 
 // https://support.microsoft.com/en-us/office/text-function-20d5ac4d-7b94-49fd-bb38-93d29371225c
 Result TextFunction(Arguments& args) {
-  Value value = args.GetValue(0);
-  if (value.is_error()) return value;
-  std::string format;
-  if (auto e = args.Text(1, format)) return Result::Err(*e);
-  FormatOutcome shown = Text(value, format, args.cells().date_system());
+  FormatOutcome shown = Text(args.GetValue(0), args.text(1), args.cells().date_system());
   if (shown.refused())
     throw CannotCompute("the engine does not compute TEXT with " + shown.reason());
   if (shown.is_error()) return Result::Err(shown.error());
@@ -251,33 +198,38 @@ Result T(Arguments& args) {
   return Value::Text(value.is_text() ? value.text() : "");
 }
 
+constexpr ArgSpec kText = arg::Text();
+constexpr ArgSpec kNumber = arg::Number();
+constexpr ArgSpec kCount = arg::Number().Or(1);  // LEFT's and RIGHT's num_chars
+constexpr ArgSpec kStart = arg::Number().Or(1);  // FIND's and SEARCH's start_num
+
 const FunctionEntry kFunctions[] = {
-    {"CONCAT", 1, 253, "x", 1, false, Concat},
-    {"CONCATENATE", 1, 255, "v", 1, false, Concatenate},
-    {"EXACT", 2, 2, "vv", 0, false, Exact},
+    {"CONCAT", 1, 253, {arg::Any()}, 1, false, Concat},
+    {"CONCATENATE", 1, 255, {arg::Value()}, 1, false, Concatenate},
+    {"EXACT", 2, 2, {kText, kText}, 0, false, Exact},
     // https://support.microsoft.com/en-us/office/find-findb-functions-c7912941-af2a-4bdf-a553-d0d89b0a0628
-    {"FIND", 2, 3, "vvv", 0, false, Locate<Find>},
-    {"LEFT", 1, 2, "vv", 0, false, LeftFunction},
-    {"LEN", 1, 1, "v", 0, false, LenFunction},
+    {"FIND", 2, 3, {kText, kText, kStart}, 0, false, Locate<Find>},
+    {"LEFT", 1, 2, {kText, kCount}, 0, false, LeftFunction},
+    {"LEN", 1, 1, {kText}, 0, false, LenFunction},
     // https://support.microsoft.com/en-us/office/lower-function-3f21df02-a80c-44b2-afaf-81358f9fdeb4
-    {"LOWER", 1, 1, "v", 0, false, Transform<LowerText>},
-    {"MID", 3, 3, "vvv", 0, false, MidFunction},
+    {"LOWER", 1, 1, {kText}, 0, false, Transform<LowerText>},
+    {"MID", 3, 3, {kText, kNumber, kNumber}, 0, false, MidFunction},
     // https://support.microsoft.com/en-us/excel/proper-function
-    {"PROPER", 1, 1, "v", 0, false, Transform<Proper>},
-    {"REPLACE", 4, 4, "vvvv", 0, false, ReplaceFunction},
-    {"REPT", 2, 2, "vv", 0, false, Rept},
-    {"RIGHT", 1, 2, "vv", 0, false, RightFunction},
+    {"PROPER", 1, 1, {kText}, 0, false, Transform<Proper>},
+    {"REPLACE", 4, 4, {kText, kNumber, kNumber, kText}, 0, false, ReplaceFunction},
+    {"REPT", 2, 2, {kText, kNumber.AtLeast(0, Error::kValue)}, 0, false, Rept},
+    {"RIGHT", 1, 2, {kText, kCount}, 0, false, RightFunction},
     // https://support.microsoft.com/en-us/office/search-searchb-functions-9ab04538-0e55-4719-a72e-b6f54513b495
-    {"SEARCH", 2, 3, "vvv", 0, false, Locate<Search>},
-    {"SUBSTITUTE", 3, 4, "vvvv", 0, false, SubstituteFunction},
-    {"T", 1, 1, "v", 0, false, T},
-    {"TEXT", 2, 2, "vv", 0, false, TextFunction},
-    {"TEXTJOIN", 3, 254, "xvx", 1, false, TextJoin},
+    {"SEARCH", 2, 3, {kText, kText, kStart}, 0, false, Locate<Search>},
+    {"SUBSTITUTE", 3, 4, {kText, kText, kText, kNumber}, 0, false, SubstituteFunction},
+    {"T", 1, 1, {arg::Value()}, 0, false, T},
+    {"TEXT", 2, 2, {arg::Value().ErrorsPass(), kText}, 0, false, TextFunction},
+    {"TEXTJOIN", 3, 254, {arg::Any(), arg::Logical(), arg::Any()}, 1, false, TextJoin},
     // https://support.microsoft.com/en-us/office/trim-function-410388fa-c5df-49c6-b16c-9e5630b479f9
-    {"TRIM", 1, 1, "v", 0, false, Transform<Trim>},
+    {"TRIM", 1, 1, {kText}, 0, false, Transform<Trim>},
     // https://support.microsoft.com/en-us/office/upper-function-c11f29b3-d1a3-4537-8df6-04d0049963d6
-    {"UPPER", 1, 1, "v", 0, false, Transform<UpperText>},
-    {"VALUE", 1, 1, "v", 0, false, ValueFunction},
+    {"UPPER", 1, 1, {kText}, 0, false, Transform<UpperText>},
+    {"VALUE", 1, 1, {arg::Value()}, 0, false, ValueFunction},
 };
 
 }  // namespace
