@@ -37,9 +37,6 @@ import tempfile
 # Includes the READMEs do not allow that are known and being removed. Each is a (file, include)
 # pair; delete its line when the include goes (the check fails on a line no longer needed).
 KNOWN_EXCEPTIONS = [
-    # eval/ reaching up into functions/ for the registry, against the engine's rooms.
-    ("engine/eval/argument_values.h", "engine/functions/registry.h"),
-    ("engine/eval/evaluator.cc", "engine/functions/registry.h"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

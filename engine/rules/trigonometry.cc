@@ -1,0 +1,60 @@
+#include "engine/rules/trigonometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace corvatel::engine {
+
+namespace {
+
+constexpr double kLargestAngle = 134217728;  // 2^27
+
+bool TooLarge(double number) { return !(std::fabs(number) < kLargestAngle); }
+
+}  // namespace
+
+// https://support.microsoft.com/en-us/excel/cot-function
+NumberOrError Cot(double number) {
+  if (TooLarge(number)) return Error::kNum;
+  if (number == 0) return Error::kDiv0;
+  return std::cos(number) / std::sin(number);  // as Excel's results near pi/2 follow
+}
+
+// https://support.microsoft.com/en-us/excel/csc-function
+NumberOrError Csc(double number) {
+  if (TooLarge(number)) return Error::kNum;
+  if (number == 0) return Error::kDiv0;
+  return 1 / std::sin(number);
+}
+
+// https://support.microsoft.com/en-us/excel/sec-function
+NumberOrError Sec(double number) {
+  if (TooLarge(number)) return Error::kNum;
+  return 1 / std::cos(number);
+}
+
+// https://support.microsoft.com/en-us/excel/coth-function
+NumberOrError Coth(double number) {
+  if (number == 0) return Error::kDiv0;
+  return 1 / std::tanh(number);
+}
+
+// https://support.microsoft.com/en-us/excel/csch-function
+NumberOrError Csch(double number) {
+  if (number == 0) return Error::kDiv0;
+  return 1 / std::sinh(number);
+}
+
+// https://support.microsoft.com/en-us/excel/sech-function
+NumberOrError Sech(double number) { return 1 / std::cosh(number); }
+
+// https://support.microsoft.com/en-us/excel/acot-function
+double Acot(double number) { return std::numbers::pi / 2 - std::atan(number); }
+
+// https://support.microsoft.com/en-us/excel/acoth-function
+NumberOrError Acoth(double number) {
+  if (!(std::fabs(number) > 1)) return Error::kNum;
+  return 0.5 * std::log((number + 1) / (number - 1));
+}
+
+}  // namespace corvatel::engine
