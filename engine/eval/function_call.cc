@@ -87,7 +87,9 @@ std::optional<Error> Arguments::Read(int index) {
   switch (spec.kind) {
     case ArgKind::kNumber:
     case ArgKind::kInteger: {
-      NumberOrError n = ToNumber(GetValue(index));
+      const Value v = GetValue(index);
+      if (spec.no_logical && v.is_boolean()) return Error::kValue;
+      NumberOrError n = ToNumber(v);
       if (!n.ok()) return n.error();
       numbers_[index] = spec.kind == ArgKind::kNumber
                             ? n.number()

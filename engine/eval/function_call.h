@@ -80,6 +80,9 @@ struct ArgSpec {
   bool empty_reads_empty = false;
   // A value or an array whose error value is the call's result (MATCH's lookup_value).
   bool errors_pass = false;
+  // A number or an integer that may not be TRUE or FALSE: #VALUE! for one, as the functions
+  // that came from the Analysis ToolPak have it (EOMONTH(A1,TRUE), BIN2DEC(TRUE)).
+  bool no_logical = false;
   // The least a number or an integer may be (`least_excluded`: it must be above it), and the
   // call's result below it.
   double least = -std::numeric_limits<double>::infinity();
@@ -99,6 +102,11 @@ struct ArgSpec {
   constexpr ArgSpec ErrorsPass() const {
     ArgSpec s = *this;
     s.errors_pass = true;
+    return s;
+  }
+  constexpr ArgSpec NoLogical() const {
+    ArgSpec s = *this;
+    s.no_logical = true;
     return s;
   }
   constexpr ArgSpec AtLeast(double bound, Error error = Error::kNum) const {

@@ -89,9 +89,9 @@ const FunctionEntry kFunctions[] = {
     {"DATEVALUE", 1, 1, {arg::Value().ErrorsPass()}, 0, false, DateValue},
     {"DAY", 1, 1, {kSerial}, 0, false, DatePart<0>},
     {"DAYS", 2, 2, {arg::Value(), arg::Value()}, 0, false, DaysFunction},
-    {"EDATE", 2, 2, {kSerial, kNumber}, 0, false, MonthShift<false>},
+    {"EDATE", 2, 2, {kSerial.NoLogical(), kNumber.NoLogical()}, 0, false, MonthShift<false>},
     // https://support.microsoft.com/en-us/office/eomonth-function-7314ffa1-2bc9-4005-9d66-f49db127d628
-    {"EOMONTH", 2, 2, {kSerial, kNumber}, 0, false, MonthShift<true>},
+    {"EOMONTH", 2, 2, {kSerial.NoLogical(), kNumber.NoLogical()}, 0, false, MonthShift<true>},
     // https://support.microsoft.com/en-us/excel/hour-function
     {"HOUR", 1, 1, {kSerial}, 0, false, TimePart<Hour>},
     // https://support.microsoft.com/en-us/excel/minute-function

@@ -34,6 +34,9 @@ TEST(DateFunctionsTest, ComputeMicrosoftsExamples) {
       {"EDATE(A4,2)", N(40617)},
       {"EOMONTH(\"1-Jan-2011\",1)", N(40602)},
       {"EOMONTH(\"1-Jan-2011\",-3)", N(40482)},
+      {"EOMONTH(44987,TRUE)",
+       E(Error::kValue)},  // booleans are refused, as in every function of the Analysis ToolPak
+      {"EDATE(44987,FALSE)", E(Error::kValue)},
       {"DAYS(\"15-MAR-2021\",\"1-FEB-2021\")", N(42)},
       {"DAYS(44561,44197)", N(364)},
       {"DAYS(\"not a date\",1)", E(Error::kValue)},
