@@ -48,7 +48,16 @@ void FormulaStore::BindTree(Tree& tree, int sheet, int own_table) {
           BindTableName(tree, node, table);
           break;
         }
-        if (found < 0) throw EngineError("the workbook defines no name " + node.text);
+        if (found < 0) {
+          if (throw_unknown_names_) throw EngineError("the workbook defines no name " + node.text);
+          const bool circular =
+              std::any_of(circular_names_.begin(), circular_names_.end(),
+                          [&](const std::string& name) { return SameSheetName(name, node.text); });
+          if (circular && tree.refused.empty())
+            tree.refused = "the name " + node.text + ", defined through itself";
+          node.binding = -1;  // #NAME?
+          break;
+        }
         node.binding = found;
         tree.names.push_back(found);
         const Tree& named = trees_[names_[found].tree];

@@ -72,6 +72,15 @@ class FormulaStore {
   int AddArrayGroup(ArrayGroup group);
   void JoinArrayGroup(int group, int formula);
   void AddName(DefinedName name) { names_.push_back(std::move(name)); }
+  // What a name the workbook does not define does in a tree bound from now on: by default it is
+  // #NAME? where the formula reads it, as Excel computes it. While the file's names are being
+  // defined (`throw_unknown`) it throws EngineError, so that a name defined through one that comes
+  // later in the file waits for it; names in `circular` (defined through themselves) make the
+  // tree refused instead, naming the name.
+  void SetUnknownNames(bool throw_unknown, std::vector<std::string> circular = {}) {
+    throw_unknown_names_ = throw_unknown;
+    circular_names_ = std::move(circular);
+  }
   void AddTable(Table table) { tables_.push_back(std::move(table)); }
   void AddExternalLink(std::string target) { external_links_.push_back(std::move(target)); }
 
@@ -115,6 +124,8 @@ class FormulaStore {
   void BindTableName(Tree& tree, Node& node, int table) const;
 
   const Sheets& sheets_;
+  bool throw_unknown_names_ = false;
+  std::vector<std::string> circular_names_;
   TreeCache trees_;
   std::vector<FormulaCell> formulas_;
   std::vector<FormulaDetail> details_;  // by formula

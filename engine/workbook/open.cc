@@ -42,25 +42,34 @@ std::optional<Value> SavedValue(const XlsxFormulaCell& cell) {
 }
 
 // Names may be defined through names that come later in the file: each pass defines those
-// whose names are known, until a pass defines none.
+// whose names are known, until a pass defines none. What is left names a name the file does not
+// define, which is #NAME? where a formula reads it, as Excel computes it, or names that are
+// defined through each other, which are refused where a formula reads them.
 void DefineNames(Workbook& workbook, const std::vector<XlsxDefinedName>& names) {
   std::vector<const XlsxDefinedName*> pending;
   for (const XlsxDefinedName& name : names) pending.push_back(&name);
+  auto define = [&](const XlsxDefinedName& name) {
+    int sheet = name.local_to.empty() ? -1 : workbook.SheetIndex(name.local_to);
+    workbook.DefineName(name.name, name.formula, sheet);
+  };
+  workbook.SetUnknownNames(true);
   while (!pending.empty()) {
     std::vector<const XlsxDefinedName*> later;
-    std::string last_error;
     for (const XlsxDefinedName* name : pending) {
       try {
-        int sheet = name->local_to.empty() ? -1 : workbook.SheetIndex(name->local_to);
-        workbook.DefineName(name->name, name->formula, sheet);
-      } catch (const EngineError& e) {
+        define(*name);
+      } catch (const EngineError&) {
         later.push_back(name);
-        last_error = e.what();
       }
     }
-    if (later.size() == pending.size()) throw EngineError(last_error);
+    if (later.size() == pending.size()) break;
     pending = std::move(later);
   }
+  std::vector<std::string> circular;
+  for (const XlsxDefinedName* name : pending) circular.push_back(name->name);
+  workbook.SetUnknownNames(false, circular);
+  for (const XlsxDefinedName* name : pending) define(*name);
+  workbook.SetUnknownNames(false);
 }
 
 // Every cell's number format but General's, which leaves numbers whole: the formats of formula

@@ -134,6 +134,10 @@ void Workbook::SetArrayFormula(int sheet, const host::RangeAddress& range, std::
   }
 }
 
+void Workbook::SetUnknownNames(bool throw_unknown, std::vector<std::string> circular) {
+  impl_->store.SetUnknownNames(throw_unknown, std::move(circular));
+}
+
 void Workbook::DefineName(const std::string& name, std::string_view formula, int sheet) {
   try {
     // Relative parts of a name are relative to A1, and so move with the cell that uses it. A

@@ -110,6 +110,11 @@ class Workbook : private CellSource {
                        std::optional<Value> saved = std::nullopt, bool spills = false);
   // A defined name; `sheet` -1 for a workbook-wide one, otherwise a sheet's own.
   void DefineName(const std::string& name, std::string_view formula, int sheet = -1);
+  // What a name the workbook does not define does in the formulas and names set from now on:
+  // #NAME? where read, as Excel computes it (the default); an EngineError when `throw_unknown`
+  // (while a file's names are defined, some through names that come later); or, for the names
+  // in `circular` (defined through each other), the formula refused where read.
+  void SetUnknownNames(bool throw_unknown, std::vector<std::string> circular = {});
   void SetCalcSettings(const CalcSettings& settings);
   // The cell's number format code, which "precision as displayed" rounds its numbers to; a
   // cell without one is General, which keeps them whole.

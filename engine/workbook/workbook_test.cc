@@ -159,7 +159,6 @@ TEST(WorkbookErrorsTest, FormulasTheEngineCannotReadAreRefusedNamingTheCell) {
   const Bad cases[] = {
       {"1+*2", "at character 3 of the formula =1+*2"},
       {"Missing!A1", "the workbook has no sheet Missing"},
-      {"Rate*2", "the workbook defines no name Rate"},
       {"IF(1)+MID(\"a\")", "MID takes 3 arguments, not 1"},
   };
   for (const Bad& c : cases) {
@@ -321,21 +320,55 @@ TEST(WorkbookOpenTest, ReadsNamesArrayFormulasTypedConstantsAndIteration) {
   EXPECT_NEAR(book->Get("S", 1, 5).number(), 2, 1e-3);  // E1 = E1/2 + 1 iterated
 }
 
+// Names as Excel has them: one the file does not define is #NAME? where read (and in what reads
+// that), and the file loads; names defined through each other are refused only where read.
+TEST(WorkbookOpenTest, AnUndefinedNameIsNameErrorAndCircularNamesAreRefusedWhereRead) {
+  auto parts = testing::MinimalParts(
+      "S",
+      "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>HELLO</f><v>0</v></c>"
+      "<c r=\"C1\"><f>B1+1</f></c><c r=\"D1\"><f>-MMXI</f></c><c r=\"E1\"><f>Loop+1</f></c>"
+      "<c r=\"F1\"><f>A1*Uses</f></c><c r=\"G1\"><f>A1*3</f></c></row>");
+
+  std::string& workbook_xml = parts["xl/workbook.xml"];
+  workbook_xml.replace(workbook_xml.find("</workbook>"), std::string("</workbook>").size(),
+                       "<definedNames><definedName name=\"Loop\">Pool*1</definedName>"
+                       "<definedName name=\"Pool\">Loop+1</definedName>"
+                       "<definedName name=\"Uses\">Nowhere+2</definedName></definedNames>"
+                       "</workbook>");
+  auto file = std::filesystem::path(::testing::TempDir()) / "engine_open_names.xlsx";
+  testing::WriteZip(file, parts);
+  auto book = Workbook::Open(file);
+  book->RecalculateAll();
+  EXPECT_EQ(book->Get("S", 1, 2), Value::Err(Error::kName));
+  EXPECT_EQ(book->Get("S", 1, 3), Value::Err(Error::kName));
+  EXPECT_EQ(book->Get("S", 1, 4), Value::Err(Error::kName));
+  EXPECT_EQ(book->Get("S", 1, 6), Value::Err(Error::kName));  // through a name that names none
+  EXPECT_EQ(book->Get("S", 1, 7), N(6));
+  EXPECT_THAT([&] { book->Get("S", 1, 5); },
+              ::testing::ThrowsMessage<EngineError>(
+                  AllOf(HasSubstr("S!E1 =Loop+1"), HasSubstr("defined through itself"))));
+}
+
 // A link to another workbook is refused when read, naming the workbook the file links to.
 TEST(WorkbookOpenTest, ALinkToAnotherWorkbookIsRefusedNamingIt) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   auto parts = testing::MinimalParts(
-      "S", "<row r=\"1\"><c r=\"A1\"><f>[1]Prices!B2*2</f><v>4</v></c>"
-           "<c r=\"B1\"><f>A1+1</f><v>5</v></c><c r=\"C1\"><f>[2]Prices!B2</f></c></row>");
+      "S",
+      "<row r=\"1\"><c r=\"A1\"><f>[1]Prices!B2*2</f><v>4</v></c>"
+      "<c r=\"B1\"><f>A1+1</f><v>5</v></c><c r=\"C1\"><f>[2]Prices!B2</f></c></row>");
   parts["xl/externalLinks/externalLink1.xml"] =
       "<?xml version=\"1.0\"?><externalLink "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"" + rel.substr(0, rel.size() - 1) + "\"><externalBook r:id=\"rId1\"/>"
+      "xmlns:r=\"" +
+      rel.substr(0, rel.size() - 1) +
+      "\"><externalBook r:id=\"rId1\"/>"
       "</externalLink>";
   parts["xl/externalLinks/_rels/externalLink1.xml.rels"] =
       "<?xml version=\"1.0\"?><Relationships "
       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-      "Id=\"rId1\" Type=\"" + rel + "externalLinkPath\" Target=\"Prices%202024.xlsx\" "
+      "Id=\"rId1\" Type=\"" +
+      rel +
+      "externalLinkPath\" Target=\"Prices%202024.xlsx\" "
       "TargetMode=\"External\"/></Relationships>";
   std::string& rels = parts["xl/_rels/workbook.xml.rels"];
   rels.insert(rels.find("</Relationships>"),
@@ -349,9 +382,10 @@ TEST(WorkbookOpenTest, ALinkToAnotherWorkbookIsRefusedNamingIt) {
   testing::WriteZip(file, parts);
   auto book = Workbook::Open(file);
   book->RecalculateAll();
-  EXPECT_THAT([&] { book->Get("S", 1, 2); },
-              ::testing::ThrowsMessage<EngineError>(AllOf(
-                  HasSubstr("S!B1"), HasSubstr("[1]Prices!B2, in the workbook Prices%202024.xlsx"))));
+  EXPECT_THAT(
+      [&] { book->Get("S", 1, 2); },
+      ::testing::ThrowsMessage<EngineError>(
+          AllOf(HasSubstr("S!B1"), HasSubstr("[1]Prices!B2, in the workbook Prices%202024.xlsx"))));
   // A link the file does not list is refused all the same.
   EXPECT_THAT([&] { book->Get("S", 1, 3); },
               ::testing::ThrowsMessage<EngineError>(HasSubstr("[2]Prices!B2")));
