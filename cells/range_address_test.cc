@@ -1,10 +1,10 @@
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-namespace corvatel::host {
+namespace corvatel::cells {
 namespace {
 
 TEST(RangeAddressTest, ParsesAndFormatsAddresses) {
@@ -49,4 +49,4 @@ TEST(RangeAddressTest, ColumnLetters) {
 }
 
 }  // namespace
-}  // namespace corvatel::host
+}  // namespace corvatel::cells

@@ -1,10 +1,9 @@
-#include "engine/value/value.h"
+#include "cells/value.h"
 
 #include <array>
+#include <charconv>
 
-#include "host/cell_value.h"
-
-namespace corvatel::engine {
+namespace corvatel::cells {
 
 namespace {
 
@@ -35,7 +34,7 @@ std::string Describe(const Value& value) {
     case Value::Kind::kEmpty:
       return "empty";
     case Value::Kind::kNumber:
-      return "the number " + host::NumberText(value.number());
+      return "the number " + NumberText(value.number());
     case Value::Kind::kText:
       return "the text \"" + value.text() + "\"";
     case Value::Kind::kBoolean:
@@ -46,18 +45,10 @@ std::string Describe(const Value& value) {
   return "";
 }
 
-void AppendKey(std::string& key, const Value& value) {
-  key += static_cast<char>(value.kind());
-  if (value.is_number()) {
-    AppendKey(key, value.number());
-  } else if (value.is_text()) {
-    AppendKey(key, value.text().size());
-    key += value.text();
-  } else if (value.is_boolean()) {
-    key += value.boolean() ? '1' : '0';
-  } else if (value.is_error()) {
-    key += static_cast<char>(value.error());
-  }
+std::string NumberText(double number) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+  return std::string(buffer, result.ptr);
 }
 
-}  // namespace corvatel::engine
+}  // namespace corvatel::cells

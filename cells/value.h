@@ -1,17 +1,19 @@
-// The values a formula computes with, as Excel has them: empty, a number (a double, never
-// NaN or infinite: a result that would be is the error #NUM!), a text, a boolean, or one of the
-// seven error values. The engine's cells, operators and functions all speak this type.
-#ifndef CORVATEL_ENGINE_VALUE_VALUE_H_
-#define CORVATEL_ENGINE_VALUE_VALUE_H_
+// The value of one cell, as every folder that handles cells holds it: empty, a number (a
+// double, never NaN or infinite: a result that would be is the error #NUM!), a text (UTF-8), a
+// boolean, or one of Excel's seven error values. The engine's cells, operators and functions
+// compute with it, the xlsx reader and the copy read and write it, and the spreadsheet hosts
+// exchange it with the program (host/cell_value.h says which kinds a host hands over).
+#ifndef CORVATEL_CELLS_VALUE_H_
+#define CORVATEL_CELLS_VALUE_H_
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 
-namespace corvatel::engine {
+namespace corvatel::cells {
 
 // Excel's error values, numbered as ERROR.TYPE numbers them.
 enum class Error : std::uint8_t {
@@ -34,6 +36,11 @@ class Value {
   enum class Kind : std::uint8_t { kEmpty, kNumber, kText, kBoolean, kError };
 
   Value() = default;  // empty
+  // A number or a text as written in code: `block[0][0] = 12.5`, `= "Yes"`.
+  Value(double number) : value_(number) {}
+  Value(int number) : value_(static_cast<double>(number)) {}
+  Value(std::string text) : value_(std::move(text)) {}
+  Value(const char* text) : value_(std::string(text)) {}
   static Value Number(double number) { return Value(number); }
   static Value Text(std::string text) { return Value(std::move(text)); }
   static Value Boolean(bool boolean) { return Value(boolean); }
@@ -57,8 +64,6 @@ class Value {
   bool operator==(const Value&) const = default;
 
  private:
-  explicit Value(double number) : value_(number) {}
-  explicit Value(std::string text) : value_(std::move(text)) {}
   explicit Value(bool boolean) : value_(boolean) {}
   explicit Value(Error error) : value_(error) {}
 
@@ -70,16 +75,12 @@ class Value {
 // `#N/A`.
 std::string Describe(const Value& value);
 
-// Appends the value's kind and content to `key`, for the calculation's memos: two values give
-// the same bytes exactly when they are the same (texts in their case, -0 apart from 0).
-void AppendKey(std::string& key, const Value& value);
-// Appends the number's bytes.
-template <typename T>
-requires std::is_arithmetic_v<T>
-void AppendKey(std::string& key, T number) {
-  key.append(reinterpret_cast<const char*>(&number), sizeof number);
-}
+// For test failure output.
+inline void PrintTo(const Value& value, std::ostream* out) { *out << Describe(value); }
 
-}  // namespace corvatel::engine
+// Shortest decimal text that reads back as the same double ("12", "0.1", "1e+300").
+std::string NumberText(double number);
 
-#endif  // CORVATEL_ENGINE_VALUE_VALUE_H_
+}  // namespace corvatel::cells
+
+#endif  // CORVATEL_CELLS_VALUE_H_

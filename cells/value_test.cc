@@ -1,8 +1,8 @@
-#include "engine/value/value.h"
+#include "cells/value.h"
 
 #include <gtest/gtest.h>
 
-namespace corvatel::engine {
+namespace corvatel::cells {
 namespace {
 
 TEST(ValueTest, EveryErrorReadsBackFromItsText) {
@@ -26,4 +26,4 @@ TEST(ValueTest, KindsAndDescriptions) {
 }
 
 }  // namespace
-}  // namespace corvatel::engine
+}  // namespace corvatel::cells
