@@ -257,7 +257,7 @@ void Prepare(const std::filesystem::path& folder, int runs, bool mixed = false) 
     Block table = mixed ? MixedBatch(batch.Read("A1:DF2000"), runs)
                         : PvBatch(batch.Read("A1:DF2000"), runs);
     batch.Fill("A2:DF2000", CellValue());
-    batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
+    batch.Write(cells::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
     model.SaveAs((folder / "Corvatel_Model.xlsm").string());
   }
   office.Stop();

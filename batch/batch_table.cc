@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "batch/batch_text.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "io/safe_name.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
@@ -16,7 +16,7 @@ namespace {
 const host::CellValue kEmpty;
 
 std::string CellName(size_t column, int sheet_row) {
-  return host::ColumnLetters(static_cast<int>(column) + 1) + std::to_string(sheet_row);
+  return cells::ColumnLetters(static_cast<int>(column) + 1) + std::to_string(sheet_row);
 }
 
 // A run's problem: the first reason it cannot be evaluated.
@@ -90,7 +90,7 @@ int ReadLife(const RowReader& reader) {
                      host::Describe(value));
   double whole = std::trunc(value.number());
   if (!(whole >= 1 && whole <= 31))
-    throw RunProblem(reader.Label(header) + " holds " + host::NumberText(value.number()) +
+    throw RunProblem(reader.Label(header) + " holds " + cells::NumberText(value.number()) +
                      "; its whole part must lie between 1 and 31");
   return static_cast<int>(whole);
 }

@@ -11,7 +11,7 @@
 namespace corvatel {
 namespace {
 
-using host::RangeAddress;
+using cells::RangeAddress;
 
 std::string Key(const SheetReference& reference) {
   return FoldedSheetName(reference.sheet) + "!" + reference.range.ToA1();

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel {
 
 struct SheetReference {
   std::string sheet;
-  host::RangeAddress range;
+  cells::RangeAddress range;
   bool operator==(const SheetReference&) const = default;
 };
 

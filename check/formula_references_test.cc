@@ -55,7 +55,7 @@ TEST(FormulaReferencesTest, TheGraphFollowsFormulasAcrossSheetsBothWays) {
       {"Here", 1, 5, ReferencesOf("B1", "Here")},
   };
   FormulaGraph graph(cells);
-  EXPECT_EQ(graph.Feeding({{"Here", host::RangeAddress::Parse("B1")}}),
+  EXPECT_EQ(graph.Feeding({{"Here", cells::RangeAddress::Parse("B1")}}),
             (std::vector<bool>{true, true, true, false, false}));
   EXPECT_EQ(graph.FedBy({false, false, true, false, false}),
             (std::vector<bool>{true, true, true, false, true}));

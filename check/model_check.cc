@@ -14,7 +14,7 @@
 #include "batch/batch_results.h"
 #include "check/formula_references.h"
 #include "engine/workbook/workbook.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "io/sheet_name.h"
 #include "reports/report_workbook.h"
 #include "run/processing_time.h"
@@ -24,7 +24,7 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using host::RangeAddress;
+using cells::RangeAddress;
 
 bool Disagrees(Agreement agreement) {
   return agreement == Agreement::kOfficeError || agreement == Agreement::kDiffer ||

@@ -10,7 +10,7 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using host::RangeAddress;
+using cells::RangeAddress;
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
 

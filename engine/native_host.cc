@@ -42,7 +42,7 @@ class NativeSheet final : public host::Sheet {
   const std::string& name() const override { return book_.sheet_name(index_); }
 
  protected:
-  host::Block DoRead(const host::RangeAddress& range) override {
+  host::Block DoRead(const cells::RangeAddress& range) override {
     host::Block block(range.rows(), std::vector<host::CellValue>(range.columns()));
     Guard("Read", range, [&] {
       for (int r = 0; r < range.rows(); ++r)
@@ -51,7 +51,7 @@ class NativeSheet final : public host::Sheet {
     });
     return block;
   }
-  void DoWrite(const host::RangeAddress& range, const host::Block& block) override {
+  void DoWrite(const cells::RangeAddress& range, const host::Block& block) override {
     Guard("Write", range, [&] {
       for (int r = 0; r < range.rows(); ++r)
         for (int c = 0; c < range.columns(); ++c)
@@ -59,7 +59,7 @@ class NativeSheet final : public host::Sheet {
                     FromCellValue(block[r][c]));
     });
   }
-  void DoFill(const host::RangeAddress& range, const host::CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const host::CellValue& value) override {
     Value filled = FromCellValue(value);
     Guard("Fill", range, [&] {
       for (int r = range.first_row; r <= range.last_row; ++r)
@@ -71,7 +71,7 @@ class NativeSheet final : public host::Sheet {
  private:
   // The engine's refusals as the host's failures, naming the operation and the range.
   template <class F>
-  void Guard(const char* operation, const host::RangeAddress& range, F&& f) {
+  void Guard(const char* operation, const cells::RangeAddress& range, F&& f) {
     try {
       f();
     } catch (const EngineError& e) {

@@ -31,13 +31,13 @@ class FakeSheet : public Sheet {
   CellValue Get(int row, int column) const;
 
  protected:
-  Block DoRead(const RangeAddress& range) override;
-  void DoWrite(const RangeAddress& range, const Block& block) override;
-  void DoFill(const RangeAddress& range, const CellValue& value) override;
+  Block DoRead(const cells::RangeAddress& range) override;
+  void DoWrite(const cells::RangeAddress& range, const Block& block) override;
+  void DoFill(const cells::RangeAddress& range, const CellValue& value) override;
 
  private:
   void Put(int row, int column, const CellValue& value);
-  static int64_t Key(int row, int column) { return int64_t{row} * (kMaxColumns + 1) + column; }
+  static int64_t Key(int row, int column) { return int64_t{row} * (cells::kMaxColumns + 1) + column; }
 
   std::string name_;
   CallLog* log_;

@@ -24,7 +24,7 @@ class RecordingApplication : public TimingApplication {
   std::vector<std::pair<std::string, CellValue>> cells() const;
 
  protected:
-  void AfterRead(const std::string& sheet, const RangeAddress& range, const Block& block) override;
+  void AfterRead(const std::string& sheet, const cells::RangeAddress& range, const Block& block) override;
 
  private:
   std::string sheet_;

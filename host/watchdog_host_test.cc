@@ -62,7 +62,7 @@ TEST(WatchdogHostDeathTest, ACallWithoutAnswerRunsTheHandlerAndEndsTheProcess) {
 
 TEST(HostCallTest, Describe) {
   std::string sheet = "Inputs", path = "/out/m.xlsm";
-  RangeAddress range = RangeAddress::Parse("C5:D6");
+  cells::RangeAddress range = cells::RangeAddress::Parse("C5:D6");
   EXPECT_EQ((HostCall{"Read", &sheet, &range}.Describe()), "Read Inputs!C5:D6");
   EXPECT_EQ((HostCall{"SaveAs", nullptr, nullptr, &path}.Describe()), "SaveAs /out/m.xlsm");
   EXPECT_EQ((HostCall{"RefreshAll"}.Describe()), "RefreshAll");

@@ -85,7 +85,7 @@ void PeriodGrid(ModelBuilder& model) {
   for (int column = 5; column <= 28; ++column) {
     std::string shifted = formula;
     // Relative references of the first column: the hour header moves with the column.
-    std::string from = "E$22", to = host::ColumnLetters(column) + "$22";
+    std::string from = "E$22", to = cells::ColumnLetters(column) + "$22";
     for (size_t at = shifted.find(from); at != std::string::npos; at = shifted.find(from, at + to.size()))
       shifted.replace(at, from.size(), to);
     model.Formula(kSheet, Cell(23, column), shifted, 9);
@@ -161,7 +161,7 @@ void BillTable(ModelBuilder& model) {
     model.Set(kSheet, "B" + r, std::string(kSeasons[season]) + " subtotal");
     model.Set(kSheet, "C" + r, kSeasons[season]);
     for (int column = 4; column <= 16; ++column) {
-      std::string letters = host::ColumnLetters(column);
+      std::string letters = cells::ColumnLetters(column);
       model.Formula(kSheet, Cell(row, column),
                     "=SUMIF($C$105:$C$116;$C" + r + ";" + letters + "$105:" + letters + "$116)");
     }
@@ -179,7 +179,7 @@ void BillTable(ModelBuilder& model) {
                 "=IF($E$12=\"\";\"Retail netting\";\"Credit of \"&TEXT($E$12;\"0.0000\")&\" $/kWh\")");
   model.Set(kSheet, "B126", "Total");
   for (int column = 4; column <= 16; ++column) {
-    std::string letters = host::ColumnLetters(column);
+    std::string letters = cells::ColumnLetters(column);
     model.Formula(kSheet, Cell(126, column), "=SUM(" + letters + "105:" + letters + "116)");
   }
 }

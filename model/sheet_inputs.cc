@@ -58,7 +58,7 @@ const std::map<std::string, host::CellValue>& TransferDefaults() {
 
 // The cell left of `a1` holds its label (D13's label goes right of it, C13 being a value).
 std::string LabelCell(const std::string& a1) {
-  host::RangeAddress cell = host::RangeAddress::Parse(a1);
+  cells::RangeAddress cell = cells::RangeAddress::Parse(a1);
   int column = a1 == "D13" ? cell.first_column + 1 : cell.first_column - 1;
   return Cell(cell.first_row, column);
 }

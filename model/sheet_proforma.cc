@@ -94,9 +94,9 @@ std::string Expand(const std::string& formula, int column) {
       out += ScalarAddress(formula.substr(i + 1, close - i - 1));
       i = close;
     } else if (c == '#') {
-      out += host::ColumnLetters(column);
+      out += cells::ColumnLetters(column);
     } else if (c == '@') {
-      out += host::ColumnLetters(column - 1);
+      out += cells::ColumnLetters(column - 1);
     } else {
       out += c;
     }

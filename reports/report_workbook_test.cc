@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel {
 namespace {
@@ -111,9 +111,9 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
   for (const ColumnLayout& run : layout) {
     std::string text = run.columns;
     std::string first = text.substr(0, text.find(':')), last = text.substr(text.find(':') + 1);
-    for (int c = host::RangeAddress::Parse(first + "1").first_column;
-         c <= host::RangeAddress::Parse(last + "1").first_column; ++c)
-      expected_columns[host::ColumnLetters(c)] = {StoredWidth(run.width_chars), run.number_format};
+    for (int c = cells::RangeAddress::Parse(first + "1").first_column;
+         c <= cells::RangeAddress::Parse(last + "1").first_column; ++c)
+      expected_columns[cells::ColumnLetters(c)] = {StoredWidth(run.width_chars), run.number_format};
   }
 
   const auto no_columns = std::multimap<std::string, ReadBack::Column>();
@@ -132,7 +132,7 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
   for (size_t r = 0; r < captured.size(); ++r) {
     for (size_t c = 0; c < captured[r].size(); ++c) {
       const CellValue& value = captured[r][c];
-      std::string letters = host::ColumnLetters(static_cast<int>(c) + 1);
+      std::string letters = cells::ColumnLetters(static_cast<int>(c) + 1);
       std::string name = letters + std::to_string(r + 1);
       auto cell = cells.find(name);
       if (value.is_empty() || (value.is_text() && value.text().empty())) {
@@ -162,7 +162,7 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
 // one capture (its `seed`) and one cell from another.
 Block Captured(int columns, int records, double seed) {
   Block block(records + 1, std::vector<CellValue>(columns));
-  for (int c = 0; c < columns; ++c) block[0][c] = "Name " + host::ColumnLetters(c + 1);
+  for (int c = 0; c < columns; ++c) block[0][c] = "Name " + cells::ColumnLetters(c + 1);
   for (int r = 1; r <= records; ++r)
     for (int c = 0; c < columns; ++c) block[r][c] = seed + r * 100 + c + 0.125;
   return block;

@@ -15,7 +15,7 @@ double ReadNumber(host::Sheet& sheet, std::string_view a1, std::string_view what
 }
 
 std::string IdText(const host::CellValue& value) {
-  if (value.is_number()) return host::NumberText(value.number());
+  if (value.is_number()) return cells::NumberText(value.number());
   if (value.is_text()) return value.text();
   return "";
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "run/cell_reading.h"
 
 namespace corvatel {
@@ -11,7 +11,7 @@ namespace {
 constexpr char kPreLabel[] = "Non-DER Baseline Rate";
 constexpr char kPostLabel[] = "NEM DER Rate";
 
-std::string Cell(int row, int column) { return "Inputs!" + host::ColumnLetters(column) + std::to_string(row); }
+std::string Cell(int row, int column) { return "Inputs!" + cells::ColumnLetters(column) + std::to_string(row); }
 
 }  // namespace
 

@@ -58,7 +58,7 @@ void ReadSingleCaseInputs(RunContext& context) {
   double whole = std::trunc(life);
   if (!(whole >= 1 && whole <= 31))
     throw InputError(CellLabel(inputs, kUsefulLife) + " holds " +
-                     host::NumberText(life) + "; its whole part must lie between 1 and 31");
+                     cells::NumberText(life) + "; its whole part must lie between 1 and 31");
   context.nYear = static_cast<int>(whole);
 
   context.rate_schedule_block = inputs.Read(kRateSchedules.cells);

@@ -646,7 +646,7 @@ TEST_F(CatalogueTest, BatchRows) {
   const std::vector<std::string> headers = testing::BatchHeaders();
   auto label = [&](const std::string& header) {
     size_t column = std::find(headers.begin(), headers.end(), header) - headers.begin();
-    return "batchInputs!" + host::ColumnLetters(static_cast<int>(column) + 1) + "3 (" + header +
+    return "batchInputs!" + cells::ColumnLetters(static_cast<int>(column) + 1) + "3 (" + header +
            ")";
   };
   const size_t energy = std::find_if(kBatchColumns.begin(), kBatchColumns.end(),

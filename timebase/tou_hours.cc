@@ -6,19 +6,19 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel {
 namespace {
 
 // Rates_Hours!D2 is the grid's first cell.
 std::string GridCell(size_t row, size_t column) {
-  return "Rates_Hours!" + host::ColumnLetters(static_cast<int>(column) + 4) + std::to_string(row + 2);
+  return "Rates_Hours!" + cells::ColumnLetters(static_cast<int>(column) + 4) + std::to_string(row + 2);
 }
 
 std::string KeyText(const host::CellValue& value) {
   if (value.is_text()) return value.text();
-  if (value.is_number()) return host::NumberText(value.number());
+  if (value.is_number()) return cells::NumberText(value.number());
   return "";
 }
 

@@ -105,7 +105,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
         cells.At(cell.row, cell.column).value = ConstantValue(cell);
       });
       XlsxHiddenRows hidden = xlsx.HiddenRows(names[sheet]);
-      std::vector<host::RangeAddress> filters;
+      std::vector<cells::RangeAddress> filters;
       for (const XlsxRange& f : hidden.filters)
         filters.push_back({f.first_row, f.first_column, f.last_row, f.last_column});
       workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(filters));
@@ -114,7 +114,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
         const XlsxRange& r = table.range;
         workbook->AddTable(
             sheet, table.display_name,
-            host::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
+            cells::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
             std::move(table.columns), table.header_rows, table.totals_rows);
       }
     }
@@ -129,7 +129,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
         if (!cell.array_range.empty()) {
           const XlsxRange& r = cell.array_range;
           workbook->SetArrayFormula(
-              sheet, host::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
+              sheet, cells::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
               cell.formula, SavedValue(cell), cell.dynamic_array);
           return;
         }
@@ -137,7 +137,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
           workbook->SetFormula(sheet, cell.row, cell.column, cell.formula, SavedValue(cell));
           return;
         }
-        host::RangeAddress origin = host::RangeAddress::Parse(cell.shared_from);
+        cells::RangeAddress origin = cells::RangeAddress::Parse(cell.shared_from);
         workbook->SetSharedFormula(sheet, cell.row, cell.column, cell.formula, origin.first_row,
                                    origin.first_column, SavedValue(cell));
       });

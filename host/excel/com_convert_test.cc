@@ -247,7 +247,7 @@ TEST(ComVariantTest, RefusesWhatNoCellHolds) {
 // ---- reading ranges ----
 
 TEST(ComBlockTest, ReadsARangeRowByRowWhereverItsBoundsStart) {
-  const RangeAddress range = RangeAddress::Parse("B16:D17");
+  const cells::RangeAddress range = cells::RangeAddress::Parse("B16:D17");
   const Block expected = {{11.0, "PG&E", CellValue()}, {21.0, "#N/A", 23.0}};
   auto cell = [](int r, int c) {
     if (r == 0 && c == 1) return TextVariant(u"PG&E");
@@ -264,7 +264,7 @@ TEST(ComBlockTest, ReadsARangeRowByRowWhereverItsBoundsStart) {
 }
 
 TEST(ComBlockTest, ReadsASingleCellAsAScalarOrAnArrayOfOne) {
-  const RangeAddress cell = RangeAddress::Parse("C5");
+  const cells::RangeAddress cell = cells::RangeAddress::Parse("C5");
   EXPECT_EQ(BlockFromVariant(*NumberVariant(3), "Inputs", cell), Block{{3.0}});
   EXPECT_EQ(BlockFromVariant(*ArrayVariant(1, 1, 1, 1, [](int, int) { return TextVariant(u"L1"); }),
                              "Inputs", cell),
@@ -295,7 +295,7 @@ TEST(ComBlockTest, RefusesAValueOfAnotherShapeThanTheRange) {
   };
   for (const Case& c : cases) {
     try {
-      BlockFromVariant(**c.value, "Inputs", RangeAddress::Parse(c.range));
+      BlockFromVariant(**c.value, "Inputs", cells::RangeAddress::Parse(c.range));
       ADD_FAILURE() << "accepted the value for " << c.range;
     } catch (const HostError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -307,7 +307,7 @@ TEST(ComBlockTest, NamesTheCellThatCannotBeRead) {
   Variant value = ArrayVariant(2, 2, 1, 1, [](int r, int c) {
     return r == 1 && c == 0 ? TextVariant(Units({0xDC00})) : NumberVariant(1);
   });
-  EXPECT_THAT([&] { BlockFromVariant(*value, "Inputs", RangeAddress::Parse("B16:C17")); },
+  EXPECT_THAT([&] { BlockFromVariant(*value, "Inputs", cells::RangeAddress::Parse("B16:C17")); },
               ::testing::ThrowsMessage<HostError>(HasSubstr("cannot read Inputs!B17: ")));
 }
 
@@ -364,7 +364,7 @@ TEST(ComWriteTest, RefusesValuesExcelWouldNotKeep) {
 }
 
 TEST(ComWriteTest, LaysABlockOutRowsFirstCountedFromOne) {
-  const RangeAddress range = RangeAddress::Parse("D35:F36");
+  const cells::RangeAddress range = cells::RangeAddress::Parse("D35:F36");
   const Block block = {{1.0, "a", CellValue()}, {4.0, 5.0, 6.5}};
   Variant value = ArrayForExcel(block, "ProFormaResults", range);
 
@@ -395,7 +395,7 @@ TEST(ComWriteTest, LaysABlockOutRowsFirstCountedFromOne) {
 
 TEST(ComWriteTest, NamesTheCellOfAValueItRefuses) {
   const Block block = {{1.0, 2.0, 3.0}, {4.0, 5.0, std::nan("")}};
-  EXPECT_THAT([&] { ArrayForExcel(block, "ProFormaResults", RangeAddress::Parse("D35:F36")); },
+  EXPECT_THAT([&] { ArrayForExcel(block, "ProFormaResults", cells::RangeAddress::Parse("D35:F36")); },
               ::testing::ThrowsMessage<HostError>(
                   HasSubstr("cannot write into ProFormaResults!F36: the value nan")));
 }

@@ -41,8 +41,8 @@ std::string Shape(int rows, int columns) {
          (columns == 1 ? " cell" : " cells");
 }
 
-std::string CellAddress(const RangeAddress& range, int r, int c) {
-  return ColumnLetters(range.first_column + c) + std::to_string(range.first_row + r);
+std::string CellAddress(const cells::RangeAddress& range, int r, int c) {
+  return cells::ColumnLetters(range.first_column + c) + std::to_string(range.first_row + r);
 }
 
 // The value for Excel; throws HostError with the reason alone, the caller names the cell.
@@ -149,7 +149,7 @@ CellValue CellFromVariant(const VARIANT& value) {
   }
 }
 
-Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const RangeAddress& range) {
+Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const cells::RangeAddress& range) {
   const std::string where = sheet + "!" + range.ToA1();
   const int rows = range.rows();
   const int columns = range.columns();
@@ -211,7 +211,7 @@ Variant VariantForExcel(const CellValue& value, const std::string& where) {
   }
 }
 
-Variant ArrayForExcel(const Block& block, const std::string& sheet, const RangeAddress& range) {
+Variant ArrayForExcel(const Block& block, const std::string& sheet, const cells::RangeAddress& range) {
   SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(range.rows()), 1},
                               {static_cast<ULONG>(range.columns()), 1}};
   Variant result;

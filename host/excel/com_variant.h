@@ -23,7 +23,7 @@
 
 #include "host/cell_value.h"
 #include "host/excel/com_oleauto.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::host {
 
@@ -60,7 +60,7 @@ CellValue CellFromVariant(const VARIANT& value);
 
 // The values Excel returned for `range` of `sheet`. Throws HostError naming the range when
 // the shape is not the range's, and the cell when one cannot be read.
-Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const RangeAddress& range);
+Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const cells::RangeAddress& range);
 
 // What to give Excel for one value (Fill puts it into every cell of a range at once). Throws
 // HostError naming `where` ("Inputs!C5:C9") for a number that is not finite or a text that is
@@ -70,7 +70,7 @@ Variant VariantForExcel(const CellValue& value, const std::string& where);
 // The block to write into `range` of `sheet` as a 2-D array, rows in dimension 1, both counted
 // from 1. Throws HostError naming the cell of a value VariantForExcel refuses.
 // REQUIRES: the block has the range's shape.
-Variant ArrayForExcel(const Block& block, const std::string& sheet, const RangeAddress& range);
+Variant ArrayForExcel(const Block& block, const std::string& sheet, const cells::RangeAddress& range);
 
 }  // namespace corvatel::host
 

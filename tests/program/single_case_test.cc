@@ -90,7 +90,7 @@ class SingleCaseTest : public ::testing::Test {
     inputs.Set("B17", "Non-DER Baseline Rate");
     inputs.Set("B18", "NEM DER Rate");
     for (int slot = 1; slot <= 31; ++slot) {
-      std::string column = host::ColumnLetters(2 + slot);
+      std::string column = cells::ColumnLetters(2 + slot);
       bool filled = slot <= slots;
       inputs.Set(column + "16", filled ? CellValue(slot) : CellValue());
       inputs.Set(column + "17", filled ? CellValue("PRE") : CellValue());

@@ -109,7 +109,7 @@ void CatalogueTest::Fresh() {
                                                       {"C28", 0.0}})
     inputs.Set(cell, value);
   for (int slot = 1; slot <= 31; ++slot) {
-    std::string column = host::ColumnLetters(2 + slot);
+    std::string column = cells::ColumnLetters(2 + slot);
     inputs.Set(column + "16", slot);
     inputs.Set(column + "17", "PRE");
     inputs.Set(column + "18", "POST");
