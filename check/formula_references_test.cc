@@ -7,7 +7,7 @@ namespace {
 
 std::vector<std::string> Refs(const std::string& formula, int rows = 0, int columns = 0) {
   std::vector<std::string> texts;
-  for (const SheetReference& r : ReferencesOf(formula, "Here", rows, columns))
+  for (const cells::SheetRange& r : ReferencesOf(formula, "Here", rows, columns))
     texts.push_back(r.sheet + "!" + r.range.ToA1());
   return texts;
 }
