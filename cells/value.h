@@ -36,14 +36,17 @@ class Value {
   enum class Kind : std::uint8_t { kEmpty, kNumber, kText, kBoolean, kError };
 
   Value() = default;  // empty
-  // A number or a text as written in code: `block[0][0] = 12.5`, `= "Yes"`.
+  // A number, a text or an error as written in code: `block[0][0] = 12.5`, `= "Yes"`,
+  // `= Error::kNA`. A boolean only as Boolean(b), so that `true` is never taken for 1.
   Value(double number) : value_(number) {}
   Value(int number) : value_(static_cast<double>(number)) {}
   Value(std::string text) : value_(std::move(text)) {}
   Value(const char* text) : value_(std::string(text)) {}
+  Value(Error error) : value_(error) {}
+  Value(bool) = delete;
   static Value Number(double number) { return Value(number); }
   static Value Text(std::string text) { return Value(std::move(text)); }
-  static Value Boolean(bool boolean) { return Value(boolean); }
+  static Value Boolean(bool boolean) { return Value(std::in_place_type<bool>, boolean); }
   static Value Err(Error error) { return Value(error); }
 
   Kind kind() const { return static_cast<Kind>(value_.index()); }
@@ -64,8 +67,7 @@ class Value {
   bool operator==(const Value&) const = default;
 
  private:
-  explicit Value(bool boolean) : value_(boolean) {}
-  explicit Value(Error error) : value_(error) {}
+  Value(std::in_place_type_t<bool>, bool boolean) : value_(boolean) {}
 
   // The order of the alternatives is the order of Kind.
   std::variant<std::monostate, double, std::string, bool, Error> value_;

@@ -100,17 +100,17 @@ std::string Shortest(double number) {
   return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
 }
 
-XlsxValue FromText(XlsxConstantCell::Kind kind, double number, const std::string& text) {
+cells::Value FromText(XlsxConstantCell::Kind kind, double number, const std::string& text) {
   switch (kind) {
     case XlsxConstantCell::Kind::kNumber:
       return number;
     case XlsxConstantCell::Kind::kText:
       return text;
     case XlsxConstantCell::Kind::kBoolean:
-      return number != 0;
+      return cells::Value::Boolean(number != 0);
     case XlsxConstantCell::Kind::kError:
-      for (int e = 0; e < 7; ++e)
-        if (XlsxErrorText(static_cast<XlsxError>(e)) == text) return static_cast<XlsxError>(e);
+      for (int e = 1; e <= 7; ++e)
+        if (cells::ErrorText(static_cast<cells::Error>(e)) == text) return static_cast<cells::Error>(e);
   }
   return {};
 }
@@ -121,7 +121,7 @@ std::vector<XlsxSheetValues> SavedValues(const fs::path& file) {
   XlsxWorkbook book(file);
   std::vector<XlsxSheetValues> sheets;
   for (const std::string& name : book.SheetNames()) {
-    std::map<std::pair<int, int>, XlsxValue> cells;
+    std::map<std::pair<int, int>, cells::Value> cells;
     book.ReadConstants(name, [&](const XlsxConstantCell& c) {
       cells[{c.row, c.column}] = FromText(c.kind, c.number, c.text);
     });
@@ -189,7 +189,7 @@ TEST_F(XlsxCopyTest, EveryKindOfValueIsWrittenAsExcelWritesItAndReadsBack) {
   struct Case {
     const char* what;
     std::string file_cell;  // in column A of the case's row
-    XlsxValue value;
+    cells::Value value;
     bool replaces_formula;
     std::string copy_cell;
     std::string read_back;
@@ -213,13 +213,13 @@ TEST_F(XlsxCopyTest, EveryKindOfValueIsWrittenAsExcelWritesItAndReadsBack) {
       {"a formula's text", "<c r=\"A7\"><f>\"x\"&amp;B1</f><v>0</v></c>", std::string("yes"), false,
        "<c r=\"A7\" t=\"str\"><f>\"x\"&amp;B1</f><v>yes</v></c>",
        "formula \"x\"&B1 saved text \"yes\""},
-      {"a boolean constant", "<c r=\"A8\"><v>1</v></c>", true, false,
+      {"a boolean constant", "<c r=\"A8\"><v>1</v></c>", cells::Value::Boolean(true), false,
        "<c r=\"A8\" t=\"b\"><v>1</v></c>", "boolean 1"},
-      {"a formula's boolean", "<c r=\"A9\" t=\"n\"><f>1=2</f><v>0</v></c>", false, false,
+      {"a formula's boolean", "<c r=\"A9\" t=\"n\"><f>1=2</f><v>0</v></c>", cells::Value::Boolean(false), false,
        "<c r=\"A9\" t=\"b\"><f>1=2</f><v>0</v></c>", "formula 1=2 saved boolean 0"},
-      {"an error constant", "<c r=\"A10\"><v>3</v></c>", XlsxError::kDiv0, false,
+      {"an error constant", "<c r=\"A10\"><v>3</v></c>", cells::Error::kDiv0, false,
        "<c r=\"A10\" t=\"e\"><v>#DIV/0!</v></c>", "error #DIV/0!"},
-      {"a formula's error", "<c r=\"A11\" t=\"str\"><f>NA()</f><v>x</v></c>", XlsxError::kNA, false,
+      {"a formula's error", "<c r=\"A11\" t=\"str\"><f>NA()</f><v>x</v></c>", cells::Error::kNA, false,
        "<c r=\"A11\" t=\"e\"><f>NA()</f><v>#N/A</v></c>", "formula NA() saved error #N/A"},
       {"a constant emptied keeps its style",
        "<c r=\"A12\" s=\"3\" t=\"s\"><v>0</v></c>",
@@ -323,10 +323,10 @@ TEST_F(XlsxCopyTest, NewCellsAndRowsGoInOrderAndWidenTheDimension) {
                                {2, 3, std::string("c")},
                                {2, 4, 4.0},
                                {3, 1, {}},
-                               {3, 2, true},
+                               {3, 2, cells::Value::Boolean(true)},
                                {4, 3, 3.0},
                                {5, 3, 5.0},
-                               {5, 4, XlsxError::kNA},
+                               {5, 4, cells::Error::kNA},
                                {7, 6, std::string("end")}});
   EXPECT_EQ(Content(copy, "xl/worksheets/sheet1.xml"),
             SheetXml("<dimension ref=\"A1:F7\"/><cols><col min=\"4\" max=\"4\" width=\"9\" "
@@ -371,15 +371,15 @@ TEST_F(XlsxCopyTest, CellsAreFoundWhateverTheirPrefixesQuotesAndExtensions) {
   std::vector<XlsxValueCell> same = {{1, 1, std::string("x")},
                                      {1, 2, std::string("rich text")},
                                      {1, 3, std::string("a>b")},
-                                     {2, 1, XlsxError::kRef},
-                                     {2, 2, true}};
+                                     {2, 1, cells::Error::kRef},
+                                     {2, 2, cells::Value::Boolean(true)}};
   EXPECT_EQ(Content(Copy(parts, same), "xl/worksheets/sheet1.xml"), sheet);
 
   std::vector<XlsxValueCell> changed = {{1, 1, std::string("x")},
                                         {1, 2, std::string("new")},
                                         {1, 3, 2.0},
-                                        {2, 1, XlsxError::kRef},
-                                        {2, 2, true},
+                                        {2, 1, cells::Error::kRef},
+                                        {2, 2, cells::Value::Boolean(true)},
                                         {3, 1, 9.0}};
   std::string expected = sheet;
   Replace(expected,

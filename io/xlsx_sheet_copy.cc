@@ -47,13 +47,13 @@ void AppendCellText(std::string& out, std::string_view text) {
 }
 
 // The t attribute a value takes: "" for a number and for nothing.
-std::string_view TypeOf(const XlsxValue& value, bool formula_result) {
-  switch (value.index()) {
-    case 2:
+std::string_view TypeOf(const cells::Value& value, bool formula_result) {
+  switch (value.kind()) {
+    case cells::Value::Kind::kText:
       return formula_result ? "str" : "inlineStr";
-    case 3:
+    case cells::Value::Kind::kBoolean:
       return "b";
-    case 4:
+    case cells::Value::Kind::kError:
       return "e";
     default:
       return "";
@@ -176,12 +176,12 @@ class SheetCopier {
 
   bool HasValuesBefore(int row) const {
     for (size_t k = next_; k < cells_.size() && cells_[k].row < row; ++k)
-      if (cells_[k].value.index() != 0) return true;
+      if (!cells_[k].value.is_empty()) return true;
     return false;
   }
   bool HasValuesInRow(int row) const {
     for (size_t k = next_; k < cells_.size() && cells_[k].row == row; ++k)
-      if (cells_[k].value.index() != 0) return true;
+      if (!cells_[k].value.is_empty()) return true;
     return false;
   }
 
@@ -261,7 +261,7 @@ class SheetCopier {
     if (!spans) return;
     int first = INT_MAX, last = 0;
     for (size_t k = next_; k < cells_.size() && cells_[k].row == row_; ++k) {
-      if (cells_[k].value.index() == 0) continue;
+      if (cells_[k].value.is_empty()) continue;
       first = std::min(first, cells_[k].column);
       last = std::max(last, cells_[k].column);
     }
@@ -280,7 +280,7 @@ class SheetCopier {
     for (; next_ < cells_.size() && cells_[next_].row == row_ && cells_[next_].column < column;
          ++next_) {
       const XlsxValueCell& cell = cells_[next_];
-      if (cell.value.index() == 0) continue;
+      if (cell.value.is_empty()) continue;
       Keep(at);
       changed_ = true;
       bool in_array = InArray(cell.row, cell.column);
@@ -338,18 +338,18 @@ class SheetCopier {
     out_ += '"';
   }
 
-  void AppendValue(const XlsxValue& value, bool formula_result, std::string_view prefix) {
-    switch (value.index()) {
-      case 1: {
+  void AppendValue(const cells::Value& value, bool formula_result, std::string_view prefix) {
+    switch (value.kind()) {
+      case cells::Value::Kind::kNumber: {
         char text[32];
-        auto result = std::to_chars(text, text + sizeof text, std::get<double>(value));
+        auto result = std::to_chars(text, text + sizeof text, value.number());
         Open(prefix, "v");
         out_.append(text, result.ptr);
         Close(prefix, "v");
         break;
       }
-      case 2: {
-        const std::string& text = std::get<std::string>(value);
+      case cells::Value::Kind::kText: {
+        const std::string& text = value.text();
         if (formula_result) {
           Open(prefix, "v");
           AppendCellText(out_, text);
@@ -364,15 +364,17 @@ class SheetCopier {
         Close(prefix, "is");
         break;
       }
-      case 3:
+      case cells::Value::Kind::kBoolean:
         Open(prefix, "v");
-        out_ += std::get<bool>(value) ? '1' : '0';
+        out_ += value.boolean() ? '1' : '0';
         Close(prefix, "v");
         break;
-      case 4:
+      case cells::Value::Kind::kError:
         Open(prefix, "v");
-        out_ += XlsxErrorText(std::get<XlsxError>(value));
+        out_ += cells::ErrorText(value.error());
         Close(prefix, "v");
+        break;
+      case cells::Value::Kind::kEmpty:
         break;
     }
   }
@@ -397,8 +399,8 @@ class SheetCopier {
     const XlsxValueCell* given = nullptr;
     if (next_ < cells_.size() && cells_[next_].row == row_ && cells_[next_].column == column)
       given = &cells_[next_++];
-    static const XlsxValue kEmpty;
-    const XlsxValue& value = given ? given->value : kEmpty;
+    static const cells::Value kEmpty;
+    const cells::Value& value = given ? given->value : kEmpty;
 
     FileCell cell = ReadCell(tag);
     bool drops_formula = given && given->replaces_formula && cell.has_formula();
@@ -510,22 +512,22 @@ class SheetCopier {
     Fail(is.begin, "the inline string never ends");
   }
 
-  bool Holds(const FileCell& cell, const XlsxValue& value) {
+  bool Holds(const FileCell& cell, const cells::Value& value) {
     std::string_view type = cell.type;
     std::string_view v = Trimmed(cell.v);
-    switch (value.index()) {
-      case 0:
+    switch (value.kind()) {
+      case cells::Value::Kind::kEmpty:
         if (!cell.has_v && !cell.has_is) return true;
         return (type == "n" || type == "s") && cell.has_v && v.empty();
-      case 1: {
+      case cells::Value::Kind::kNumber: {
         if (type != "n" || v.empty()) return false;
         double number = 0;
         auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), number);
         return error == std::errc() && end == v.data() + v.size() &&
-               number == std::get<double>(value);
+               number == value.number();
       }
-      case 2: {
-        const std::string& text = std::get<std::string>(value);
+      case cells::Value::Kind::kText: {
+        const std::string& text = value.text();
         if (type == "inlineStr") return cell.has_is && cell.inline_text == text;
         if (type == "str") return cell.has_v && DecodeXmlText(cell.v, decoded_) && decoded_ == text;
         if (type != "s" || v.empty()) return false;
@@ -535,11 +537,11 @@ class SheetCopier {
           FailCell(row_, file_column_, "refers to a shared string that does not exist");
         return strings[index] == text;
       }
-      case 3:
+      case cells::Value::Kind::kBoolean:
         return type == "b" &&
-               (std::get<bool>(value) ? v == "1" || v == "true" : v == "0" || v == "false");
-      case 4:
-        return type == "e" && v == XlsxErrorText(std::get<XlsxError>(value));
+               (value.boolean() ? v == "1" || v == "true" : v == "0" || v == "false");
+      case cells::Value::Kind::kError:
+        return type == "e" && v == cells::ErrorText(value.error());
     }
     return false;
   }
@@ -547,7 +549,7 @@ class SheetCopier {
   // The cell's element made again around the new value: its attributes as they are (the type
   // changed when the value's type did; the rich value's index vm, which describes the old
   // value, left out), its formula and extensions as they are.
-  void Rewrite(const XmlTag& tag, const FileCell& cell, const XlsxValue& value, bool formula_result,
+  void Rewrite(const XmlTag& tag, const FileCell& cell, const cells::Value& value, bool formula_result,
                bool drops_formula) {
     Keep(cell.begin);
     Skip(cell.end);
@@ -563,7 +565,7 @@ class SheetCopier {
     }
     if (type != old_type) AppendType(type);
     bool keeps_formula = cell.has_formula() && !drops_formula;
-    if (!keeps_formula && value.index() == 0 && cell.ext_end == 0) {
+    if (!keeps_formula && value.is_empty() && cell.ext_end == 0) {
       out_ += "/>";
       return;
     }
