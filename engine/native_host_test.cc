@@ -93,7 +93,7 @@ TEST_F(NativeHostTest, SaveAsWritesTheModelWithTheEnginesValues) {
   read.ReadConstants("Inputs", [&](const XlsxConstantCell& c) {
     constants.push_back(
         CellName(c.row, c.column) + " " +
-        (c.kind == XlsxConstantCell::Kind::kText ? c.text : std::to_string(c.number)));
+        (c.value.is_text() ? c.value.text() : std::to_string(c.value.number())));
   });
   // FOOBAR, which the engine lacks, keeps its formula without a result.
   EXPECT_THAT(formulas, ElementsAre("B1 =A1*3 number 15.000000", "C1 =FOOBAR(1) none 0.000000",

@@ -100,15 +100,17 @@ std::string Shortest(double number) {
   return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
 }
 
-cells::Value FromText(XlsxConstantCell::Kind kind, double number, const std::string& text) {
+cells::Value FromText(XlsxFormulaCell::Saved kind, double number, const std::string& text) {
   switch (kind) {
-    case XlsxConstantCell::Kind::kNumber:
+    case XlsxFormulaCell::Saved::kNone:
+      break;
+    case XlsxFormulaCell::Saved::kNumber:
       return number;
-    case XlsxConstantCell::Kind::kText:
+    case XlsxFormulaCell::Saved::kText:
       return text;
-    case XlsxConstantCell::Kind::kBoolean:
+    case XlsxFormulaCell::Saved::kBoolean:
       return cells::Value::Boolean(number != 0);
-    case XlsxConstantCell::Kind::kError:
+    case XlsxFormulaCell::Saved::kError:
       for (int e = 1; e <= 7; ++e)
         if (cells::ErrorText(static_cast<cells::Error>(e)) == text) return static_cast<cells::Error>(e);
   }
@@ -123,13 +125,12 @@ std::vector<XlsxSheetValues> SavedValues(const fs::path& file) {
   for (const std::string& name : book.SheetNames()) {
     std::map<std::pair<int, int>, cells::Value> cells;
     book.ReadConstants(name, [&](const XlsxConstantCell& c) {
-      cells[{c.row, c.column}] = FromText(c.kind, c.number, c.text);
+      cells[{c.row, c.column}] = c.value;
     });
     book.ReadFormulas(name, [&](const XlsxFormulaCell& f) {
       using Saved = XlsxFormulaCell::Saved;
       if (f.saved != Saved::kNone)
-        cells[{f.row, f.column}] = FromText(
-            static_cast<XlsxConstantCell::Kind>(static_cast<int>(f.saved) - 1), f.number, f.text);
+        cells[{f.row, f.column}] = FromText(f.saved, f.number, f.text);
     });
     XlsxSheetValues& sheet = sheets.emplace_back();
     sheet.sheet = name;
@@ -173,7 +174,12 @@ std::map<int, std::string> ReadBack(const fs::path& file) {
   std::map<int, std::string> rows;
   XlsxWorkbook book(file);
   book.ReadConstants("Data", [&](const XlsxConstantCell& c) {
-    rows[c.row] = describe(static_cast<int>(c.kind), c.number, c.text);
+    const cells::Value& v = c.value;
+    rows[c.row] = describe(static_cast<int>(v.kind()) - 1,
+                           v.is_number() ? v.number() : v.is_boolean() && v.boolean() ? 1 : 0,
+                           v.is_text()    ? v.text()
+                           : v.is_error() ? std::string(cells::ErrorText(v.error()))
+                                          : "");
   });
   book.ReadFormulas("Data", [&](const XlsxFormulaCell& f) {
     std::string saved = f.saved == XlsxFormulaCell::Saved::kNone

@@ -86,12 +86,13 @@ class XlsxModelTest : public ::testing::Test {
     std::vector<std::string> seen;
     try {
       XlsxWorkbook(Write(parts)).ReadConstants("Data", [&](const XlsxConstantCell& cell) {
-        const char* kinds[] = {"number", "text", "boolean", "error"};
-        std::string value = cell.kind == XlsxConstantCell::Kind::kNumber ||
-                                    cell.kind == XlsxConstantCell::Kind::kBoolean
-                                ? Number(cell.number)
-                                : "\"" + cell.text + "\"";
-        seen.push_back(CellName(cell.row, cell.column) + " " + kinds[static_cast<int>(cell.kind)] +
+        const char* kinds[] = {"empty", "number", "text", "boolean", "error"};
+        const cells::Value& v = cell.value;
+        std::string value = v.is_number()    ? Number(v.number())
+                            : v.is_boolean() ? Number(v.boolean() ? 1 : 0)
+                            : v.is_error()   ? "\"" + std::string(cells::ErrorText(v.error())) + "\""
+                                             : "\"" + v.text() + "\"";
+        seen.push_back(CellName(cell.row, cell.column) + " " + kinds[static_cast<int>(v.kind())] +
                        " " + value);
       });
     } catch (const FileFormatError& e) {

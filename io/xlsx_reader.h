@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/value.h"
 #include "io/zip_archive.h"
 
 namespace corvatel {
@@ -56,13 +57,11 @@ struct XlsxCell {
 };
 
 // A cell that holds a constant, as the file stores it: a date is its serial number, a boolean
-// is not a number, an empty string is an empty text (not an empty cell).
+// is not a number, an empty string is an empty text (not an empty cell), an error is one of
+// Excel's seven (the error value "#GETTING_DATA", which is none of them, is its text).
 struct XlsxConstantCell {
   int row = 0, column = 0;  // 1-based
-  enum class Kind { kNumber, kText, kBoolean, kError };
-  Kind kind = Kind::kNumber;
-  double number = 0;  // kNumber; kBoolean: 1 or 0
-  std::string text;   // kText; kError: the error as Excel shows it ("#N/A")
+  cells::Value value;       // never empty
 };
 
 // A formula cell as the file stores it: the formula and the result the writing application

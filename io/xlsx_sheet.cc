@@ -412,29 +412,26 @@ class SheetHandler : public XmlHandler {
     XlsxConstantCell& cell = constant_;
     cell.row = cell_row_;
     cell.column = column_;
-    cell.number = 0;
-    cell.text.clear();
     if (error_) {
       if (!IsErrorValue(text_))
         Fail(CellName(cell_row_, column_),
              "\"" + ShowText(text_) + "\" is not one of Excel's error values");
-      cell.kind = XlsxConstantCell::Kind::kError;
-      cell.text = text_;
+      if (std::optional<cells::Error> error = cells::ErrorFromText(text_))
+        cell.value = *error;
+      else
+        cell.value = text_;
     } else if (type_ == Type::kBoolean) {
       if (text_ != "0" && text_ != "1" && text_ != "true" && text_ != "false")
         Fail(CellName(cell_row_, column_),
              "\"" + ShowText(text_) + "\" is not a boolean: expected 1 or 0");
-      cell.kind = XlsxConstantCell::Kind::kBoolean;
-      cell.number = text_ == "1" || text_ == "true" ? 1 : 0;
+      cell.value = cells::Value::Boolean(text_ == "1" || text_ == "true");
     } else if (type_ == Type::kShared) {
       const std::string* text = SharedString();
       if (!text) return;
-      cell.kind = XlsxConstantCell::Kind::kText;
-      cell.text = *text;
+      cell.value = *text;
     } else if (type_ == Type::kText) {
       if (FindInvalidUtf8(text_) != std::string_view::npos) FailNotUtf8(text_);
-      cell.kind = XlsxConstantCell::Kind::kText;
-      cell.text = text_;
+      cell.value = text_;
     } else if (type_ == Type::kIsoDate) {
       date::local_seconds when;
       double serial = -1;
@@ -444,12 +441,10 @@ class SheetHandler : public XmlHandler {
              "\"" + ShowText(text_) +
                  "\" is not a date of the workbook's date system: expected yyyy-mm-dd, "
                  "optionally with a time Thh:mm:ss, of a day and a time of day that exist");
-      cell.kind = XlsxConstantCell::Kind::kNumber;
-      cell.number = serial;
+      cell.value = serial;
     } else {
       if (text_.empty()) return;
-      cell.kind = XlsxConstantCell::Kind::kNumber;
-      cell.number = Number();
+      cell.value = Number();
     }
     (*constants_)(cell);
   }

@@ -10,21 +10,6 @@ namespace corvatel::engine {
 
 namespace {
 
-Value ConstantValue(const XlsxConstantCell& cell) {
-  switch (cell.kind) {
-    case XlsxConstantCell::Kind::kNumber:
-      return Value::Number(cell.number);
-    case XlsxConstantCell::Kind::kText:
-      return Value::Text(cell.text);
-    case XlsxConstantCell::Kind::kBoolean:
-      return Value::Boolean(cell.number != 0);
-    case XlsxConstantCell::Kind::kError:
-      if (auto error = ErrorFromText(cell.text)) return Value::Err(*error);
-      return Value::Text(cell.text);
-  }
-  return Value();
-}
-
 std::optional<Value> SavedValue(const XlsxFormulaCell& cell) {
   switch (cell.saved) {
     case XlsxFormulaCell::Saved::kNone:
@@ -102,7 +87,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       SheetCells& cells = impl.sheets[sheet];
       xlsx.ReadConstants(names[sheet], [&](const XlsxConstantCell& cell) {
-        cells.At(cell.row, cell.column).value = ConstantValue(cell);
+        cells.At(cell.row, cell.column).value = cell.value;
       });
       XlsxHiddenRows hidden = xlsx.HiddenRows(names[sheet]);
       std::vector<cells::RangeAddress> filters;

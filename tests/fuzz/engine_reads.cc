@@ -21,7 +21,7 @@ void Try(const std::function<void()>& call) {
 
 void ReadSheetForTheEngine(const XlsxWorkbook& book, const std::string& sheet) {
   Try([&] {
-    book.ReadConstants(sheet, [](const XlsxConstantCell& cell) { Touch(cell.text.size()); });
+    book.ReadConstants(sheet, [](const XlsxConstantCell& cell) { Touch(static_cast<size_t>(cell.value.kind())); });
   });
   Try([&] {
     book.ReadFormulas(sheet, [](const XlsxFormulaCell& cell) {
