@@ -22,6 +22,9 @@ struct RangeAddress {
 
   int rows() const { return last_row - first_row + 1; }
   int columns() const { return last_column - first_column + 1; }
+  bool Contains(int row, int column) const {
+    return row >= first_row && row <= last_row && column >= first_column && column <= last_column;
+  }
   bool operator==(const RangeAddress&) const = default;
 
   // "A1", "$A$1", "B16:AG18" (corners in either order). Throws std::invalid_argument naming

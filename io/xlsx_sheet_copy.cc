@@ -222,7 +222,7 @@ class SheetCopier {
     if (const XmlAttributeSpan* s = tag.Find("s");
         s && custom && (custom->value == "1" || custom->value == "true"))
       row_style_ = std::max(WholeNumber(s->value), 0);
-    std::erase_if(arrays_, [&](const XlsxRange& range) { return range.last_row < row; });
+    std::erase_if(arrays_, [&](const cells::RangeAddress& range) { return range.last_row < row; });
     WidenSpans(tag);
     if (tag.kind == Kind::kEmpty) {
       if (!HasValuesInRow(row)) {
@@ -296,10 +296,10 @@ class SheetCopier {
       out_ += '>';
       AppendValue(cell.value, in_array, prefix_);
       Close(prefix_, "c");
-      if (added_.empty()) added_ = {cell.row, cell.column, cell.row, cell.column};
-      added_.first_column = std::min(added_.first_column, cell.column);
-      added_.last_row = std::max(added_.last_row, cell.row);
-      added_.last_column = std::max(added_.last_column, cell.column);
+      if (!added_) added_ = cells::RangeAddress{cell.row, cell.column, cell.row, cell.column};
+      added_->first_column = std::min(added_->first_column, cell.column);
+      added_->last_row = std::max(added_->last_row, cell.row);
+      added_->last_column = std::max(added_->last_column, cell.column);
     }
   }
 
@@ -313,7 +313,7 @@ class SheetCopier {
   }
 
   bool InArray(int row, int column) const {
-    for (const XlsxRange& range : arrays_)
+    for (const cells::RangeAddress& range : arrays_)
       if (range.Contains(row, column) && !(range.first_row == row && range.first_column == column))
         return true;
     return false;
@@ -382,7 +382,7 @@ class SheetCopier {
   void Cell(const XmlTag& tag) {
     int column = file_column_ + 1;
     if (const XmlAttributeSpan* r = tag.Find("r")) {
-      std::optional<XlsxRange> cell = ParseCellName(r->value);
+      std::optional<cells::RangeAddress> cell = ParseCellName(r->value);
       if (!cell)
         Fail(r->value_begin, "the cell reference \"" + ShowText(r->value) + "\" is not valid");
       if (cell->first_row != file_row_)
@@ -472,7 +472,7 @@ class SheetCopier {
     if (type == "shared") {
       cell.shared_master = ref || !Trimmed(text).empty();
     } else if ((type == "array" || type == "dataTable") && ref) {
-      std::optional<XlsxRange> range = ParseRangeName(ref->value);
+      std::optional<cells::RangeAddress> range = ParseRangeName(ref->value);
       if (!range)
         Fail(ref->value_begin,
              "the formula's range ref=\"" + ShowText(ref->value) + "\" is not a range");
@@ -579,15 +579,15 @@ class SheetCopier {
   // The dimension grows to take in the new cells; the header before <sheetData> is copied as
   // it is, so the attribute lies at the same offset in the output.
   void WidenDimension() {
-    if (!dimension_ || added_.empty()) return;
-    std::optional<XlsxRange> range = ParseRangeName(dimension_->value);
+    if (!dimension_ || !added_) return;
+    std::optional<cells::RangeAddress> range = ParseRangeName(dimension_->value);
     if (!range)
       Fail(dimension_->value_begin,
            "the sheet's dimension \"" + ShowText(dimension_->value) + "\" is not a range");
-    XlsxRange widened{std::min(range->first_row, added_.first_row),
-                      std::min(range->first_column, added_.first_column),
-                      std::max(range->last_row, added_.last_row),
-                      std::max(range->last_column, added_.last_column)};
+    cells::RangeAddress widened{std::min(range->first_row, added_->first_row),
+                      std::min(range->first_column, added_->first_column),
+                      std::max(range->last_row, added_->last_row),
+                      std::max(range->last_column, added_->last_column)};
     if (widened == *range) return;
     out_.replace(dimension_->value_begin, dimension_->value.size(), RangeName(widened));
   }
@@ -605,12 +605,12 @@ class SheetCopier {
   std::string_view prefix_;  // of the sheet's elements: "" or "x:"
   std::optional<XmlAttributeSpan> dimension_;
   std::vector<ColumnStyle> column_styles_;
-  XlsxRange added_;  // the new cells' range
+  std::optional<cells::RangeAddress> added_;  // the new cells' range
 
   int file_row_ = 0, file_column_ = 0;  // the last row and cell of the file met
   int row_ = 0;                         // the row being written
   int row_style_ = 0;
-  std::vector<XlsxRange> arrays_;  // array formulas' ranges that reach this row or beyond
+  std::vector<cells::RangeAddress> arrays_;  // array formulas' ranges that reach this row or beyond
   std::string decoded_;
   XmlTag row_child_, cell_child_, scratch_;  // kept, so that their attributes' room is too
 };

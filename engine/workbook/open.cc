@@ -90,17 +90,11 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
         cells.At(cell.row, cell.column).value = cell.value;
       });
       XlsxHiddenRows hidden = xlsx.HiddenRows(names[sheet]);
-      std::vector<cells::RangeAddress> filters;
-      for (const XlsxRange& f : hidden.filters)
-        filters.push_back({f.first_row, f.first_column, f.last_row, f.last_column});
-      workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(filters));
+      workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(hidden.filters));
       // Before the names and formulas, whose structured references are bound to them.
       for (XlsxTable& table : xlsx.Tables(names[sheet])) {
-        const XlsxRange& r = table.range;
-        workbook->AddTable(
-            sheet, table.display_name,
-            cells::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
-            std::move(table.columns), table.header_rows, table.totals_rows);
+        workbook->AddTable(sheet, table.display_name, table.range, std::move(table.columns),
+                           table.header_rows, table.totals_rows);
       }
     }
     if (settings.precision_as_displayed) ReadNumberFormats(*workbook, xlsx, names);
@@ -111,11 +105,9 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     DefineNames(*workbook, xlsx.DefinedNames());
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       xlsx.ReadFormulas(names[sheet], [&](const XlsxFormulaCell& cell) {
-        if (!cell.array_range.empty()) {
-          const XlsxRange& r = cell.array_range;
-          workbook->SetArrayFormula(
-              sheet, cells::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
-              cell.formula, SavedValue(cell), cell.dynamic_array);
+        if (cell.array_range) {
+          workbook->SetArrayFormula(sheet, *cell.array_range, cell.formula, SavedValue(cell),
+                                    cell.dynamic_array);
           return;
         }
         if (cell.shared_from.empty()) {

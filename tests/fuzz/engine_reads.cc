@@ -25,7 +25,7 @@ void ReadSheetForTheEngine(const XlsxWorkbook& book, const std::string& sheet) {
   });
   Try([&] {
     book.ReadFormulas(sheet, [](const XlsxFormulaCell& cell) {
-      Touch(cell.formula.size() + cell.shared_from.size() + cell.array_range.last_row);
+      Touch(cell.formula.size() + cell.shared_from.size() + (cell.array_range ? cell.array_range->last_row : 0));
     });
   });
   Try([&] { Touch(book.HiddenRows(sheet).rows.size()); });
