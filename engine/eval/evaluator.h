@@ -20,17 +20,16 @@
 #include "engine/formula/tree.h"
 #include "engine/eval/result.h"
 #include "engine/rules/date_serial.h"
+#include "engine/value/engine_error.h"
 #include "engine/value/value.h"
 
 namespace corvatel::engine {
 
 // Raised when a formula needs what the engine does not compute: a function it lacks, a kind of
 // reference it refuses, or a cell that cannot be computed for either reason. The cell has no
-// result then: the engine never guesses one.
-class CannotCompute : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// result then: the engine never guesses one. It is the engine's one refusal, EngineError,
+// under the name the evaluation's code gives it.
+using CannotCompute = EngineError;
 
 // What the calculations keep between formulas: for a criteria range and a criterion, the
 // positions of the range's cells the criterion meets, which the SUMIFS of every month and

@@ -37,17 +37,14 @@
 
 #include "engine/eval/evaluator.h"
 #include "engine/formula/tree.h"
+#include "engine/value/engine_error.h"
 #include "engine/value/value.h"
 #include "cells/range_address.h"
 
 namespace corvatel::engine {
 
-// What the engine cannot do for a workbook: every message names the file or the cell
-// (Sheet!C5), the formula and what is wrong.
-class EngineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// What the engine cannot do for a workbook throws EngineError (engine/value/engine_error.h):
+// every message names the file or the cell (Sheet!C5), the formula and what is wrong.
 
 struct CellAddress {
   int sheet = 0, row = 0, column = 0;
