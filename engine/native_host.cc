@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 // A cell's value as the office hosts give it: a boolean as 1 or 0 (the office's own number
 // for it), an error as the text the spreadsheet shows.
-host::CellValue ToCellValue(const Value& value) {
+cells::Value ToCellValue(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::kEmpty:
       return {};
@@ -30,7 +30,7 @@ host::CellValue ToCellValue(const Value& value) {
   return {};
 }
 
-Value FromCellValue(const host::CellValue& value) {
+Value FromCellValue(const cells::Value& value) {
   if (value.is_number()) return Value::Number(value.number());
   if (value.is_text()) return Value::Text(value.text());
   return Value();
@@ -43,7 +43,7 @@ class NativeSheet final : public host::Sheet {
 
  protected:
   host::Block DoRead(const cells::RangeAddress& range) override {
-    host::Block block(range.rows(), std::vector<host::CellValue>(range.columns()));
+    host::Block block(range.rows(), std::vector<cells::Value>(range.columns()));
     Guard("Read", range, [&] {
       for (int r = 0; r < range.rows(); ++r)
         for (int c = 0; c < range.columns(); ++c)
@@ -59,7 +59,7 @@ class NativeSheet final : public host::Sheet {
                     FromCellValue(block[r][c]));
     });
   }
-  void DoFill(const cells::RangeAddress& range, const host::CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     Value filled = FromCellValue(value);
     Guard("Fill", range, [&] {
       for (int r = range.first_row; r <= range.last_row; ++r)

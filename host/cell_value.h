@@ -1,5 +1,5 @@
-// The value of one spreadsheet cell as the program exchanges it with a spreadsheet host: a
-// cells/ value (cells/value.h), of which a host hands over three kinds: empty, a number (a
+// The values of spreadsheet cells as the program exchanges them with a spreadsheet host: cells/
+// values (cells/value.h), of which a host hands over and takes three kinds: empty, a number (a
 // double) or a text (UTF-8). A cell that shows an error value (#N/A, #DIV/0!, ...) reads as the
 // text the spreadsheet shows for it, so it is never mistaken for an empty cell or a zero: a
 // caller that needs a number refuses it with the error's text.
@@ -12,10 +12,8 @@
 
 namespace corvatel::host {
 
-using CellValue = cells::Value;
-
 // Rows top to bottom, each row its cells left to right.
-using Block = std::vector<std::vector<CellValue>>;
+using Block = std::vector<std::vector<cells::Value>>;
 
 using cells::Describe;
 using cells::NumberText;

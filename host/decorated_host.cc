@@ -30,7 +30,7 @@ class DecoratedApplication::DecoratedSheet : public Sheet {
   void DoWrite(const cells::RangeAddress& range, const Block& block) override {
     host_.Wrap({"Write", &inner_.name(), &range}, [&] { inner_.Write(range, block); });
   }
-  void DoFill(const cells::RangeAddress& range, const CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     host_.Wrap({"Fill", &inner_.name(), &range}, [&] { inner_.Fill(range, value); });
   }
 

@@ -10,7 +10,7 @@ cells::RangeAddress Sheet::Parse(std::string_view a1) const {
   }
 }
 
-CellValue Sheet::ReadCell(std::string_view a1) {
+cells::Value Sheet::ReadCell(std::string_view a1) {
   cells::RangeAddress range = Parse(a1);
   if (range.rows() != 1 || range.columns() != 1)
     throw HostError("sheet \"" + name() + "\": " + std::string(a1) + " is not a single cell");

@@ -2,7 +2,7 @@
 
 namespace corvatel::host {
 
-std::vector<std::pair<std::string, CellValue>> RecordingApplication::cells() const {
+std::vector<std::pair<std::string, cells::Value>> RecordingApplication::cells() const {
   return cells_;
 }
 

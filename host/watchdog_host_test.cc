@@ -26,7 +26,7 @@ TEST(WatchdogHostTest, PassesCallsResultsAndErrorsThrough) {
   Workbook& workbook = watched.GetWorkbook("Corvatel_Model.xlsm");
   Sheet& inputs = workbook.GetSheet("Inputs");
   EXPECT_EQ(&inputs, &workbook.GetSheet("Inputs"));
-  EXPECT_EQ(inputs.ReadCell("C5"), CellValue("L1"));
+  EXPECT_EQ(inputs.ReadCell("C5"), cells::Value("L1"));
   inputs.Fill("D1:D2", 3);
   EXPECT_EQ(workbook.FullName(), "/data/Corvatel_Model.xlsm");
   EXPECT_THROW(workbook.GetSheet("Missing"), HostError);

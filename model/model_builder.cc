@@ -5,7 +5,7 @@
 namespace corvatel::model {
 
 void ModelBuilder::Set(const std::string& sheet, const std::string& a1,
-                       const host::CellValue& value) {
+                       const cells::Value& value) {
   workbook_.GetSheet(sheet).Fill(a1, value);
 }
 
@@ -21,7 +21,7 @@ void ModelBuilder::SetBlock(const std::string& sheet, const std::string& a1,
 
 void ModelBuilder::Labelled(const std::string& sheet, const std::string& label_a1,
                             const std::string& label, const std::string& value_a1,
-                            const host::CellValue& value) {
+                            const cells::Value& value) {
   Set(sheet, label_a1, label);
   Set(sheet, value_a1, value);
 }

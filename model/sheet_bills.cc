@@ -67,7 +67,7 @@ void PeriodGrid(ModelBuilder& model) {
   model.Set(kSheet, "B22", "TOU period of the rate by season, day type and hour");
   model.Set(kSheet, "C22", "Season");
   model.Set(kSheet, "D22", "Day type");
-  host::Block hours(1, std::vector<host::CellValue>(24));
+  host::Block hours(1, std::vector<cells::Value>(24));
   for (int hour = 0; hour < 24; ++hour) hours[0][hour] = hour;
   model.SetBlock(kSheet, "E22", hours);
   int row = 23;

@@ -280,7 +280,7 @@ void WriteScalars(ModelBuilder& model) {
 }
 
 void WriteYearTable(ModelBuilder& model) {
-  host::Block years(1, std::vector<host::CellValue>(kLastYearColumn - kYear0Column + 2));
+  host::Block years(1, std::vector<cells::Value>(kLastYearColumn - kYear0Column + 2));
   years[0][0] = "Year";
   for (int year = 0; year <= kLastYearColumn - kYear0Column; ++year) years[0][year + 1] = year;
   model.SetBlock(kSheet, Cell(kYearRow, 2), years);

@@ -179,13 +179,13 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
                  " records; a sheet holds at most " + std::to_string(cells::kMaxRows - 1) +
                  " below its header row");
   for (size_t row = 0; row <= table.records.size(); ++row) {
-    const std::vector<host::CellValue>& values = row == 0 ? table.columns : table.records[row - 1];
+    const std::vector<cells::Value>& values = row == 0 ? table.columns : table.records[row - 1];
     if (values.size() > static_cast<size_t>(cells::kMaxColumns))
       throw refuse("row " + std::to_string(row + 1) + " has " + std::to_string(values.size()) +
                    " values; a sheet holds at most " + std::to_string(cells::kMaxColumns) +
                    " columns");
     for (size_t column = 0; column < values.size(); ++column) {
-      const host::CellValue& value = values[column];
+      const cells::Value& value = values[column];
       if (value.is_number() && !std::isfinite(value.number()))
         throw refuse("cell " + CellName(row, column) + " would hold " + host::Describe(value) +
                      "; a report holds only finite numbers");
@@ -213,9 +213,9 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
   };
 
   // An empty value, and an empty text, is an empty cell: nothing is written for it.
-  auto write_row = [&](size_t row, const std::vector<host::CellValue>& values, bool header) {
+  auto write_row = [&](size_t row, const std::vector<cells::Value>& values, bool header) {
     for (size_t column = 0; column < values.size(); ++column) {
-      const host::CellValue& value = values[column];
+      const cells::Value& value = values[column];
       lxw_format* format = header_format_;
       if (!header)
         format = column < layout.size() && layout[column]

@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::Block;
-using host::CellValue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -131,7 +130,7 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
   size_t written = 0;
   for (size_t r = 0; r < captured.size(); ++r) {
     for (size_t c = 0; c < captured[r].size(); ++c) {
-      const CellValue& value = captured[r][c];
+      const cells::Value& value = captured[r][c];
       std::string letters = cells::ColumnLetters(static_cast<int>(c) + 1);
       std::string name = letters + std::to_string(r + 1);
       auto cell = cells.find(name);
@@ -161,7 +160,7 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
 // A captured model range: a header row of names, then records of distinct numbers that tell
 // one capture (its `seed`) and one cell from another.
 Block Captured(int columns, int records, double seed) {
-  Block block(records + 1, std::vector<CellValue>(columns));
+  Block block(records + 1, std::vector<cells::Value>(columns));
   for (int c = 0; c < columns; ++c) block[0][c] = "Name " + cells::ColumnLetters(c + 1);
   for (int r = 1; r <= records; ++r)
     for (int c = 0; c < columns; ++c) block[r][c] = seed + r * 100 + c + 0.125;
@@ -172,10 +171,10 @@ Block Captured(int columns, int records, double seed) {
 // and empty cells among the records, a negative amount, and one record running past column O.
 Block BillCapture(double seed) {
   Block block = Captured(15, 22, seed);
-  block[0][2] = CellValue();
+  block[0][2] = cells::Value();
   block[0][4] = 2020;
   block[1][0] = "Jan";
-  block[2][3] = CellValue();
+  block[2][3] = cells::Value();
   block[3][8] = -5.25;
   block[4][13] = "#N/A";
   block[5][1] = "";
@@ -186,7 +185,7 @@ Block BillCapture(double seed) {
 // A cost-of-service table: the first header cell empty, numbers in A to C.
 Block CostOfServiceCapture(double seed) {
   Block block = Captured(16, 27, seed);
-  block[0][0] = CellValue();
+  block[0][0] = cells::Value();
   block[25][3] = "Err:502";
   block[27][4] = -5.25;
   return block;
@@ -295,7 +294,7 @@ TEST_F(ReportWorkbookTest, RefusesWhatASheetCannotHold) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   struct Case {
     size_t row, column;
-    CellValue value;
+    cells::Value value;
     std::string sheet;
     const char* reason;
   };
@@ -388,7 +387,7 @@ TEST(ReportNameTest, NamesEachReportAfterCaseAndDate) {
 TEST(ToDFTest, FirstRowNamesTheColumnsTheOthersAreRecords) {
   struct Case {
     Block captured;
-    std::vector<CellValue> columns;
+    std::vector<cells::Value> columns;
     Block records;
   };
   const Case cases[] = {

@@ -63,7 +63,7 @@ void ReadSingleCaseInputs(RunContext& context) {
 
   context.rate_schedule_block = inputs.Read(kRateSchedules.cells);
 
-  host::CellValue tech = inputs.ReadCell(kTechnology.cells);
+  cells::Value tech = inputs.ReadCell(kTechnology.cells);
   bool known = false;
   for (const char* name : kTechnologies) known = known || (tech.is_text() && tech.text() == name);
   if (!known)

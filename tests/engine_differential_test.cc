@@ -87,7 +87,7 @@ TEST(EngineDifferentialTest, EveryFormulaCellAgreesWithTheOfficeUnderTheInputsAR
       cells::RangeAddress range = cells::RangeAddress::Parse(a1);
       for (int r = 0; r < range.rows(); ++r)
         for (int c = 0; c < range.columns(); ++c) {
-          const host::CellValue& v = block[r][c];
+          const cells::Value& v = block[r][c];
           engine->Set(sheet, range.first_row + r, range.first_column + c,
                       v.is_number() ? Value::Number(v.number())
                       : v.is_text() ? Value::Text(v.text())

@@ -142,7 +142,7 @@ host::Block AvoidCostsBlock(const ACdata& table) {
   block.reserve(table.rows() + 1);
   block.emplace_back(table.years.begin(), table.years.end());
   for (size_t row = 0; row < table.rows(); ++row) {
-    std::vector<host::CellValue>& cells = block.emplace_back(table.years.size());
+    std::vector<cells::Value>& cells = block.emplace_back(table.years.size());
     for (size_t column = 0; column < table.prices.size(); ++column)
       if (const std::optional<double>& price = table.prices[column][row]) cells[column] = *price;
   }

@@ -74,7 +74,7 @@ class ExcelSheet : public Sheet {
   }
 
   // Excel puts a single value given to a range into every cell of it: one call, no array.
-  void DoFill(const cells::RangeAddress& range, const CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     Variant one = VariantForExcel(value, Where(range));
     std::string what = "writing " + Where(range);
     Cells(range, what).Put(L"Value2", *one, what);
@@ -173,7 +173,7 @@ class ExcelWorkbook : public Workbook {
   void SaveAs(const std::string& path) override {
     const std::string target = WindowsPath(path);
     const std::string what = "saving " + label_ + " as " + target;
-    CellValue format = CellFromVariant(*workbook_.Call(L"FileFormat", {}, what));
+    cells::Value format = CellFromVariant(*workbook_.Call(L"FileFormat", {}, what));
     if (!format.is_number() || format.number() != kMacroEnabledFormat)
       throw HostError("cannot save " + label_ + " as " + target +
                       ": it is not open as a macro-enabled workbook (FileFormat " +

@@ -46,7 +46,7 @@ std::string CellAddress(const cells::RangeAddress& range, int r, int c) {
 }
 
 // The value for Excel; throws HostError with the reason alone, the caller names the cell.
-Variant Convert(const CellValue& value) {
+Variant Convert(const cells::Value& value) {
   Variant result;
   if (value.is_number()) {
     if (!std::isfinite(value.number()))
@@ -99,7 +99,7 @@ double ExcelSerialFromDate(DATE date) {
   return date;
 }
 
-CellValue CellFromVariant(const VARIANT& value) {
+cells::Value CellFromVariant(const VARIANT& value) {
   switch (V_VT(&value)) {
     case VT_EMPTY:
     case VT_NULL:
@@ -188,7 +188,7 @@ Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const cel
                     Shape(static_cast<int>(got_rows), static_cast<int>(got_columns)) + " for " +
                     where + " (" + Shape(rows, columns) + ")");
 
-  Block block(rows, std::vector<CellValue>(columns));
+  Block block(rows, std::vector<cells::Value>(columns));
   Variant element;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -203,7 +203,7 @@ Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const cel
   return block;
 }
 
-Variant VariantForExcel(const CellValue& value, const std::string& where) {
+Variant VariantForExcel(const cells::Value& value, const std::string& where) {
   try {
     return Convert(value);
   } catch (const HostError& e) {

@@ -93,7 +93,7 @@ Reference<css::uno::XComponentContext> Resolve(const std::string& pipe_name) {
   return Reference<css::uno::XComponentContext>(resolver->resolve(url), UNO_QUERY_THROW);
 }
 
-Any ToAny(const CellValue& value, const std::string& where) {
+Any ToAny(const cells::Value& value, const std::string& where) {
   if (value.is_number()) {
     if (!std::isfinite(value.number()))
       throw HostError("cannot write a value that is not a finite number into " + where);
@@ -186,7 +186,7 @@ class UnoSheet : public Sheet {
     });
   }
 
-  void DoFill(const cells::RangeAddress& range, const CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     std::string where = Where(range);
     Sequence<Any> row(range.columns());
     Any any = ToAny(value, where);

@@ -20,7 +20,6 @@ namespace corvatel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using host::CellValue;
 using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::Eq;
@@ -94,7 +93,7 @@ void CatalogueTest::Fresh() {
   model_->sheet("batchInputs").Set("A1", "RunID");
   host::FakeSheet& inputs = model_->sheet("Inputs");
   for (const auto& [cell, value] :
-       std::vector<std::pair<const char*, CellValue>>{{"C8", "PG&E"},
+       std::vector<std::pair<const char*, cells::Value>>{{"C8", "PG&E"},
                                                       {"C9", "Territory X, CZ 04"},
                                                       {"C5", "L1"},
                                                       {"C25", 1},
