@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::Block;
-using host::CellValue;
 using host::FakeApplication;
 using host::FakeWorkbook;
 using ::testing::ElementsAre;
@@ -147,16 +146,16 @@ TEST_F(StartUpTest, SingleCaseReadsTheInputsCellsAndNoBatchBlock) {
 
   EXPECT_EQ(context.data_folder, folder_.string());
   EXPECT_EQ(context.BatchMode, "N");
-  EXPECT_EQ(context.IntvlLength, CellValue(60));
+  EXPECT_EQ(context.IntvlLength, cells::Value(60));
   EXPECT_EQ(context.tou_block.size(), 999u);
   EXPECT_EQ(context.tou_block[0].size(), 27u);
-  EXPECT_EQ(context.tou_block[0][0], CellValue("RateName"));
+  EXPECT_EQ(context.tou_block[0][0], cells::Value("RateName"));
   EXPECT_TRUE(context.batch_block.empty());
   EXPECT_EQ(context.Utility, "SDG&E");
   EXPECT_EQ(context.CZ, "10");
   EXPECT_EQ(context.LoadID, "RES_01");
   EXPECT_EQ(context.nYear, 20);
-  EXPECT_EQ(context.rate_schedule_block[1][0], CellValue("Non-DER Baseline Rate"));
+  EXPECT_EQ(context.rate_schedule_block[1][0], cells::Value("Non-DER Baseline Rate"));
   EXPECT_EQ(context.technology.Tech, "Fuel Cell");
   EXPECT_EQ(context.CaseDesc, "Case A");
   EXPECT_EQ(context.technology.Section_DCkW, 100);
@@ -186,7 +185,7 @@ TEST_F(StartUpTest, BatchModeReadsTheBatchBlockAndNoInputsCell) {
   EXPECT_EQ(context.year, 2021);  // the latest year over every load shape
   ASSERT_EQ(context.batch_block.size(), 2000u);
   EXPECT_EQ(context.batch_block[0].size(), 110u);
-  EXPECT_EQ(context.batch_block[0][0], CellValue("RunID"));
+  EXPECT_EQ(context.batch_block[0][0], cells::Value("RunID"));
 }
 
 TEST_F(StartUpTest, EachTechnologyReadsItsOwnCellsInOrder) {
@@ -221,8 +220,8 @@ TEST_F(StartUpTest, EachTechnologyReadsItsOwnCellsInOrder) {
 }
 
 TEST_F(StartUpTest, AModeOtherThanYOrNStopsBeforeAnythingElseIsRead) {
-  for (const CellValue& mode : {CellValue("y"), CellValue("n"), CellValue(), CellValue("Y "),
-                                CellValue(1), CellValue("#N/A")}) {
+  for (const cells::Value& mode : {cells::Value("y"), cells::Value("n"), cells::Value(), cells::Value("Y "),
+                                cells::Value(1), cells::Value("#N/A")}) {
     SCOPED_TRACE(host::Describe(mode));
     model_->sheet("Lookups").Set("Q2", mode);
     app_.ClearCalls();
@@ -270,7 +269,7 @@ TEST_F(StartUpTest, FailuresNameWhatIsAtFaultAndEndWithoutTheTimingLine) {
        "Inputs!C25 (useful life, years) must hold a number; it holds the text \"twenty\""},
       {"unknown technology", [](FakeWorkbook& m) { m.sheet("Inputs").Set("C22", "Solar  PV"); },
        "Inputs!C22 (technology) holds the text \"Solar  PV\"; expected exactly one of"},
-      {"empty Load ID", [](FakeWorkbook& m) { m.sheet("Inputs").Set("C5", CellValue()); },
+      {"empty Load ID", [](FakeWorkbook& m) { m.sheet("Inputs").Set("C5", cells::Value()); },
        "Inputs!C5 (Load ID) is empty"},
       {"size as text", [](FakeWorkbook& m) { m.sheet("Inputs").Set("C23", "100 kW"); },
        "Inputs!C23 (generator size, kW DC) must hold a number"},

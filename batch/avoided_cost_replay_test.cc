@@ -12,7 +12,6 @@
 namespace corvatel {
 namespace {
 
-using host::CellValue;
 using ::testing::ElementsAre;
 
 // `years` years from 2021 of two hours each, every price `base` plus its column.
@@ -111,8 +110,8 @@ TEST_F(AvoidedCostReplayTest, WithoutATableBeforeTheRunAvoidCostsKeepsWhatItHeld
   EXPECT_THAT(Replay(0), ElementsAre());
   EXPECT_THAT(Replay(2), ElementsAre("X:b"));
   EXPECT_THAT(log_, ElementsAre());
-  EXPECT_EQ(sheet_.Get("B1"), CellValue("2030"));
-  EXPECT_EQ(sheet_.Get("B2"), CellValue(7));
+  EXPECT_EQ(sheet_.Get("B1"), cells::Value("2030"));
+  EXPECT_EQ(sheet_.Get("B2"), cells::Value(7));
   ExpectContextAsBefore();
 }
 

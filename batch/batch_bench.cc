@@ -54,19 +54,18 @@
 namespace {
 
 using corvatel::host::Block;
-using corvatel::host::CellValue;
 
 // The batch table of `runs` copies of the first "Solar PV" row of `table`, life 20 years.
 Block PvBatch(const Block& table, int runs) {
   auto column = [&](const std::string& header) {
     for (size_t c = 0; c < table[0].size(); ++c)
-      if (table[0][c] == CellValue(header)) return c;
+      if (table[0][c] == corvatel::cells::Value(header)) return c;
     throw std::runtime_error("the batch table has no column \"" + header + "\"");
   };
   size_t tech = column("Technology Type"), life = column("NEM Generator Useful Life (Yrs)");
   size_t run_id = column("RunID");
   for (size_t r = 1; r < table.size(); ++r) {
-    if (table[r][tech] != CellValue("Solar PV")) continue;
+    if (table[r][tech] != corvatel::cells::Value("Solar PV")) continue;
     Block batch = {table[0]};
     for (int k = 1; k <= runs; ++k) {
       batch.push_back(table[r]);
@@ -213,13 +212,13 @@ double RunBatchOnce(const std::filesystem::path& folder, int runs, const Method&
 Block MixedBatch(const Block& table, int runs) {
   auto column = [&](const std::string& header) {
     for (size_t c = 0; c < table[0].size(); ++c)
-      if (table[0][c] == CellValue(header)) return c;
+      if (table[0][c] == corvatel::cells::Value(header)) return c;
     throw std::runtime_error("the batch table has no column \"" + header + "\"");
   };
   size_t run_id = column("RunID"), life = column("NEM Generator Useful Life (Yrs)");
   size_t load = column("Load Shape ID"), pre1 = column("preRate_1"), post1 = column("postRate_1");
   std::vector<size_t> rows;
-  std::map<std::string, std::vector<CellValue>> rates;  // load shape -> its runs' rates
+  std::map<std::string, std::vector<corvatel::cells::Value>> rates;  // load shape -> its runs' rates
   for (size_t r = 1; r < table.size(); ++r) {
     if (table[r][run_id].is_empty()) continue;
     rows.push_back(r);
@@ -231,7 +230,7 @@ Block MixedBatch(const Block& table, int runs) {
   if (rows.empty()) throw std::runtime_error("the batch table has no run");
   Block batch = {table[0]};
   for (int k = 1; k <= runs; ++k) {
-    std::vector<CellValue> row = table[rows[(k - 1) % rows.size()]];
+    std::vector<corvatel::cells::Value> row = table[rows[(k - 1) % rows.size()]];
     row[run_id] = k;
     row[life] = 20;
     const auto& own = rates[row[load].is_text() ? row[load].text() : ""];
@@ -257,8 +256,8 @@ void Prepare(const std::filesystem::path& folder, int runs, bool mixed = false) 
     host::Sheet& batch = model.GetSheet("batchInputs");
     Block table = mixed ? MixedBatch(batch.Read("A1:DF2000"), runs)
                         : PvBatch(batch.Read("A1:DF2000"), runs);
-    batch.Fill("A2:DF2000", CellValue());
-    batch.Write(host::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
+    batch.Fill("A2:DF2000", corvatel::cells::Value());
+    batch.Write(cells::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
     model.SaveAs((folder / kModelWorkbookName).string());
   }
   office.Stop();

@@ -23,7 +23,7 @@ std::optional<double> Number(const BatchResultRow& row, size_t field) {
 }
 
 std::optional<double> RunNumber(const BatchResultRow& row) {
-  const host::CellValue& id = row[kRunIdField];
+  const cells::Value& id = row[kRunIdField];
   if (id.is_number()) return id.number();
   if (id.is_text()) {
     try {

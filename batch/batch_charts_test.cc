@@ -20,8 +20,8 @@ size_t Field(std::string_view name) {
   return 0;
 }
 
-ShardRow Finished(const std::string& id, const std::string& technology, host::CellValue pct,
-             host::CellValue rim, bool without_results = false) {
+ShardRow Finished(const std::string& id, const std::string& technology, cells::Value pct,
+             cells::Value rim, bool without_results = false) {
   ShardRow run;
   run.fields[kRunIdField] = id;
   run.fields[Field("PCT Ratio")] = pct;
@@ -43,7 +43,7 @@ std::vector<std::optional<double>> Column(const ChartSheet& sheet, const std::st
 }
 
 TEST(BatchChartsTest, ASheetPerTechnologyWithItsRunsRankedAndPaired) {
-  const host::CellValue none;
+  const cells::Value none;
   std::vector<ShardRow> runs = {Finished("1", "Solar PV", 2.5, 0.8),
                                 Finished("2", "Wind", none, none, true),
                                 Finished("3", "Solar PV", 1.5, 0.9),

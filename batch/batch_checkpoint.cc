@@ -18,13 +18,13 @@ using json = nlohmann::ordered_json;
 
 constexpr char kFormat[] = "corvatel batch part 1";
 
-json CellJson(const host::CellValue& cell) {
+json CellJson(const cells::Value& cell) {
   if (cell.is_number()) return cell.number();
   if (cell.is_text()) return cell.text();
   return nullptr;
 }
 
-host::CellValue CellFromJson(const json& value) {
+cells::Value CellFromJson(const json& value) {
   if (value.is_null()) return {};
   if (value.is_number()) return value.get<double>();
   if (value.is_string()) return value.get<std::string>();
@@ -35,7 +35,7 @@ host::CellValue CellFromJson(const json& value) {
 // row stands in the file.
 std::string ShardRowText(const ShardRow& row) {
   json fields = json::array();
-  for (const host::CellValue& cell : row.fields) fields.push_back(CellJson(cell));
+  for (const cells::Value& cell : row.fields) fields.push_back(CellJson(cell));
   json value = {{"position", row.position},
                 {"sheet_row", row.sheet_row},
                 {"without_results", row.without_results},

@@ -20,7 +20,7 @@ std::string TableSha256(const host::Block& block) {
   Sha256 hash;
   for (const auto& row : block) {
     hash.Add("row");
-    for (const host::CellValue& cell : row) {
+    for (const cells::Value& cell : row) {
       if (cell.is_number()) {
         double number = cell.number();
         hash.Add("n");

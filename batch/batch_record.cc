@@ -30,7 +30,7 @@ json BatchRecordEntries::Entry(const BatchCase& c, const BatchRun& run, const Ru
   record.files = RunFiles(context_, c.UtilityText, c.CZ, run.technology);
   record.cells = startup_cells_;
   if (outcome != "not evaluated") {
-    auto set = [&](const std::string& cell, const host::CellValue& value) {
+    auto set = [&](const std::string& cell, const cells::Value& value) {
       std::string name = "Inputs!" + cell;
       auto at = std::find_if(record.cells.begin(), record.cells.end(),
                              [&](const auto& known) { return known.first == name; });

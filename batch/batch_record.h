@@ -52,7 +52,7 @@ class BatchRecordEntries {
  private:
   const RunContext& context_;
   const BatchTable& table_;
-  std::vector<std::pair<std::string, host::CellValue>> startup_cells_;
+  std::vector<std::pair<std::string, cells::Value>> startup_cells_;
 };
 
 // A companion file's name beside the batch workbook `workbook`:

@@ -73,13 +73,13 @@ std::vector<ModelCell> BatchHarvestCells() {
 std::vector<DroppedField> ConvertNumberFields(BatchResultRow& row) {
   std::vector<DroppedField> dropped;
   for (size_t field = kFirstNumberField; field < kBatchFieldCount; ++field) {
-    host::CellValue& value = row[field];
+    cells::Value& value = row[field];
     if (!value.is_text()) continue;
     if (std::optional<double> number = DecimalNumber(value.text())) {
       value = *number;
     } else {
       dropped.push_back({field, value});
-      value = host::CellValue();
+      value = cells::Value();
     }
   }
   return dropped;

@@ -46,7 +46,7 @@ inline constexpr size_t kYr1_TotalBill_Post = 14;
 inline constexpr size_t kFirstNumberField = 9;
 
 // One run's fields; every field starts empty.
-using BatchResultRow = std::array<host::CellValue, kBatchFieldCount>;
+using BatchResultRow = std::array<cells::Value, kBatchFieldCount>;
 
 // Converts fields 10 to 55 of `row` to numbers: a number stays, an empty field stays empty,
 // a text that is exactly one finite decimal number (surrounding spaces allowed, "1,234" is
@@ -54,7 +54,7 @@ using BatchResultRow = std::array<host::CellValue, kBatchFieldCount>;
 // fields emptied that way, with the values they held, so they can be reported.
 struct DroppedField {
   size_t field;
-  host::CellValue value;
+  cells::Value value;
 };
 std::vector<DroppedField> ConvertNumberFields(BatchResultRow& row);
 

@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 constexpr int kColumnF = 6, kColumnH = 8, kColumnI = 9;
 
 // The hour rows of the profile sheet, 6 to 5 + nRow, from `first_column` to column I.
-host::RangeAddress ProfileHours(const RunContext& context, int first_column) {
-  return host::RangeAddress::FromCorners(6, first_column, 5 + context.nRow, kColumnI);
+cells::RangeAddress ProfileHours(const RunContext& context, int first_column) {
+  return cells::RangeAddress::FromCorners(6, first_column, 5 + context.nRow, kColumnI);
 }
 
 // "batchInputs row 7 (RunID 12)", or without the RunID where the row has none.

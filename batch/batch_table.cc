@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "batch/batch_text.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "io/safe_name.h"
 #include "run/cell_reading.h"
 #include "run/inputs_tab.h"
@@ -13,10 +13,10 @@
 namespace corvatel {
 namespace {
 
-const host::CellValue kEmpty;
+const cells::Value kEmpty;
 
 std::string CellName(size_t column, int sheet_row) {
-  return host::ColumnLetters(static_cast<int>(column) + 1) + std::to_string(sheet_row);
+  return cells::ColumnLetters(static_cast<int>(column) + 1) + std::to_string(sheet_row);
 }
 
 // A run's problem: the first reason it cannot be evaluated.
@@ -31,7 +31,7 @@ class RowReader {
   RowReader(const BatchTable& table, const BatchRow& row) : table_(table), row_(row) {}
 
   std::optional<size_t> Column(std::string_view header) const { return table_.Column(header); }
-  const host::CellValue& Value(std::string_view header) const {
+  const cells::Value& Value(std::string_view header) const {
     std::optional<size_t> column = Column(header);
     return column ? table_.Value(row_, *column) : kEmpty;
   }
@@ -43,14 +43,14 @@ class RowReader {
 
   double Number(std::string_view header) const {
     RequireColumn(header);
-    const host::CellValue& value = Value(header);
+    const cells::Value& value = Value(header);
     if (!value.is_number())
       throw RunProblem(Label(header) + " must hold a number; it holds " + host::Describe(value));
     return value.number();
   }
   std::string Text(std::string_view header, bool allow_empty = false) const {
     RequireColumn(header);
-    const host::CellValue& value = Value(header);
+    const cells::Value& value = Value(header);
     bool empty = value.is_empty() || (value.is_text() && value.text().empty());
     if (empty && !allow_empty) throw RunProblem(Label(header) + " is empty");
     return IdText(value);
@@ -75,7 +75,7 @@ class RowReader {
   const BatchRow& row_;
 };
 
-std::optional<std::string> ReadRunID(const host::CellValue& value) {
+std::optional<std::string> ReadRunID(const cells::Value& value) {
   if (value.is_number()) return WholeNumberText(value.number());
   if (value.is_text())
     if (std::optional<double> number = DecimalNumber(value.text())) return WholeNumberText(*number);
@@ -84,13 +84,13 @@ std::optional<std::string> ReadRunID(const host::CellValue& value) {
 
 int ReadLife(const RowReader& reader) {
   const char* header = "NEM Generator Useful Life (Yrs)";
-  const host::CellValue& value = reader.Value(header);
+  const cells::Value& value = reader.Value(header);
   if (!value.is_number())
     throw RunProblem(reader.Label(header) + " must hold a number; it holds " +
                      host::Describe(value));
   double whole = std::trunc(value.number());
   if (!(whole >= 1 && whole <= 31))
-    throw RunProblem(reader.Label(header) + " holds " + host::NumberText(value.number()) +
+    throw RunProblem(reader.Label(header) + " holds " + cells::NumberText(value.number()) +
                      "; its whole part must lie between 1 and 31");
   return static_cast<int>(whole);
 }
@@ -102,7 +102,7 @@ std::vector<PassYear> ReadRates(const RowReader& reader, const char* prefix, int
     if (!reader.Column(header))
       throw RunProblem(std::string(kBatchSheet) + " has no column \"" + header + "\" for year " +
                        std::to_string(n) + " of the run's " + std::to_string(nYear) + " years");
-    const host::CellValue& rate = reader.Value(header);
+    const cells::Value& rate = reader.Value(header);
     if (!rate.is_text() || rate.text().empty())
       throw RunProblem(reader.Label(header) + " holds " + host::Describe(rate) +
                        "; expected the rate name of year " + std::to_string(n));
@@ -113,7 +113,7 @@ std::vector<PassYear> ReadRates(const RowReader& reader, const char* prefix, int
 
 std::string ReadTechnology(const RowReader& reader) {
   const char* header = "Technology Type";
-  const host::CellValue& tech = reader.Value(header);
+  const cells::Value& tech = reader.Value(header);
   for (const char* name : kTechnologies)
     if (tech.is_text() && tech.text() == name) return name;
   throw RunProblem(reader.Label(header) + " holds " + host::Describe(tech) +
@@ -202,7 +202,7 @@ void RequireColumns(const BatchTable& table) {
 std::string Combination(const BatchTable& table, const BatchRow& row) {
   std::string text;
   for (size_t k = 1; k < std::size(kCaseKeys); ++k) {
-    const host::CellValue& value = table.Value(row, *table.Column(kCaseKeys[k]));
+    const cells::Value& value = table.Value(row, *table.Column(kCaseKeys[k]));
     text += (k == 1 ? "" : ", ") +
             (value.is_empty() ? std::string("empty") : "\"" + IdText(value) + "\"");
   }
@@ -217,7 +217,7 @@ BatchTable::BatchTable(const host::Block& block) {
     if (block[0][c].is_text()) columns_[block[0][c].text()].push_back(c);
   for (size_t r = 1; r < block.size(); ++r) {
     bool filled = false;
-    for (const host::CellValue& cell : block[r]) filled = filled || !cell.is_empty();
+    for (const cells::Value& cell : block[r]) filled = filled || !cell.is_empty();
     if (filled) rows_.push_back({static_cast<int>(r) + 1, block[r]});
   }
 }
@@ -232,7 +232,7 @@ std::optional<size_t> BatchTable::Column(std::string_view header) const {
   return it->second.front();
 }
 
-const host::CellValue& BatchTable::Value(const BatchRow& row, size_t column) const {
+const cells::Value& BatchTable::Value(const BatchRow& row, size_t column) const {
   return column < row.cells.size() ? row.cells[column] : kEmpty;
 }
 

@@ -40,7 +40,7 @@ inline constexpr const char* kCaseKeys[] = {"Load Shape ID", "Utility",
 
 struct BatchRow {
   int sheet_row;                       // 2 for the first row below the headers
-  std::vector<host::CellValue> cells;  // from column A
+  std::vector<cells::Value> cells;  // from column A
 };
 
 class BatchTable {
@@ -55,7 +55,7 @@ class BatchTable {
   std::optional<size_t> Column(std::string_view header) const;
 
   // The row's cell in `column`; empty beyond the row's last cell.
-  const host::CellValue& Value(const BatchRow& row, size_t column) const;
+  const cells::Value& Value(const BatchRow& row, size_t column) const;
 
   // "batchInputs!AC7 (NEM Generator Useful Life (Yrs))"
   std::string Label(const BatchRow& row, size_t column) const;
@@ -81,7 +81,7 @@ struct BatchRun {
 struct BatchCase {
   std::string LoadShapeID;
   // The keys as the table holds them (written to Inputs C8, C9, C10) and as text.
-  host::CellValue Utility, UtilityArea, Sector;
+  cells::Value Utility, UtilityArea, Sector;
   std::string UtilityText, UtilityAreaText, CZ;
   std::vector<size_t> runs;  // positions in BatchPlan::runs, in table order
 };

@@ -16,27 +16,26 @@ namespace corvatel {
 namespace {
 
 using host::Block;
-using host::CellValue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 std::vector<std::string> Headers() { return testing::BatchHeaders(); }
 
-std::vector<CellValue> Row(const std::vector<std::string>& headers, CellValue run_id,
+std::vector<cells::Value> Row(const std::vector<std::string>& headers, cells::Value run_id,
                            const std::string& load,
-                           const std::map<std::string, CellValue>& changes = {}) {
+                           const std::map<std::string, cells::Value>& changes = {}) {
   return testing::BatchRow(headers, std::move(run_id), load, changes);
 }
 
-Block Table(const std::vector<std::vector<CellValue>>& rows,
+Block Table(const std::vector<std::vector<cells::Value>>& rows,
             const std::vector<std::string>& headers = Headers()) {
   return testing::BatchBlock(rows, headers);
 }
 
 TEST(BatchTableTest, AllEmptyRowsAreDroppedWhereverTheyStand) {
   std::vector<std::string> headers = Headers();
-  std::vector<CellValue> empty(headers.size());
-  std::vector<CellValue> only_a_note(headers.size());
+  std::vector<cells::Value> empty(headers.size());
+  std::vector<cells::Value> only_a_note(headers.size());
   only_a_note[109] = "note";  // one cell in column DF makes a row a run
   BatchTable table(
       Table({empty, Row(headers, 1, "X"), empty, empty, Row(headers, 2, "X"), only_a_note, empty}));
@@ -47,13 +46,13 @@ TEST(BatchTableTest, AllEmptyRowsAreDroppedWhereverTheyStand) {
 
   // Headers alone, or the header of a single column, give no run and need no column.
   EXPECT_TRUE(PlanBatch(BatchTable(Table({empty}))).runs.empty());
-  EXPECT_TRUE(PlanBatch(BatchTable({{CellValue("RunID")}})).cases.empty());
+  EXPECT_TRUE(PlanBatch(BatchTable({{cells::Value("RunID")}})).cases.empty());
   EXPECT_TRUE(PlanBatch(BatchTable({})).cases.empty());
 }
 
 TEST(BatchTableTest, CasesInOrderOfFirstAppearanceWithTheirRunsInTableOrder) {
   std::vector<std::string> headers = Headers();
-  std::map<std::string, CellValue> other = {{"Utility", "SCE"},
+  std::map<std::string, cells::Value> other = {{"Utility", "SCE"},
                                             {"IOU Baseline Territory / Climate Zone", "Zone 9 "}};
   BatchPlan plan = PlanBatch(
       BatchTable(Table({Row(headers, 1, "X"), Row(headers, 2, "Y", other), Row(headers, 3, "X")})));
@@ -63,8 +62,8 @@ TEST(BatchTableTest, CasesInOrderOfFirstAppearanceWithTheirRunsInTableOrder) {
   EXPECT_EQ(plan.cases[0].CZ, "04");
   EXPECT_EQ(plan.cases[1].LoadShapeID, "Y");
   EXPECT_THAT(plan.cases[1].runs, ElementsAre(1));
-  EXPECT_EQ(plan.cases[1].Utility, CellValue("SCE"));
-  EXPECT_EQ(plan.cases[1].UtilityArea, CellValue("Zone 9 "));  // written to C9 as it is
+  EXPECT_EQ(plan.cases[1].Utility, cells::Value("SCE"));
+  EXPECT_EQ(plan.cases[1].UtilityArea, cells::Value("Zone 9 "));  // written to C9 as it is
   EXPECT_EQ(plan.cases[1].CZ, "9");
 }
 
@@ -101,7 +100,7 @@ TEST(BatchTableTest, ColumnsAreFoundByTheirExactHeaderWhereverTheyStand) {
 
 TEST(BatchTableTest, ALoadShapeIdWithTwoCombinationsIsRefusedNamingTheRows) {
   std::vector<std::string> headers = Headers();
-  std::vector<CellValue> empty(headers.size());
+  std::vector<cells::Value> empty(headers.size());
   try {
     PlanBatch(BatchTable(Table({Row(headers, 1, "X"), empty, Row(headers, 2, "X"),
                                 Row(headers, 3, "X", {{"Sector", "Commercial"}})})));
@@ -117,7 +116,7 @@ TEST(BatchTableTest, ALoadShapeIdWithTwoCombinationsIsRefusedNamingTheRows) {
 
 TEST(BatchTableTest, RunIdIsTheWholePartAsDecimalText) {
   struct Case {
-    CellValue value;
+    cells::Value value;
     const char* RunID;
   };
   std::vector<std::string> headers = Headers();
@@ -147,16 +146,16 @@ TEST(BatchTableTest, ALifeOf20Point7Evaluates20YearsWithTheirRates) {
 
 TEST(BatchTableTest, ARunThatCannotBeEvaluatedCarriesItsReason) {
   struct Case {
-    std::map<std::string, CellValue> changes;
+    std::map<std::string, cells::Value> changes;
     std::vector<std::string> drop_headers;
     const char* problem;
   };
   const std::vector<Case> cases = {
-      {{{"RunID", CellValue()}},
+      {{{"RunID", cells::Value()}},
        {},
        "batchInputs!A2 (RunID) holds empty; expected a number or digits"},
       {{{"RunID", "Run 7"}}, {}, "batchInputs!A2 (RunID) holds the text \"Run 7\""},
-      {{{"Utility", CellValue()}}, {}, "batchInputs!C2 (Utility) is empty"},
+      {{{"Utility", cells::Value()}}, {}, "batchInputs!C2 (Utility) is empty"},
       {{{"Utility", "../x"}},
        {},
        "batchInputs!C2 (Utility): the utility \"../x\" cannot be part of a file name"},
@@ -170,7 +169,7 @@ TEST(BatchTableTest, ARunThatCannotBeEvaluatedCarriesItsReason) {
       {{{"NEM Generator Useful Life (Yrs)", "20"}},
        {},
        "(NEM Generator Useful Life (Yrs)) must hold a number; it holds the text \"20\""},
-      {{{"postRate_2", CellValue()}},
+      {{{"postRate_2", cells::Value()}},
        {},
        "(postRate_2) holds empty; expected the rate name of year 2"},
       {{{"preRate_1", 7}}, {}, "(preRate_1) holds the number 7; expected the rate name of year 1"},
@@ -180,13 +179,13 @@ TEST(BatchTableTest, ARunThatCannotBeEvaluatedCarriesItsReason) {
       {{{"Technology Type", "Solar  PV"}},
        {},
        "batchInputs!N2 (Technology Type) holds the text \"Solar  PV\"; expected exactly one of"},
-      {{{"Technology Type", CellValue()}},
+      {{{"Technology Type", cells::Value()}},
        {},
        "(Technology Type) holds empty; expected exactly one of"},
       {{{"Generation Annual Capacity Factor", "#DIV/0!"}},
        {},
        "(Generation Annual Capacity Factor) must hold a number; it holds the text \"#DIV/0!\""},
-      {{{"Technology Type", "Solar PV"}, {"Weather File Name", CellValue()}},
+      {{{"Technology Type", "Solar PV"}, {"Weather File Name", cells::Value()}},
        {},
        "(Weather File Name) is empty"},
       {{{"Technology Type", "Wind"}},
@@ -211,7 +210,7 @@ TEST(BatchTableTest, ARunThatCannotBeEvaluatedCarriesItsReason) {
 
 TEST(BatchTableTest, EachTechnologyReadsItsOwnInputs) {
   std::vector<std::string> headers = Headers();
-  std::map<std::string, CellValue> storage = {{"Technology Type", "Solar PV + Storage"},
+  std::map<std::string, cells::Value> storage = {{"Technology Type", "Solar PV + Storage"},
                                               {"Storage Energy Capacity (kWhDC)", 13.5},
                                               {"Storage Inverter Size (kWAC)", 5},
                                               {"Storage RTE (AC-AC)", 0.9},
@@ -271,16 +270,16 @@ TEST(BatchResultsTest, NumberFieldsBecomeNumbersOrEmpty) {
   std::vector<DroppedField> dropped = ConvertNumberFields(row);
   ASSERT_EQ(dropped.size(), 3u);
   EXPECT_EQ(dropped[0].field, 9u);
-  EXPECT_EQ(dropped[0].value, CellValue("#DIV/0!"));
+  EXPECT_EQ(dropped[0].value, cells::Value("#DIV/0!"));
   EXPECT_EQ(dropped[2].field, 54u);
-  EXPECT_EQ(row[0], CellValue("12"));
-  EXPECT_EQ(row[2], CellValue("#NUM!"));
-  EXPECT_EQ(row[8], CellValue("n/a"));
-  EXPECT_EQ(row[9], CellValue());
-  EXPECT_EQ(row[10], CellValue(12.5));
-  EXPECT_EQ(row[11], CellValue(-4.25));
-  EXPECT_EQ(row[13], CellValue());
-  EXPECT_EQ(row[54], CellValue());
+  EXPECT_EQ(row[0], cells::Value("12"));
+  EXPECT_EQ(row[2], cells::Value("#NUM!"));
+  EXPECT_EQ(row[8], cells::Value("n/a"));
+  EXPECT_EQ(row[9], cells::Value());
+  EXPECT_EQ(row[10], cells::Value(12.5));
+  EXPECT_EQ(row[11], cells::Value(-4.25));
+  EXPECT_EQ(row[13], cells::Value());
+  EXPECT_EQ(row[54], cells::Value());
   EXPECT_EQ(kBatchColumns[9].name, std::string("LCOE"));
   EXPECT_EQ(kBatchColumns[54].name, std::string("Capacity_Factor"));
   int harvested = 0;

@@ -4,7 +4,6 @@
 
 namespace corvatel::testing {
 
-using host::CellValue;
 
 std::vector<std::string> BatchHeaders() {
   std::vector<std::string> headers = {"RunID", "Load Shape ID", "Utility",
@@ -16,10 +15,10 @@ std::vector<std::string> BatchHeaders() {
   return headers;
 }
 
-std::vector<CellValue> BatchRow(const std::vector<std::string>& headers, CellValue run_id,
+std::vector<cells::Value> BatchRow(const std::vector<std::string>& headers, cells::Value run_id,
                                 const std::string& load,
-                                const std::map<std::string, CellValue>& changes) {
-  std::map<std::string, CellValue> values = {
+                                const std::map<std::string, cells::Value>& changes) {
+  std::map<std::string, cells::Value> values = {
       {"RunID", run_id},
       {"Load Shape ID", load},
       {"Utility", "PG&E"},
@@ -40,15 +39,15 @@ std::vector<CellValue> BatchRow(const std::vector<std::string>& headers, CellVal
     values["postRate_" + std::to_string(n)] = "POST";
   }
   for (const auto& [header, value] : changes) values[header] = value;
-  std::vector<CellValue> row;
+  std::vector<cells::Value> row;
   for (const std::string& header : headers) {
     auto it = values.find(header);
-    row.push_back(it == values.end() ? CellValue() : it->second);
+    row.push_back(it == values.end() ? cells::Value() : it->second);
   }
   return row;
 }
 
-host::Block BatchBlock(const std::vector<std::vector<CellValue>>& rows,
+host::Block BatchBlock(const std::vector<std::vector<cells::Value>>& rows,
                        const std::vector<std::string>& headers) {
   host::Block block(1);
   for (const std::string& header : headers) block[0].push_back(header);

@@ -16,12 +16,12 @@ std::vector<std::string> BatchHeaders();
 // A run of load shape `load` under `headers`: a 100 kW fuel cell at 0.9 for 2 years of PG&E,
 // "Territory X, CZ 04", "Residential", the rates "PRE" and "POST" in all 31 years, PV and
 // wind inputs filled; `changes` replace values by header.
-std::vector<host::CellValue> BatchRow(const std::vector<std::string>& headers,
-                                      host::CellValue run_id, const std::string& load,
-                                      const std::map<std::string, host::CellValue>& changes = {});
+std::vector<cells::Value> BatchRow(const std::vector<std::string>& headers,
+                                      cells::Value run_id, const std::string& load,
+                                      const std::map<std::string, cells::Value>& changes = {});
 
 // The header row, then `rows`.
-host::Block BatchBlock(const std::vector<std::vector<host::CellValue>>& rows,
+host::Block BatchBlock(const std::vector<std::vector<cells::Value>>& rows,
                        const std::vector<std::string>& headers = BatchHeaders());
 
 }  // namespace corvatel::testing

@@ -11,15 +11,15 @@
 namespace corvatel {
 namespace {
 
-using host::RangeAddress;
+using cells::RangeAddress;
 
-std::string Key(const SheetReference& reference) {
+std::string Key(const cells::SheetRange& reference) {
   return FoldedSheetName(reference.sheet) + "!" + reference.range.ToA1();
 }
 
 }  // namespace
 
-std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::string& sheet,
+std::vector<cells::SheetRange> ReferencesOf(const std::string& formula, const std::string& sheet,
                                          int row_offset, int column_offset) {
   // The engine's tokens, so that the check reads a formula exactly as the engine does. Their
   // relative coordinates are as written, so placing them from (row_offset, column_offset)
@@ -30,7 +30,7 @@ std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::
   } catch (const engine::ParseError&) {
     return {};  // no formula Excel writes; its references are not followed
   }
-  std::vector<SheetReference> references;
+  std::vector<cells::SheetRange> references;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const engine::Token& token = tokens[i];
     if (token.kind != engine::Token::Kind::kReference) continue;
@@ -50,7 +50,7 @@ FormulaGraph::FormulaGraph(std::vector<Cell> cells) : cells_(std::move(cells)) {
     by_place_[FoldedSheetName(cells_[i].sheet)][cells_[i].row].emplace_back(cells_[i].column, i);
 }
 
-std::vector<size_t> FormulaGraph::CellsIn(const SheetReference& reference) const {
+std::vector<size_t> FormulaGraph::CellsIn(const cells::SheetRange& reference) const {
   std::vector<size_t> found;
   auto sheet = by_place_.find(FoldedSheetName(reference.sheet));
   if (sheet == by_place_.end()) return found;
@@ -62,18 +62,18 @@ std::vector<size_t> FormulaGraph::CellsIn(const SheetReference& reference) const
   return found;
 }
 
-std::vector<bool> FormulaGraph::Feeding(const std::vector<SheetReference>& ranges) const {
+std::vector<bool> FormulaGraph::Feeding(const std::vector<cells::SheetRange>& ranges) const {
   std::vector<bool> marked(cells_.size(), false);
   std::set<std::string> seen;
-  std::deque<SheetReference> queue(ranges.begin(), ranges.end());
+  std::deque<cells::SheetRange> queue(ranges.begin(), ranges.end());
   while (!queue.empty()) {
-    SheetReference range = std::move(queue.front());
+    cells::SheetRange range = std::move(queue.front());
     queue.pop_front();
     if (!seen.insert(Key(range)).second) continue;
     for (size_t index : CellsIn(range)) {
       if (marked[index]) continue;
       marked[index] = true;
-      for (const SheetReference& reference : cells_[index].references) queue.push_back(reference);
+      for (const cells::SheetRange& reference : cells_[index].references) queue.push_back(reference);
     }
   }
   return marked;
@@ -84,7 +84,7 @@ std::vector<bool> FormulaGraph::FedBy(const std::vector<bool>& from) const {
   std::vector<std::vector<size_t>> dependents(cells_.size());
   std::unordered_map<std::string, std::vector<size_t>> inside;  // a range's cells, once
   for (size_t c = 0; c < cells_.size(); ++c)
-    for (const SheetReference& reference : cells_[c].references) {
+    for (const cells::SheetRange& reference : cells_[c].references) {
       auto [known, added] = inside.try_emplace(Key(reference));
       if (added) known->second = CellsIn(reference);
       for (size_t d : known->second) dependents[d].push_back(c);

@@ -12,22 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel {
-
-struct SheetReference {
-  std::string sheet;
-  host::RangeAddress range;
-  bool operator==(const SheetReference&) const = default;
-};
 
 // The references of `formula` (without "="), which stands in the sheet `sheet`; references
 // without a sheet are to it. `row_offset` and `column_offset` move its relative references, as
 // a shared formula's copy moves those of its first cell. References moved off the sheet,
 // references into other workbooks ("[1]Sheet!A1") and to deleted sheets ("#REF!A1") are left
 // out.
-std::vector<SheetReference> ReferencesOf(const std::string& formula, const std::string& sheet,
+std::vector<cells::SheetRange> ReferencesOf(const std::string& formula, const std::string& sheet,
                                          int row_offset = 0, int column_offset = 0);
 
 class FormulaGraph {
@@ -35,18 +29,18 @@ class FormulaGraph {
   struct Cell {
     std::string sheet;
     int row = 0, column = 0;
-    std::vector<SheetReference> references;
+    std::vector<cells::SheetRange> references;
   };
   explicit FormulaGraph(std::vector<Cell> cells);
 
   // For each cell, whether it lies in `ranges` or feeds a cell that does.
-  std::vector<bool> Feeding(const std::vector<SheetReference>& ranges) const;
+  std::vector<bool> Feeding(const std::vector<cells::SheetRange>& ranges) const;
   // For each cell, whether it is one of `from` or is fed by one of them.
   std::vector<bool> FedBy(const std::vector<bool>& from) const;
 
  private:
   // The cells in `range`, by index.
-  std::vector<size_t> CellsIn(const SheetReference& range) const;
+  std::vector<size_t> CellsIn(const cells::SheetRange& range) const;
 
   std::vector<Cell> cells_;
   // sheet, folded (a reference finds its sheet without regard to case) -> row -> (column, index)

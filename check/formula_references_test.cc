@@ -7,7 +7,7 @@ namespace {
 
 std::vector<std::string> Refs(const std::string& formula, int rows = 0, int columns = 0) {
   std::vector<std::string> texts;
-  for (const SheetReference& r : ReferencesOf(formula, "Here", rows, columns))
+  for (const cells::SheetRange& r : ReferencesOf(formula, "Here", rows, columns))
     texts.push_back(r.sheet + "!" + r.range.ToA1());
   return texts;
 }
@@ -55,7 +55,7 @@ TEST(FormulaReferencesTest, TheGraphFollowsFormulasAcrossSheetsBothWays) {
       {"Here", 1, 5, ReferencesOf("B1", "Here")},
   };
   FormulaGraph graph(cells);
-  EXPECT_EQ(graph.Feeding({{"Here", host::RangeAddress::Parse("B1")}}),
+  EXPECT_EQ(graph.Feeding({{"Here", cells::RangeAddress::Parse("B1")}}),
             (std::vector<bool>{true, true, true, false, false}));
   EXPECT_EQ(graph.FedBy({false, false, true, false, false}),
             (std::vector<bool>{true, true, true, false, true}));

@@ -14,7 +14,7 @@
 #include "batch/batch_results.h"
 #include "check/formula_references.h"
 #include "engine/workbook/workbook.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "io/sheet_name.h"
 #include "reports/report_workbook.h"
 #include "run/processing_time.h"
@@ -24,7 +24,7 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using host::RangeAddress;
+using cells::RangeAddress;
 
 bool Disagrees(Agreement agreement) {
   return agreement == Agreement::kOfficeError || agreement == Agreement::kDiffer ||
@@ -227,7 +227,7 @@ FormulaGraph GraphOf(const std::vector<CheckedCell>& cells) {
   return FormulaGraph(std::move(nodes));
 }
 
-bool Within(const std::vector<SheetReference>& ranges, const std::string& sheet, int row,
+bool Within(const std::vector<cells::SheetRange>& ranges, const std::string& sheet, int row,
             int column) {
   for (const auto& r : ranges)
     if (r.sheet == sheet && row >= r.range.first_row && row <= r.range.last_row &&
@@ -242,14 +242,14 @@ std::string Joined(const std::vector<std::string>& items) {
   return text;
 }
 
-std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheets) {
-  std::vector<SheetReference> reads;
+std::vector<cells::SheetRange> ProgramReadsIn(const std::vector<std::string>& sheets) {
+  std::vector<cells::SheetRange> reads;
   std::vector<ModelCell> cells = ModelCells();
   for (const ModelCell& cell : BatchHarvestCells()) cells.push_back(cell);
   for (const ModelCell& cell : cells)
     if (cell.read) reads.push_back({cell.sheet, RangeAddress::Parse(cell.cells)});
-  std::vector<SheetReference> found;
-  for (const SheetReference& read : reads)
+  std::vector<cells::SheetRange> found;
+  for (const cells::SheetRange& read : reads)
     for (const std::string& sheet : sheets)
       if (SameSheetName(sheet, read.sheet)) {
         found.push_back({sheet, read.range});
@@ -329,7 +329,7 @@ void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sh
     volatile_cells[i] = std::any_of(comparison.cells[i].functions.begin(),
                                     comparison.cells[i].functions.end(), IsVolatile);
   std::vector<bool> fed_by_volatile = graph.FedBy(volatile_cells);
-  std::vector<SheetReference> reads = ProgramReadsIn(sheets);
+  std::vector<cells::SheetRange> reads = ProgramReadsIn(sheets);
   std::vector<bool> feeding = graph.Feeding(reads);
   for (size_t i = 0; i < comparison.cells.size(); ++i) {
     CheckedCell& cell = comparison.cells[i];

@@ -57,7 +57,7 @@ struct ModelComparison {
 // The ranges the program reads (the model's table of cells, run/model_cells.h, and the batch's
 // harvest), of those on the sheets named in `sheets`, each under the name
 // `sheets` gives its sheet (the same without regard to case, as in Excel: io/sheet_name.h).
-std::vector<SheetReference> ProgramReadsIn(const std::vector<std::string>& sheets);
+std::vector<cells::SheetRange> ProgramReadsIn(const std::vector<std::string>& sheets);
 
 // The office's name of each of the file's sheets (`file` and `office` in workbook order): the
 // one of the same name without regard to case, else, the office having as many sheets, the one
@@ -83,7 +83,7 @@ void ReadFormulaCells(const XlsxWorkbook& book, ModelComparison& comparison);
 // The formula cells' graph; a shared formula's copies move the first cell's references.
 FormulaGraph GraphOf(const std::vector<CheckedCell>& cells);
 // Whether the cell lies in one of `ranges`.
-bool Within(const std::vector<SheetReference>& ranges, const std::string& sheet, int row,
+bool Within(const std::vector<cells::SheetRange>& ranges, const std::string& sheet, int row,
             int column);
 // "A, B, C".
 std::string Joined(const std::vector<std::string>& items);

@@ -9,9 +9,9 @@
 namespace corvatel {
 namespace {
 
-bool Covered(const std::vector<SheetReference>& reads, const std::string& sheet,
-             const host::RangeAddress& range) {
-  for (const SheetReference& read : reads)
+bool Covered(const std::vector<cells::SheetRange>& reads, const std::string& sheet,
+             const cells::RangeAddress& range) {
+  for (const cells::SheetRange& read : reads)
     if (read.sheet == sheet && read.range.first_row <= range.first_row &&
         range.last_row <= read.range.last_row && read.range.first_column <= range.first_column &&
         range.last_column <= read.range.last_column)
@@ -20,9 +20,9 @@ bool Covered(const std::vector<SheetReference>& reads, const std::string& sheet,
 }
 
 TEST(ModelCheckTest, EveryInputsCellASingleCaseReadsIsAmongTheProgramsReads) {
-  std::vector<SheetReference> reads = ProgramReadsIn({"Inputs", "Lookups"});
-  EXPECT_TRUE(Covered(reads, "Inputs", host::RangeAddress::Parse("C22")));
-  for (const SheetReference& read : reads)
+  std::vector<cells::SheetRange> reads = ProgramReadsIn({"Inputs", "Lookups"});
+  EXPECT_TRUE(Covered(reads, "Inputs", cells::RangeAddress::Parse("C22")));
+  for (const cells::SheetRange& read : reads)
     EXPECT_TRUE(read.sheet == "Inputs" || read.sheet == "Lookups") << read.sheet;
 
   // Each technology reads cells of its own; between them they read every cell there is.
@@ -40,7 +40,7 @@ TEST(ModelCheckTest, EveryInputsCellASingleCaseReadsIsAmongTheProgramsReads) {
     for (const std::string& call : log) {
       const std::string read = "Read Inputs!";
       ASSERT_EQ(call.rfind(read, 0), 0u) << call;
-      EXPECT_TRUE(Covered(reads, "Inputs", host::RangeAddress::Parse(call.substr(read.size()))))
+      EXPECT_TRUE(Covered(reads, "Inputs", cells::RangeAddress::Parse(call.substr(read.size()))))
           << tech << ": " << call;
     }
   }
@@ -48,8 +48,8 @@ TEST(ModelCheckTest, EveryInputsCellASingleCaseReadsIsAmongTheProgramsReads) {
 
 TEST(ModelCheckTest, SheetsAreNamedWithoutRegardToCaseAndTheOfficesNamesFollowTheFile) {
   // The program names Inputs; the file spells it its own way, and the reads take its spelling.
-  std::vector<SheetReference> reads = ProgramReadsIn({"INPUTS"});
-  EXPECT_TRUE(Covered(reads, "INPUTS", host::RangeAddress::Parse("C22")));
+  std::vector<cells::SheetRange> reads = ProgramReadsIn({"INPUTS"});
+  EXPECT_TRUE(Covered(reads, "INPUTS", cells::RangeAddress::Parse("C22")));
 
   struct Case {
     std::vector<std::string> file, office, expected;

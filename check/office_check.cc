@@ -10,7 +10,7 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using host::RangeAddress;
+using cells::RangeAddress;
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
 
@@ -103,7 +103,7 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   std::vector<std::string> sheets = book.SheetNames();
   std::vector<std::string> office_sheets = OfficeSheetNames(sheets, host::SheetNames(workbook));
   std::map<std::string, std::string> office_sheet;
-  std::vector<SheetReference> errors;
+  std::vector<cells::SheetRange> errors;
   for (size_t s = 0; s < sheets.size(); ++s) {
     office_sheet[sheets[s]] = office_sheets[s];
     for (const RangeAddress& range : host::FormulaErrorRanges(workbook, office_sheets[s]))

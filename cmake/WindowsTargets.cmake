@@ -49,7 +49,7 @@ endif()
 if(MINGW)
   set(windows_tests host_test com_convert_test timebase_test storage_test solar_position_test
     pv_sim_test progress_report_test charts_workbook_test bad_input_test workbook_archives_test
-    engine_value_test engine_formula_test engine_eval_test engine_workbook_test
+    cells_test engine_formula_test engine_eval_test engine_workbook_test
     engine_native_host_test engine_rules_test engine_excel_rules_test check_test ${CORVATEL_UNISTD_TESTS})
   find_package(ZLIB REQUIRED)  # imported where the tests that use it are defined
   add_executable(corvatel-tests)

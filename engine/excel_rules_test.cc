@@ -297,7 +297,7 @@ TEST_F(SubtotalRulesTest, RowsHiddenByHandCountFor1To11AndNeverFor101To111) {
 TEST_F(SubtotalRulesTest, RowsAFilterMayHaveHiddenLeaveOut101To111AndRefuse1To11) {
   // https://support.microsoft.com/en-us/office/subtotal-function-7b027003-f060-4ade-9040-e478765b9939
   // A filter over C1:C4 (its header in row 1) may have hidden row 2; row 6 was hidden by hand.
-  book_.SetHiddenRows(sheet_, {2, 6}, {host::RangeAddress{1, 3, 4, 3}});
+  book_.SetHiddenRows(sheet_, {2, 6}, {cells::RangeAddress{1, 3, 4, 3}});
   const Rule rules[] = {
       {"SUBTOTAL(109,C1:C6)", N(80)},
       {"SUBTOTAL(104,C1:C6)", N(40)},

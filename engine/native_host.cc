@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 // A cell's value as the office hosts give it: a boolean as 1 or 0 (the office's own number
 // for it), an error as the text the spreadsheet shows.
-host::CellValue ToCellValue(const Value& value) {
+cells::Value ToCellValue(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::kEmpty:
       return {};
@@ -30,7 +30,7 @@ host::CellValue ToCellValue(const Value& value) {
   return {};
 }
 
-Value FromCellValue(const host::CellValue& value) {
+Value FromCellValue(const cells::Value& value) {
   if (value.is_number()) return Value::Number(value.number());
   if (value.is_text()) return Value::Text(value.text());
   return Value();
@@ -42,8 +42,8 @@ class NativeSheet final : public host::Sheet {
   const std::string& name() const override { return book_.sheet_name(index_); }
 
  protected:
-  host::Block DoRead(const host::RangeAddress& range) override {
-    host::Block block(range.rows(), std::vector<host::CellValue>(range.columns()));
+  host::Block DoRead(const cells::RangeAddress& range) override {
+    host::Block block(range.rows(), std::vector<cells::Value>(range.columns()));
     Guard("Read", range, [&] {
       for (int r = 0; r < range.rows(); ++r)
         for (int c = 0; c < range.columns(); ++c)
@@ -51,7 +51,7 @@ class NativeSheet final : public host::Sheet {
     });
     return block;
   }
-  void DoWrite(const host::RangeAddress& range, const host::Block& block) override {
+  void DoWrite(const cells::RangeAddress& range, const host::Block& block) override {
     Guard("Write", range, [&] {
       for (int r = 0; r < range.rows(); ++r)
         for (int c = 0; c < range.columns(); ++c)
@@ -59,7 +59,7 @@ class NativeSheet final : public host::Sheet {
                     FromCellValue(block[r][c]));
     });
   }
-  void DoFill(const host::RangeAddress& range, const host::CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     Value filled = FromCellValue(value);
     Guard("Fill", range, [&] {
       for (int r = range.first_row; r <= range.last_row; ++r)
@@ -71,7 +71,7 @@ class NativeSheet final : public host::Sheet {
  private:
   // The engine's refusals as the host's failures, naming the operation and the range.
   template <class F>
-  void Guard(const char* operation, const host::RangeAddress& range, F&& f) {
+  void Guard(const char* operation, const cells::RangeAddress& range, F&& f) {
     try {
       f();
     } catch (const EngineError& e) {

@@ -43,14 +43,14 @@ TEST_F(NativeHostTest, WritesSetCellsAndCalculateComputesWhatDependsOnThem) {
   EXPECT_EQ(sheet.name(), "Inputs");
   book.RefreshAll();
   EXPECT_EQ(sheet.Read("A2:B2"), (host::Block{{7.0, "x"}}));
-  EXPECT_EQ(sheet.ReadCell("C2"), host::CellValue(1.0));  // TRUE, as an office reads it
+  EXPECT_EQ(sheet.ReadCell("C2"), cells::Value(1.0));  // TRUE, as an office reads it
   book.HoldCalculation();
   sheet.Write("A1", {{5.0}});
   book.Calculate();
-  EXPECT_EQ(sheet.ReadCell("A2"), host::CellValue(16.0));
-  sheet.Fill("A1:A1", host::CellValue());
+  EXPECT_EQ(sheet.ReadCell("A2"), cells::Value(16.0));
+  sheet.Fill("A1:A1", cells::Value());
   book.Calculate();
-  EXPECT_EQ(sheet.ReadCell("B1"), host::CellValue(0.0));
+  EXPECT_EQ(sheet.ReadCell("B1"), cells::Value(0.0));
   book.RestoreCalculation();
 }
 
@@ -77,8 +77,8 @@ TEST_F(NativeHostTest, SaveAsWritesTheModelWithTheEnginesValues) {
   host::Sheet& sheet = book.GetSheet("Inputs");
   sheet.Write("A1", {{5.0}});
   sheet.Write("A2", {{100.0}});            // over the formula B1+1
-  sheet.Fill("A3:B3", host::CellValue());  // over the formula A1*2 and an empty cell
-  sheet.Fill("B2:B2", host::CellValue());
+  sheet.Fill("A3:B3", cells::Value());  // over the formula A1*2 and an empty cell
+  sheet.Fill("B2:B2", cells::Value());
   sheet.Write("D3", {{"new"}});
   fs::path copy = folder_ / "out" / "copy.xlsm";
   book.SaveAs(copy.string());  // computes first
@@ -93,13 +93,13 @@ TEST_F(NativeHostTest, SaveAsWritesTheModelWithTheEnginesValues) {
   read.ReadConstants("Inputs", [&](const XlsxConstantCell& c) {
     constants.push_back(
         CellName(c.row, c.column) + " " +
-        (c.kind == XlsxConstantCell::Kind::kText ? c.text : std::to_string(c.number)));
+        (c.value.is_text() ? c.value.text() : std::to_string(c.value.number())));
   });
   // FOOBAR, which the engine lacks, keeps its formula without a result.
   EXPECT_THAT(formulas, ElementsAre("B1 =A1*3 number 15.000000", "C1 =FOOBAR(1) none 0.000000",
                                     "C2 =A1>1 boolean 1.000000"));
   EXPECT_THAT(constants, ElementsAre("A1 5.000000", "A2 100.000000", "D3 new"));
-  EXPECT_EQ(sheet.ReadCell("B1"), host::CellValue(15.0));
+  EXPECT_EQ(sheet.ReadCell("B1"), cells::Value(15.0));
 
   try {
     book.SaveAs((folder_ / "Model.xlsm" / "copy.xlsm").string());

@@ -21,16 +21,16 @@ class DecoratedApplication::DecoratedSheet : public Sheet {
   const std::string& name() const override { return inner_.name(); }
 
  protected:
-  Block DoRead(const RangeAddress& range) override {
+  Block DoRead(const cells::RangeAddress& range) override {
     Block block =
         host_.Wrap({"Read", &inner_.name(), &range}, [&] { return inner_.Read(range); });
     host_.AfterRead(inner_.name(), range, block);
     return block;
   }
-  void DoWrite(const RangeAddress& range, const Block& block) override {
+  void DoWrite(const cells::RangeAddress& range, const Block& block) override {
     host_.Wrap({"Write", &inner_.name(), &range}, [&] { inner_.Write(range, block); });
   }
-  void DoFill(const RangeAddress& range, const CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     host_.Wrap({"Fill", &inner_.name(), &range}, [&] { inner_.Fill(range, value); });
   }
 

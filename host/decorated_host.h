@@ -18,7 +18,7 @@ namespace corvatel::host {
 struct HostCall {
   const char* operation;
   const std::string* sheet = nullptr;       // the sheet's name, for sheet calls
-  const RangeAddress* range = nullptr;      // the range, for Read, Write and Fill
+  const cells::RangeAddress* range = nullptr;      // the range, for Read, Write and Fill
   const std::string* argument = nullptr;    // a workbook or sheet name, a path
   std::string Describe() const;
 };
@@ -38,7 +38,7 @@ class DecoratedApplication : public Application {
   // Exceptions of the call pass through.
   virtual void Around(const HostCall& what, const std::function<void()>& call) = 0;
   // Called with what a Read of `sheet` returned, after it returned.
-  virtual void AfterRead(const std::string& sheet, const RangeAddress& range, const Block& block) {
+  virtual void AfterRead(const std::string& sheet, const cells::RangeAddress& range, const Block& block) {
     (void)sheet, (void)range, (void)block;
   }
 

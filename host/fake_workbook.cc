@@ -10,54 +10,54 @@ std::string FileNamePart(const std::string& path) {
 
 }  // namespace
 
-void FakeSheet::Put(int row, int column, const CellValue& value) {
+void FakeSheet::Put(int row, int column, const cells::Value& value) {
   if (value.is_empty())
     cells_.erase(Key(row, column));
   else
     cells_[Key(row, column)] = value;
 }
 
-void FakeSheet::Set(std::string_view a1, const CellValue& value) {
-  RangeAddress range = RangeAddress::Parse(a1);
+void FakeSheet::Set(std::string_view a1, const cells::Value& value) {
+  cells::RangeAddress range = cells::RangeAddress::Parse(a1);
   for (int r = range.first_row; r <= range.last_row; ++r)
     for (int c = range.first_column; c <= range.last_column; ++c) Put(r, c, value);
 }
 
 void FakeSheet::SetBlock(std::string_view a1, const Block& block) {
-  RangeAddress corner = RangeAddress::Parse(a1);
+  cells::RangeAddress corner = cells::RangeAddress::Parse(a1);
   for (size_t r = 0; r < block.size(); ++r)
     for (size_t c = 0; c < block[r].size(); ++c)
       Put(corner.first_row + static_cast<int>(r), corner.first_column + static_cast<int>(c),
           block[r][c]);
 }
 
-CellValue FakeSheet::Get(int row, int column) const {
+cells::Value FakeSheet::Get(int row, int column) const {
   auto it = cells_.find(Key(row, column));
-  return it == cells_.end() ? CellValue() : it->second;
+  return it == cells_.end() ? cells::Value() : it->second;
 }
 
-CellValue FakeSheet::Get(std::string_view a1) const {
-  RangeAddress range = RangeAddress::Parse(a1);
+cells::Value FakeSheet::Get(std::string_view a1) const {
+  cells::RangeAddress range = cells::RangeAddress::Parse(a1);
   return Get(range.first_row, range.first_column);
 }
 
-Block FakeSheet::DoRead(const RangeAddress& range) {
+Block FakeSheet::DoRead(const cells::RangeAddress& range) {
   log_->push_back("Read " + name_ + "!" + range.ToA1());
-  Block block(range.rows(), std::vector<CellValue>(range.columns()));
+  Block block(range.rows(), std::vector<cells::Value>(range.columns()));
   for (int r = 0; r < range.rows(); ++r)
     for (int c = 0; c < range.columns(); ++c)
       block[r][c] = Get(range.first_row + r, range.first_column + c);
   return block;
 }
 
-void FakeSheet::DoWrite(const RangeAddress& range, const Block& block) {
+void FakeSheet::DoWrite(const cells::RangeAddress& range, const Block& block) {
   log_->push_back("Write " + name_ + "!" + range.ToA1());
   for (int r = 0; r < range.rows(); ++r)
     for (int c = 0; c < range.columns(); ++c)
       Put(range.first_row + r, range.first_column + c, block[r][c]);
 }
 
-void FakeSheet::DoFill(const RangeAddress& range, const CellValue& value) {
+void FakeSheet::DoFill(const cells::RangeAddress& range, const cells::Value& value) {
   log_->push_back("Fill " + name_ + "!" + range.ToA1());
   for (int r = range.first_row; r <= range.last_row; ++r)
     for (int c = range.first_column; c <= range.last_column; ++c) Put(r, c, value);

@@ -24,24 +24,24 @@ class FakeSheet : public Sheet {
   FakeSheet(std::string name, CallLog* log) : name_(std::move(name)), log_(log) {}
   const std::string& name() const override { return name_; }
 
-  void Set(std::string_view a1, const CellValue& value);
+  void Set(std::string_view a1, const cells::Value& value);
   // Places a block with its top-left corner at the cell `a1`.
   void SetBlock(std::string_view a1, const Block& block);
-  CellValue Get(std::string_view a1) const;
-  CellValue Get(int row, int column) const;
+  cells::Value Get(std::string_view a1) const;
+  cells::Value Get(int row, int column) const;
 
  protected:
-  Block DoRead(const RangeAddress& range) override;
-  void DoWrite(const RangeAddress& range, const Block& block) override;
-  void DoFill(const RangeAddress& range, const CellValue& value) override;
+  Block DoRead(const cells::RangeAddress& range) override;
+  void DoWrite(const cells::RangeAddress& range, const Block& block) override;
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override;
 
  private:
-  void Put(int row, int column, const CellValue& value);
-  static int64_t Key(int row, int column) { return int64_t{row} * (kMaxColumns + 1) + column; }
+  void Put(int row, int column, const cells::Value& value);
+  static int64_t Key(int row, int column) { return int64_t{row} * (cells::kMaxColumns + 1) + column; }
 
   std::string name_;
   CallLog* log_;
-  std::unordered_map<int64_t, CellValue> cells_;
+  std::unordered_map<int64_t, cells::Value> cells_;
 };
 
 class FakeWorkbook : public Workbook {

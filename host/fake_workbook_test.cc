@@ -15,17 +15,17 @@ TEST(FakeWorkbookTest, RecordsEveryCallAndKeepsTheCells) {
 
   Workbook& workbook = app.GetWorkbook("Corvatel_Model.xlsm");
   Sheet& inputs = workbook.GetSheet("Inputs");
-  EXPECT_EQ(inputs.ReadCell("C5"), CellValue("L1"));
-  inputs.Write("A1:B2", {{1.0, "x"}, {CellValue(), 4.0}});
+  EXPECT_EQ(inputs.ReadCell("C5"), cells::Value("L1"));
+  inputs.Write("A1:B2", {{1.0, "x"}, {cells::Value(), 4.0}});
   inputs.Fill("D1:D3", 0);
   workbook.RefreshAll();
 
   EXPECT_THAT(app.calls(), ElementsAre("Workbook Corvatel_Model.xlsm", "Sheet Inputs",
                                        "Read Inputs!C5", "Write Inputs!A1:B2",
                                        "Fill Inputs!D1:D3", "RefreshAll"));
-  EXPECT_EQ(model.sheet("Inputs").Get("B1"), CellValue("x"));
+  EXPECT_EQ(model.sheet("Inputs").Get("B1"), cells::Value("x"));
   EXPECT_TRUE(model.sheet("Inputs").Get("A2").is_empty());
-  EXPECT_EQ(model.sheet("Inputs").Get("D3"), CellValue(0));
+  EXPECT_EQ(model.sheet("Inputs").Get("D3"), cells::Value(0));
 }
 
 TEST(FakeWorkbookTest, MissingWorkbookOrSheetIsAHostError) {

@@ -2,16 +2,16 @@
 
 namespace corvatel::host {
 
-RangeAddress Sheet::Parse(std::string_view a1) const {
+cells::RangeAddress Sheet::Parse(std::string_view a1) const {
   try {
-    return RangeAddress::Parse(a1);
+    return cells::RangeAddress::Parse(a1);
   } catch (const std::invalid_argument& e) {
     throw HostError("sheet \"" + name() + "\": " + e.what());
   }
 }
 
-CellValue Sheet::ReadCell(std::string_view a1) {
-  RangeAddress range = Parse(a1);
+cells::Value Sheet::ReadCell(std::string_view a1) {
+  cells::RangeAddress range = Parse(a1);
   if (range.rows() != 1 || range.columns() != 1)
     throw HostError("sheet \"" + name() + "\": " + std::string(a1) + " is not a single cell");
   Block block = Read(range);
@@ -21,7 +21,7 @@ CellValue Sheet::ReadCell(std::string_view a1) {
   return block[0][0];
 }
 
-void Sheet::Write(const RangeAddress& range, const Block& block) {
+void Sheet::Write(const cells::RangeAddress& range, const Block& block) {
   bool fits = static_cast<int>(block.size()) == range.rows();
   for (const auto& row : block) fits = fits && static_cast<int>(row.size()) == range.columns();
   if (!fits) {

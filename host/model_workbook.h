@@ -4,7 +4,7 @@
 // UNO or COM types.
 //
 // Every Read, Write and Fill is one call to the host for the whole range, never cell by cell.
-// Values are CellValue (empty, number or text; an error cell reads as its shown text, see
+// Values are cells::Value (empty, number or text; an error cell reads as its shown text, see
 // cell_value.h). Every failure of the host is thrown as HostError, naming the operation, the
 // sheet and the range.
 #ifndef CORVATEL_HOST_MODEL_WORKBOOK_H_
@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "host/cell_value.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::host {
 
@@ -30,26 +30,26 @@ class Sheet {
   virtual const std::string& name() const = 0;
 
   // The range's values: one row per sheet row, each with one value per column.
-  Block Read(const RangeAddress& range) { return DoRead(range); }
+  Block Read(const cells::RangeAddress& range) { return DoRead(range); }
   Block Read(std::string_view a1) { return Read(Parse(a1)); }
-  CellValue ReadCell(std::string_view a1);
+  cells::Value ReadCell(std::string_view a1);
 
   // Fills the range row by row. REQUIRES: the block has exactly the range's shape (checked:
   // a block of another shape throws HostError and writes nothing).
-  void Write(const RangeAddress& range, const Block& block);
+  void Write(const cells::RangeAddress& range, const Block& block);
   void Write(std::string_view a1, const Block& block) { Write(Parse(a1), block); }
 
   // Writes one value into every cell of the range (for example 0 to clear a block).
-  void Fill(const RangeAddress& range, const CellValue& value) { DoFill(range, value); }
-  void Fill(std::string_view a1, const CellValue& value) { Fill(Parse(a1), value); }
+  void Fill(const cells::RangeAddress& range, const cells::Value& value) { DoFill(range, value); }
+  void Fill(std::string_view a1, const cells::Value& value) { Fill(Parse(a1), value); }
 
  protected:
-  virtual Block DoRead(const RangeAddress& range) = 0;
-  virtual void DoWrite(const RangeAddress& range, const Block& block) = 0;
-  virtual void DoFill(const RangeAddress& range, const CellValue& value) = 0;
+  virtual Block DoRead(const cells::RangeAddress& range) = 0;
+  virtual void DoWrite(const cells::RangeAddress& range, const Block& block) = 0;
+  virtual void DoFill(const cells::RangeAddress& range, const cells::Value& value) = 0;
 
  private:
-  RangeAddress Parse(std::string_view a1) const;
+  cells::RangeAddress Parse(std::string_view a1) const;
 };
 
 class Workbook {

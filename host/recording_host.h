@@ -21,14 +21,14 @@ class RecordingApplication : public TimingApplication {
 
   // "Inputs!C5" and the value read there, each cell once, in the order first read; a cell
   // read again keeps its latest value.
-  std::vector<std::pair<std::string, CellValue>> cells() const;
+  std::vector<std::pair<std::string, cells::Value>> cells() const;
 
  protected:
-  void AfterRead(const std::string& sheet, const RangeAddress& range, const Block& block) override;
+  void AfterRead(const std::string& sheet, const cells::RangeAddress& range, const Block& block) override;
 
  private:
   std::string sheet_;
-  std::vector<std::pair<std::string, CellValue>> cells_;
+  std::vector<std::pair<std::string, cells::Value>> cells_;
   std::map<std::string, size_t> at_;
 };
 

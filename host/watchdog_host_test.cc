@@ -26,7 +26,7 @@ TEST(WatchdogHostTest, PassesCallsResultsAndErrorsThrough) {
   Workbook& workbook = watched.GetWorkbook("Corvatel_Model.xlsm");
   Sheet& inputs = workbook.GetSheet("Inputs");
   EXPECT_EQ(&inputs, &workbook.GetSheet("Inputs"));
-  EXPECT_EQ(inputs.ReadCell("C5"), CellValue("L1"));
+  EXPECT_EQ(inputs.ReadCell("C5"), cells::Value("L1"));
   inputs.Fill("D1:D2", 3);
   EXPECT_EQ(workbook.FullName(), "/data/Corvatel_Model.xlsm");
   EXPECT_THROW(workbook.GetSheet("Missing"), HostError);
@@ -62,7 +62,7 @@ TEST(WatchdogHostDeathTest, ACallWithoutAnswerRunsTheHandlerAndEndsTheProcess) {
 
 TEST(HostCallTest, Describe) {
   std::string sheet = "Inputs", path = "/out/m.xlsm";
-  RangeAddress range = RangeAddress::Parse("C5:D6");
+  cells::RangeAddress range = cells::RangeAddress::Parse("C5:D6");
   EXPECT_EQ((HostCall{"Read", &sheet, &range}.Describe()), "Read Inputs!C5:D6");
   EXPECT_EQ((HostCall{"SaveAs", nullptr, nullptr, &path}.Describe()), "SaveAs /out/m.xlsm");
   EXPECT_EQ((HostCall{"RefreshAll"}.Describe()), "RefreshAll");

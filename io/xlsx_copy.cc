@@ -135,11 +135,10 @@ void CheckValues(const std::vector<XlsxSheetValues>& sheets) {
                                  CellName(row, column) + ")");
       row = cell.row;
       column = cell.column;
-      if (const double* number = std::get_if<double>(&cell.value);
-          number && !std::isfinite(*number))
+      if (cell.value.is_number() && !std::isfinite(cell.value.number()))
         throw std::runtime_error(at + ": a number that is not finite");
-      const std::string* text = std::get_if<std::string>(&cell.value);
-      if (!text) continue;
+      if (!cell.value.is_text()) continue;
+      const std::string* text = &cell.value.text();
       if (size_t bad = FindInvalidUtf8(*text); bad != std::string::npos)
         throw std::runtime_error(at + ": " + NotUtf8("the text", *text, bad));
       size_t bad = 0;
@@ -289,12 +288,6 @@ void CopyEntries(zip_t* source, zip_t* copy, const std::map<std::string, std::st
 }
 
 }  // namespace
-
-std::string_view XlsxErrorText(XlsxError error) {
-  static constexpr std::array<std::string_view, 7> kTexts = {
-      "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
-  return kTexts[static_cast<size_t>(error)];
-}
 
 void WriteXlsxCopy(const fs::path& source, const fs::path& destination,
                    const std::vector<XlsxSheetValues>& sheets) {

@@ -21,27 +21,17 @@
 #ifndef CORVATEL_IO_XLSX_COPY_H_
 #define CORVATEL_IO_XLSX_COPY_H_
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
+
+#include "cells/value.h"
 
 namespace corvatel {
 
-// Excel's seven error values.
-enum class XlsxError : std::uint8_t { kNull, kDiv0, kValue, kRef, kName, kNum, kNA };
-
-// "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A".
-std::string_view XlsxErrorText(XlsxError error);
-
-// Empty, a number (finite), a text (UTF-8), a boolean or an error.
-using XlsxValue = std::variant<std::monostate, double, std::string, bool, XlsxError>;
-
 struct XlsxValueCell {
   int row = 0, column = 0;  // 1-based
-  XlsxValue value;
+  cells::Value value;       // a number finite, a text UTF-8
   // The file's formula in this cell, if it has one, gave way to this constant, as writing a
   // value over a formula cell in a spreadsheet replaces the formula: the copy leaves it out.
   // Otherwise a formula of the file is kept and `value` is its result.

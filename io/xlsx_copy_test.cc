@@ -100,17 +100,19 @@ std::string Shortest(double number) {
   return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
 }
 
-XlsxValue FromText(XlsxConstantCell::Kind kind, double number, const std::string& text) {
+cells::Value FromText(XlsxFormulaCell::Saved kind, double number, const std::string& text) {
   switch (kind) {
-    case XlsxConstantCell::Kind::kNumber:
+    case XlsxFormulaCell::Saved::kNone:
+      break;
+    case XlsxFormulaCell::Saved::kNumber:
       return number;
-    case XlsxConstantCell::Kind::kText:
+    case XlsxFormulaCell::Saved::kText:
       return text;
-    case XlsxConstantCell::Kind::kBoolean:
-      return number != 0;
-    case XlsxConstantCell::Kind::kError:
-      for (int e = 0; e < 7; ++e)
-        if (XlsxErrorText(static_cast<XlsxError>(e)) == text) return static_cast<XlsxError>(e);
+    case XlsxFormulaCell::Saved::kBoolean:
+      return cells::Value::Boolean(number != 0);
+    case XlsxFormulaCell::Saved::kError:
+      for (int e = 1; e <= 7; ++e)
+        if (cells::ErrorText(static_cast<cells::Error>(e)) == text) return static_cast<cells::Error>(e);
   }
   return {};
 }
@@ -121,15 +123,14 @@ std::vector<XlsxSheetValues> SavedValues(const fs::path& file) {
   XlsxWorkbook book(file);
   std::vector<XlsxSheetValues> sheets;
   for (const std::string& name : book.SheetNames()) {
-    std::map<std::pair<int, int>, XlsxValue> cells;
+    std::map<std::pair<int, int>, cells::Value> cells;
     book.ReadConstants(name, [&](const XlsxConstantCell& c) {
-      cells[{c.row, c.column}] = FromText(c.kind, c.number, c.text);
+      cells[{c.row, c.column}] = c.value;
     });
     book.ReadFormulas(name, [&](const XlsxFormulaCell& f) {
       using Saved = XlsxFormulaCell::Saved;
       if (f.saved != Saved::kNone)
-        cells[{f.row, f.column}] = FromText(
-            static_cast<XlsxConstantCell::Kind>(static_cast<int>(f.saved) - 1), f.number, f.text);
+        cells[{f.row, f.column}] = FromText(f.saved, f.number, f.text);
     });
     XlsxSheetValues& sheet = sheets.emplace_back();
     sheet.sheet = name;
@@ -173,7 +174,12 @@ std::map<int, std::string> ReadBack(const fs::path& file) {
   std::map<int, std::string> rows;
   XlsxWorkbook book(file);
   book.ReadConstants("Data", [&](const XlsxConstantCell& c) {
-    rows[c.row] = describe(static_cast<int>(c.kind), c.number, c.text);
+    const cells::Value& v = c.value;
+    rows[c.row] = describe(static_cast<int>(v.kind()) - 1,
+                           v.is_number() ? v.number() : v.is_boolean() && v.boolean() ? 1 : 0,
+                           v.is_text()    ? v.text()
+                           : v.is_error() ? std::string(cells::ErrorText(v.error()))
+                                          : "");
   });
   book.ReadFormulas("Data", [&](const XlsxFormulaCell& f) {
     std::string saved = f.saved == XlsxFormulaCell::Saved::kNone
@@ -189,7 +195,7 @@ TEST_F(XlsxCopyTest, EveryKindOfValueIsWrittenAsExcelWritesItAndReadsBack) {
   struct Case {
     const char* what;
     std::string file_cell;  // in column A of the case's row
-    XlsxValue value;
+    cells::Value value;
     bool replaces_formula;
     std::string copy_cell;
     std::string read_back;
@@ -213,13 +219,13 @@ TEST_F(XlsxCopyTest, EveryKindOfValueIsWrittenAsExcelWritesItAndReadsBack) {
       {"a formula's text", "<c r=\"A7\"><f>\"x\"&amp;B1</f><v>0</v></c>", std::string("yes"), false,
        "<c r=\"A7\" t=\"str\"><f>\"x\"&amp;B1</f><v>yes</v></c>",
        "formula \"x\"&B1 saved text \"yes\""},
-      {"a boolean constant", "<c r=\"A8\"><v>1</v></c>", true, false,
+      {"a boolean constant", "<c r=\"A8\"><v>1</v></c>", cells::Value::Boolean(true), false,
        "<c r=\"A8\" t=\"b\"><v>1</v></c>", "boolean 1"},
-      {"a formula's boolean", "<c r=\"A9\" t=\"n\"><f>1=2</f><v>0</v></c>", false, false,
+      {"a formula's boolean", "<c r=\"A9\" t=\"n\"><f>1=2</f><v>0</v></c>", cells::Value::Boolean(false), false,
        "<c r=\"A9\" t=\"b\"><f>1=2</f><v>0</v></c>", "formula 1=2 saved boolean 0"},
-      {"an error constant", "<c r=\"A10\"><v>3</v></c>", XlsxError::kDiv0, false,
+      {"an error constant", "<c r=\"A10\"><v>3</v></c>", cells::Error::kDiv0, false,
        "<c r=\"A10\" t=\"e\"><v>#DIV/0!</v></c>", "error #DIV/0!"},
-      {"a formula's error", "<c r=\"A11\" t=\"str\"><f>NA()</f><v>x</v></c>", XlsxError::kNA, false,
+      {"a formula's error", "<c r=\"A11\" t=\"str\"><f>NA()</f><v>x</v></c>", cells::Error::kNA, false,
        "<c r=\"A11\" t=\"e\"><f>NA()</f><v>#N/A</v></c>", "formula NA() saved error #N/A"},
       {"a constant emptied keeps its style",
        "<c r=\"A12\" s=\"3\" t=\"s\"><v>0</v></c>",
@@ -323,10 +329,10 @@ TEST_F(XlsxCopyTest, NewCellsAndRowsGoInOrderAndWidenTheDimension) {
                                {2, 3, std::string("c")},
                                {2, 4, 4.0},
                                {3, 1, {}},
-                               {3, 2, true},
+                               {3, 2, cells::Value::Boolean(true)},
                                {4, 3, 3.0},
                                {5, 3, 5.0},
-                               {5, 4, XlsxError::kNA},
+                               {5, 4, cells::Error::kNA},
                                {7, 6, std::string("end")}});
   EXPECT_EQ(Content(copy, "xl/worksheets/sheet1.xml"),
             SheetXml("<dimension ref=\"A1:F7\"/><cols><col min=\"4\" max=\"4\" width=\"9\" "
@@ -371,15 +377,15 @@ TEST_F(XlsxCopyTest, CellsAreFoundWhateverTheirPrefixesQuotesAndExtensions) {
   std::vector<XlsxValueCell> same = {{1, 1, std::string("x")},
                                      {1, 2, std::string("rich text")},
                                      {1, 3, std::string("a>b")},
-                                     {2, 1, XlsxError::kRef},
-                                     {2, 2, true}};
+                                     {2, 1, cells::Error::kRef},
+                                     {2, 2, cells::Value::Boolean(true)}};
   EXPECT_EQ(Content(Copy(parts, same), "xl/worksheets/sheet1.xml"), sheet);
 
   std::vector<XlsxValueCell> changed = {{1, 1, std::string("x")},
                                         {1, 2, std::string("new")},
                                         {1, 3, 2.0},
-                                        {2, 1, XlsxError::kRef},
-                                        {2, 2, true},
+                                        {2, 1, cells::Error::kRef},
+                                        {2, 2, cells::Value::Boolean(true)},
                                         {3, 1, 9.0}};
   std::string expected = sheet;
   Replace(expected,

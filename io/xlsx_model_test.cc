@@ -86,12 +86,13 @@ class XlsxModelTest : public ::testing::Test {
     std::vector<std::string> seen;
     try {
       XlsxWorkbook(Write(parts)).ReadConstants("Data", [&](const XlsxConstantCell& cell) {
-        const char* kinds[] = {"number", "text", "boolean", "error"};
-        std::string value = cell.kind == XlsxConstantCell::Kind::kNumber ||
-                                    cell.kind == XlsxConstantCell::Kind::kBoolean
-                                ? Number(cell.number)
-                                : "\"" + cell.text + "\"";
-        seen.push_back(CellName(cell.row, cell.column) + " " + kinds[static_cast<int>(cell.kind)] +
+        const char* kinds[] = {"empty", "number", "text", "boolean", "error"};
+        const cells::Value& v = cell.value;
+        std::string value = v.is_number()    ? Number(v.number())
+                            : v.is_boolean() ? Number(v.boolean() ? 1 : 0)
+                            : v.is_error()   ? "\"" + std::string(cells::ErrorText(v.error())) + "\""
+                                             : "\"" + v.text() + "\"";
+        seen.push_back(CellName(cell.row, cell.column) + " " + kinds[static_cast<int>(v.kind())] +
                        " " + value);
       });
     } catch (const FileFormatError& e) {
@@ -107,8 +108,8 @@ class XlsxModelTest : public ::testing::Test {
     try {
       XlsxWorkbook(Write(parts)).ReadFormulas("Data", [&](const XlsxFormulaCell& cell) {
         std::string array;
-        if (!cell.array_range.empty())
-          array = " [" + RangeName(cell.array_range) + (cell.dynamic_array ? " dynamic]" : "]");
+        if (cell.array_range)
+          array = " [" + RangeName(*cell.array_range) + (cell.dynamic_array ? " dynamic]" : "]");
         seen.push_back(CellName(cell.row, cell.column) + " =" + cell.formula +
                        (cell.shared_from.empty() ? "" : " from " + cell.shared_from) + array);
       });
@@ -354,7 +355,7 @@ TEST_F(XlsxModelTest, HiddenRowsAndTheAutofilterOfASheet) {
       "<customSheetViews/>")));
   XlsxHiddenRows data = workbook.HiddenRows("Data");
   EXPECT_THAT(data.rows, ElementsAre(2, 7));
-  EXPECT_THAT(data.filters, ElementsAre(XlsxRange{1, 1, 9, 3}));
+  EXPECT_THAT(data.filters, ElementsAre(cells::RangeAddress{1, 1, 9, 3}));
   XlsxHiddenRows inputs = workbook.HiddenRows("inputs");
   EXPECT_TRUE(inputs.rows.empty());
   EXPECT_TRUE(inputs.filters.empty());
@@ -368,7 +369,7 @@ TEST_F(XlsxModelTest, HiddenRowsAndTheAutofilterOfASheet) {
   // An autofilter without a range filters the whole sheet.
   EXPECT_THAT(
       XlsxWorkbook(Write(TwoSheets("<sheetData/><autoFilter/>"))).HiddenRows("Data").filters,
-      ElementsAre(XlsxRange{1, 1, 1048576, 16384}));
+      ElementsAre(cells::RangeAddress{1, 1, 1048576, 16384}));
 
   for (const auto& [rows, message] : std::vector<std::pair<std::string, std::string>>{
            {"<row r=\"4\" hidden=\"2\"/>", "sheet \"Data\", row 4: hidden=\"2\" is not a boolean"},
@@ -414,12 +415,12 @@ TEST_F(XlsxModelTest, TablesAreFoundThroughTheSheetsRelationships) {
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables[0].name, "Table1");
   EXPECT_EQ(tables[0].display_name, "Tariffs");
-  EXPECT_EQ(tables[0].range, (XlsxRange{1, 1, 5, 3}));
+  EXPECT_EQ(tables[0].range, (cells::RangeAddress{1, 1, 5, 3}));
   EXPECT_THAT(tables[0].columns, ElementsAre("Month", "kWh", "Rate & tier"));
   EXPECT_EQ(tables[0].header_rows, 1);
   EXPECT_EQ(tables[0].totals_rows, 1);
-  EXPECT_EQ(tables[0].autofilter, (XlsxRange{1, 1, 4, 3}));
-  EXPECT_EQ(tables[1].range, (XlsxRange{2, 5, 2, 7}));
+  EXPECT_EQ(tables[0].autofilter, (cells::RangeAddress{1, 1, 4, 3}));
+  EXPECT_EQ(tables[1].range, (cells::RangeAddress{2, 5, 2, 7}));
   EXPECT_EQ(tables[1].header_rows, 0);
   EXPECT_EQ(tables[1].totals_rows, 0);
   EXPECT_TRUE(workbook.Tables("Inputs").empty());
@@ -429,7 +430,7 @@ TEST_F(XlsxModelTest, TablesAreFoundThroughTheSheetsRelationships) {
   sheet.replace(sheet.find("<sheetData/>"), 12,
                 "<sheetData><row r=\"3\" hidden=\"1\"/></sheetData>");
   EXPECT_THAT(XlsxWorkbook(Write(parts)).HiddenRows("Data").filters,
-              ElementsAre(XlsxRange{1, 1, 4, 3}, XlsxRange{1, 1, 4, 3}));
+              ElementsAre(cells::RangeAddress{1, 1, 4, 3}, cells::RangeAddress{1, 1, 4, 3}));
 
   struct Case {
     std::string table;  // "" for a part that is missing

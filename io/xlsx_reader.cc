@@ -283,7 +283,7 @@ XlsxHiddenRows XlsxWorkbook::HiddenRows(const std::string& name) const {
   XlsxHiddenRows hidden = ReadHiddenRows(impl_->Part(name));
   if (hidden.rows.empty()) return hidden;
   for (const XlsxTable& table : Tables(name))
-    if (!table.autofilter.empty()) hidden.filters.push_back(table.autofilter);
+    if (table.autofilter) hidden.filters.push_back(*table.autofilter);
   return hidden;
 }
 

@@ -23,23 +23,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cells/range_address.h"
+#include "cells/value.h"
 #include "io/zip_archive.h"
 
 namespace corvatel {
-
-// A rectangle of cells, 1-based and inclusive; all zero when empty.
-struct XlsxRange {
-  int first_row = 0, first_column = 0, last_row = 0, last_column = 0;
-
-  bool empty() const { return first_row == 0; }
-  bool Contains(int row, int column) const {
-    return row >= first_row && row <= last_row && column >= first_column && column <= last_column;
-  }
-  bool operator==(const XlsxRange&) const = default;
-};
 
 struct XlsxCell {
   enum class Kind { kEmpty, kNumber, kText, kDateTime };
@@ -56,13 +48,11 @@ struct XlsxCell {
 };
 
 // A cell that holds a constant, as the file stores it: a date is its serial number, a boolean
-// is not a number, an empty string is an empty text (not an empty cell).
+// is not a number, an empty string is an empty text (not an empty cell), an error is one of
+// Excel's seven (the error value "#GETTING_DATA", which is none of them, is its text).
 struct XlsxConstantCell {
   int row = 0, column = 0;  // 1-based
-  enum class Kind { kNumber, kText, kBoolean, kError };
-  Kind kind = Kind::kNumber;
-  double number = 0;  // kNumber; kBoolean: 1 or 0
-  std::string text;   // kText; kError: the error as Excel shows it ("#N/A")
+  cells::Value value;       // never empty
 };
 
 // A formula cell as the file stores it: the formula and the result the writing application
@@ -79,7 +69,7 @@ struct XlsxFormulaCell {
   // for an ordinary formula. `dynamic_array`: Excel spills it (a formula entered since
   // dynamic arrays, its range the size of its last result), rather than a legacy
   // Ctrl+Shift+Enter array of a fixed range.
-  XlsxRange array_range;
+  std::optional<cells::RangeAddress> array_range;
   bool dynamic_array = false;
   enum class Saved { kNone, kNumber, kText, kBoolean, kError };
   Saved saved = Saved::kNone;  // kNone: saved without a result
@@ -121,16 +111,16 @@ struct XlsxHiddenRows {
   std::vector<int> rows;  // 1-based, ascending
   // The sheet's own autofilter (the whole sheet when it names no range), then those of its
   // tables; the tables' are read only when rows are hidden.
-  std::vector<XlsxRange> filters;
+  std::vector<cells::RangeAddress> filters;
 };
 
 // A table (ListObject) of a sheet.
 struct XlsxTable {
   std::string name, display_name;    // formulas name a table by its display name
-  XlsxRange range;                   // header and totals rows included
+  cells::RangeAddress range;                   // header and totals rows included
   std::vector<std::string> columns;  // their names as stored, left to right
   int header_rows = 1, totals_rows = 0;
-  XlsxRange autofilter;  // the range the table's filter applies to; empty without one
+  std::optional<cells::RangeAddress> autofilter;  // the range the table's filter applies to
 };
 
 // Another workbook the model's formulas refer to: "[1]Sheet1!A1" refers to the first.

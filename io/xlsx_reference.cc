@@ -9,14 +9,13 @@ std::string CellName(int row, int column) {
   return letters + std::to_string(row);
 }
 
-std::string RangeName(const XlsxRange& range) {
-  if (range.empty()) return "";
+std::string RangeName(const cells::RangeAddress& range) {
   std::string first = CellName(range.first_row, range.first_column);
   if (range.first_row == range.last_row && range.first_column == range.last_column) return first;
   return first + ":" + CellName(range.last_row, range.last_column);
 }
 
-std::optional<XlsxRange> ParseCellName(std::string_view text) {
+std::optional<cells::RangeAddress> ParseCellName(std::string_view text) {
   size_t at = 0;
   int column = 0, row = 0;
   for (; at < text.size(); ++at) {
@@ -32,17 +31,17 @@ std::optional<XlsxRange> ParseCellName(std::string_view text) {
     row = row * 10 + (text[at] - '0');
     if (row > kXlsxMaxRow) return std::nullopt;
   }
-  return XlsxRange{row, column, row, column};
+  return cells::RangeAddress{row, column, row, column};
 }
 
-std::optional<XlsxRange> ParseRangeName(std::string_view text) {
+std::optional<cells::RangeAddress> ParseRangeName(std::string_view text) {
   size_t colon = text.find(':');
-  std::optional<XlsxRange> first = ParseCellName(text.substr(0, colon));
+  std::optional<cells::RangeAddress> first = ParseCellName(text.substr(0, colon));
   if (!first || colon == std::string_view::npos) return first;
-  std::optional<XlsxRange> last = ParseCellName(text.substr(colon + 1));
+  std::optional<cells::RangeAddress> last = ParseCellName(text.substr(colon + 1));
   if (!last || last->first_row < first->first_row || last->first_column < first->first_column)
     return std::nullopt;
-  return XlsxRange{first->first_row, first->first_column, last->first_row, last->first_column};
+  return cells::RangeAddress{first->first_row, first->first_column, last->first_row, last->first_column};
 }
 
 }  // namespace corvatel

@@ -18,15 +18,15 @@ constexpr int kXlsxMaxColumn = 16384;
 // "AB12" for row 12, column 28.
 std::string CellName(int row, int column);
 
-// "A1:C3"; one cell's range as that cell, "B2"; "" when empty.
-std::string RangeName(const XlsxRange& range);
+// "A1:C3"; one cell's range as that cell, "B2".
+std::string RangeName(const cells::RangeAddress& range);
 
 // The cell "AB12" names, in either case; nullopt unless the whole text is a cell of the grid.
-std::optional<XlsxRange> ParseCellName(std::string_view text);
+std::optional<cells::RangeAddress> ParseCellName(std::string_view text);
 
 // The range "A1:C3" or the one cell "B2" names, its first cell the top left one; nullopt
 // otherwise (reversed corners included).
-std::optional<XlsxRange> ParseRangeName(std::string_view text);
+std::optional<cells::RangeAddress> ParseRangeName(std::string_view text);
 
 }  // namespace corvatel
 

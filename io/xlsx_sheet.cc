@@ -137,7 +137,7 @@ class SheetHandler : public XmlHandler {
       column_ = 0;
       cells_.clear();
       row_has_value_ = false;
-      if (constants_) std::erase_if(filled_, [&](const XlsxRange& r) { return r.last_row < row_; });
+      if (constants_) std::erase_if(filled_, [&](const cells::RangeAddress& r) { return r.last_row < row_; });
     } else if (name == "c") {
       auto r = attributes.Get("r");
       if (strict_) {
@@ -277,7 +277,7 @@ class SheetHandler : public XmlHandler {
     if (row_ == 0) Fail(r ? ShowText(*r) : "?", "the cell lies outside any row");
     int column = column_ + 1;
     if (r) {
-      std::optional<XlsxRange> cell = ParseCellName(*r);
+      std::optional<cells::RangeAddress> cell = ParseCellName(*r);
       if (!cell) Fail(ShowText(*r), "the cell reference is not valid");
       if (cell->first_row != row_)
         Fail(ShowText(*r), "the cell lies in row " + std::to_string(row_) + " of the file");
@@ -303,7 +303,7 @@ class SheetHandler : public XmlHandler {
         Fail(cell, "the shared formula's index si=\"" + ShowText(si.value_or("")) +
                        "\" is not a whole number");
     } else if (t == "array" || t == "dataTable") {
-      std::optional<XlsxRange> range = ParseRangeName(ref.value_or(""));
+      std::optional<cells::RangeAddress> range = ParseRangeName(ref.value_or(""));
       if (t == "dataTable" && !ref) return;
       bool from_cell = range && range->first_row == cell_row_ && range->first_column == column_;
       if (!range || (t == "array" && !from_cell))
@@ -407,34 +407,31 @@ class SheetHandler : public XmlHandler {
 
   void EmitConstant() {
     if (!has_value_) return;
-    for (const XlsxRange& range : filled_)
+    for (const cells::RangeAddress& range : filled_)
       if (range.Contains(cell_row_, column_)) return;  // an array formula's result
     XlsxConstantCell& cell = constant_;
     cell.row = cell_row_;
     cell.column = column_;
-    cell.number = 0;
-    cell.text.clear();
     if (error_) {
       if (!IsErrorValue(text_))
         Fail(CellName(cell_row_, column_),
              "\"" + ShowText(text_) + "\" is not one of Excel's error values");
-      cell.kind = XlsxConstantCell::Kind::kError;
-      cell.text = text_;
+      if (std::optional<cells::Error> error = cells::ErrorFromText(text_))
+        cell.value = *error;
+      else
+        cell.value = text_;
     } else if (type_ == Type::kBoolean) {
       if (text_ != "0" && text_ != "1" && text_ != "true" && text_ != "false")
         Fail(CellName(cell_row_, column_),
              "\"" + ShowText(text_) + "\" is not a boolean: expected 1 or 0");
-      cell.kind = XlsxConstantCell::Kind::kBoolean;
-      cell.number = text_ == "1" || text_ == "true" ? 1 : 0;
+      cell.value = cells::Value::Boolean(text_ == "1" || text_ == "true");
     } else if (type_ == Type::kShared) {
       const std::string* text = SharedString();
       if (!text) return;
-      cell.kind = XlsxConstantCell::Kind::kText;
-      cell.text = *text;
+      cell.value = *text;
     } else if (type_ == Type::kText) {
       if (FindInvalidUtf8(text_) != std::string_view::npos) FailNotUtf8(text_);
-      cell.kind = XlsxConstantCell::Kind::kText;
-      cell.text = text_;
+      cell.value = text_;
     } else if (type_ == Type::kIsoDate) {
       date::local_seconds when;
       double serial = -1;
@@ -444,12 +441,10 @@ class SheetHandler : public XmlHandler {
              "\"" + ShowText(text_) +
                  "\" is not a date of the workbook's date system: expected yyyy-mm-dd, "
                  "optionally with a time Thh:mm:ss, of a day and a time of day that exist");
-      cell.kind = XlsxConstantCell::Kind::kNumber;
-      cell.number = serial;
+      cell.value = serial;
     } else {
       if (text_.empty()) return;
-      cell.kind = XlsxConstantCell::Kind::kNumber;
-      cell.number = Number();
+      cell.value = Number();
     }
     (*constants_)(cell);
   }
@@ -509,11 +504,11 @@ class SheetHandler : public XmlHandler {
   std::string formula_;
   bool has_formula_ = false, in_formula_ = false, error_ = false;
   int shared_index_ = -1;
-  XlsxRange array_range_;
+  std::optional<cells::RangeAddress> array_range_;
   std::string metadata_;  // the cell's cm attribute
   std::vector<bool> blocks_;
   bool blocks_loaded_ = false;
-  std::vector<XlsxRange> filled_;  // array formulas' ranges that reach this row or beyond
+  std::vector<cells::RangeAddress> filled_;  // array formulas' ranges that reach this row or beyond
   XlsxConstantCell constant_;
 
   int row_ = 0, column_ = 0, cell_row_ = 0, emitted_through_ = 0, style_ = 0;
@@ -534,8 +529,8 @@ class RowsHandler : public XmlHandler {
     ++depth_;
     if (name == "autoFilter" && depth_ == 2) {
       auto ref = attributes.Get("ref");
-      std::optional<XlsxRange> range =
-          ref ? ParseRangeName(*ref) : XlsxRange{1, 1, kXlsxMaxRow, kXlsxMaxColumn};
+      std::optional<cells::RangeAddress> range =
+          ref ? ParseRangeName(*ref) : cells::RangeAddress{1, 1, kXlsxMaxRow, kXlsxMaxColumn};
       if (!range)
         throw FileFormatError(where_ + ": the autofilter's range ref=\"" + ShowText(*ref) +
                               "\" is not a range");

@@ -47,13 +47,13 @@ void AppendCellText(std::string& out, std::string_view text) {
 }
 
 // The t attribute a value takes: "" for a number and for nothing.
-std::string_view TypeOf(const XlsxValue& value, bool formula_result) {
-  switch (value.index()) {
-    case 2:
+std::string_view TypeOf(const cells::Value& value, bool formula_result) {
+  switch (value.kind()) {
+    case cells::Value::Kind::kText:
       return formula_result ? "str" : "inlineStr";
-    case 3:
+    case cells::Value::Kind::kBoolean:
       return "b";
-    case 4:
+    case cells::Value::Kind::kError:
       return "e";
     default:
       return "";
@@ -176,12 +176,12 @@ class SheetCopier {
 
   bool HasValuesBefore(int row) const {
     for (size_t k = next_; k < cells_.size() && cells_[k].row < row; ++k)
-      if (cells_[k].value.index() != 0) return true;
+      if (!cells_[k].value.is_empty()) return true;
     return false;
   }
   bool HasValuesInRow(int row) const {
     for (size_t k = next_; k < cells_.size() && cells_[k].row == row; ++k)
-      if (cells_[k].value.index() != 0) return true;
+      if (!cells_[k].value.is_empty()) return true;
     return false;
   }
 
@@ -222,7 +222,7 @@ class SheetCopier {
     if (const XmlAttributeSpan* s = tag.Find("s");
         s && custom && (custom->value == "1" || custom->value == "true"))
       row_style_ = std::max(WholeNumber(s->value), 0);
-    std::erase_if(arrays_, [&](const XlsxRange& range) { return range.last_row < row; });
+    std::erase_if(arrays_, [&](const cells::RangeAddress& range) { return range.last_row < row; });
     WidenSpans(tag);
     if (tag.kind == Kind::kEmpty) {
       if (!HasValuesInRow(row)) {
@@ -261,7 +261,7 @@ class SheetCopier {
     if (!spans) return;
     int first = INT_MAX, last = 0;
     for (size_t k = next_; k < cells_.size() && cells_[k].row == row_; ++k) {
-      if (cells_[k].value.index() == 0) continue;
+      if (cells_[k].value.is_empty()) continue;
       first = std::min(first, cells_[k].column);
       last = std::max(last, cells_[k].column);
     }
@@ -280,7 +280,7 @@ class SheetCopier {
     for (; next_ < cells_.size() && cells_[next_].row == row_ && cells_[next_].column < column;
          ++next_) {
       const XlsxValueCell& cell = cells_[next_];
-      if (cell.value.index() == 0) continue;
+      if (cell.value.is_empty()) continue;
       Keep(at);
       changed_ = true;
       bool in_array = InArray(cell.row, cell.column);
@@ -296,10 +296,10 @@ class SheetCopier {
       out_ += '>';
       AppendValue(cell.value, in_array, prefix_);
       Close(prefix_, "c");
-      if (added_.empty()) added_ = {cell.row, cell.column, cell.row, cell.column};
-      added_.first_column = std::min(added_.first_column, cell.column);
-      added_.last_row = std::max(added_.last_row, cell.row);
-      added_.last_column = std::max(added_.last_column, cell.column);
+      if (!added_) added_ = cells::RangeAddress{cell.row, cell.column, cell.row, cell.column};
+      added_->first_column = std::min(added_->first_column, cell.column);
+      added_->last_row = std::max(added_->last_row, cell.row);
+      added_->last_column = std::max(added_->last_column, cell.column);
     }
   }
 
@@ -313,7 +313,7 @@ class SheetCopier {
   }
 
   bool InArray(int row, int column) const {
-    for (const XlsxRange& range : arrays_)
+    for (const cells::RangeAddress& range : arrays_)
       if (range.Contains(row, column) && !(range.first_row == row && range.first_column == column))
         return true;
     return false;
@@ -338,18 +338,18 @@ class SheetCopier {
     out_ += '"';
   }
 
-  void AppendValue(const XlsxValue& value, bool formula_result, std::string_view prefix) {
-    switch (value.index()) {
-      case 1: {
+  void AppendValue(const cells::Value& value, bool formula_result, std::string_view prefix) {
+    switch (value.kind()) {
+      case cells::Value::Kind::kNumber: {
         char text[32];
-        auto result = std::to_chars(text, text + sizeof text, std::get<double>(value));
+        auto result = std::to_chars(text, text + sizeof text, value.number());
         Open(prefix, "v");
         out_.append(text, result.ptr);
         Close(prefix, "v");
         break;
       }
-      case 2: {
-        const std::string& text = std::get<std::string>(value);
+      case cells::Value::Kind::kText: {
+        const std::string& text = value.text();
         if (formula_result) {
           Open(prefix, "v");
           AppendCellText(out_, text);
@@ -364,15 +364,17 @@ class SheetCopier {
         Close(prefix, "is");
         break;
       }
-      case 3:
+      case cells::Value::Kind::kBoolean:
         Open(prefix, "v");
-        out_ += std::get<bool>(value) ? '1' : '0';
+        out_ += value.boolean() ? '1' : '0';
         Close(prefix, "v");
         break;
-      case 4:
+      case cells::Value::Kind::kError:
         Open(prefix, "v");
-        out_ += XlsxErrorText(std::get<XlsxError>(value));
+        out_ += cells::ErrorText(value.error());
         Close(prefix, "v");
+        break;
+      case cells::Value::Kind::kEmpty:
         break;
     }
   }
@@ -380,7 +382,7 @@ class SheetCopier {
   void Cell(const XmlTag& tag) {
     int column = file_column_ + 1;
     if (const XmlAttributeSpan* r = tag.Find("r")) {
-      std::optional<XlsxRange> cell = ParseCellName(r->value);
+      std::optional<cells::RangeAddress> cell = ParseCellName(r->value);
       if (!cell)
         Fail(r->value_begin, "the cell reference \"" + ShowText(r->value) + "\" is not valid");
       if (cell->first_row != file_row_)
@@ -397,8 +399,8 @@ class SheetCopier {
     const XlsxValueCell* given = nullptr;
     if (next_ < cells_.size() && cells_[next_].row == row_ && cells_[next_].column == column)
       given = &cells_[next_++];
-    static const XlsxValue kEmpty;
-    const XlsxValue& value = given ? given->value : kEmpty;
+    static const cells::Value kEmpty;
+    const cells::Value& value = given ? given->value : kEmpty;
 
     FileCell cell = ReadCell(tag);
     bool drops_formula = given && given->replaces_formula && cell.has_formula();
@@ -470,7 +472,7 @@ class SheetCopier {
     if (type == "shared") {
       cell.shared_master = ref || !Trimmed(text).empty();
     } else if ((type == "array" || type == "dataTable") && ref) {
-      std::optional<XlsxRange> range = ParseRangeName(ref->value);
+      std::optional<cells::RangeAddress> range = ParseRangeName(ref->value);
       if (!range)
         Fail(ref->value_begin,
              "the formula's range ref=\"" + ShowText(ref->value) + "\" is not a range");
@@ -510,22 +512,22 @@ class SheetCopier {
     Fail(is.begin, "the inline string never ends");
   }
 
-  bool Holds(const FileCell& cell, const XlsxValue& value) {
+  bool Holds(const FileCell& cell, const cells::Value& value) {
     std::string_view type = cell.type;
     std::string_view v = Trimmed(cell.v);
-    switch (value.index()) {
-      case 0:
+    switch (value.kind()) {
+      case cells::Value::Kind::kEmpty:
         if (!cell.has_v && !cell.has_is) return true;
         return (type == "n" || type == "s") && cell.has_v && v.empty();
-      case 1: {
+      case cells::Value::Kind::kNumber: {
         if (type != "n" || v.empty()) return false;
         double number = 0;
         auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), number);
         return error == std::errc() && end == v.data() + v.size() &&
-               number == std::get<double>(value);
+               number == value.number();
       }
-      case 2: {
-        const std::string& text = std::get<std::string>(value);
+      case cells::Value::Kind::kText: {
+        const std::string& text = value.text();
         if (type == "inlineStr") return cell.has_is && cell.inline_text == text;
         if (type == "str") return cell.has_v && DecodeXmlText(cell.v, decoded_) && decoded_ == text;
         if (type != "s" || v.empty()) return false;
@@ -535,11 +537,11 @@ class SheetCopier {
           FailCell(row_, file_column_, "refers to a shared string that does not exist");
         return strings[index] == text;
       }
-      case 3:
+      case cells::Value::Kind::kBoolean:
         return type == "b" &&
-               (std::get<bool>(value) ? v == "1" || v == "true" : v == "0" || v == "false");
-      case 4:
-        return type == "e" && v == XlsxErrorText(std::get<XlsxError>(value));
+               (value.boolean() ? v == "1" || v == "true" : v == "0" || v == "false");
+      case cells::Value::Kind::kError:
+        return type == "e" && v == cells::ErrorText(value.error());
     }
     return false;
   }
@@ -547,7 +549,7 @@ class SheetCopier {
   // The cell's element made again around the new value: its attributes as they are (the type
   // changed when the value's type did; the rich value's index vm, which describes the old
   // value, left out), its formula and extensions as they are.
-  void Rewrite(const XmlTag& tag, const FileCell& cell, const XlsxValue& value, bool formula_result,
+  void Rewrite(const XmlTag& tag, const FileCell& cell, const cells::Value& value, bool formula_result,
                bool drops_formula) {
     Keep(cell.begin);
     Skip(cell.end);
@@ -563,7 +565,7 @@ class SheetCopier {
     }
     if (type != old_type) AppendType(type);
     bool keeps_formula = cell.has_formula() && !drops_formula;
-    if (!keeps_formula && value.index() == 0 && cell.ext_end == 0) {
+    if (!keeps_formula && value.is_empty() && cell.ext_end == 0) {
       out_ += "/>";
       return;
     }
@@ -577,15 +579,15 @@ class SheetCopier {
   // The dimension grows to take in the new cells; the header before <sheetData> is copied as
   // it is, so the attribute lies at the same offset in the output.
   void WidenDimension() {
-    if (!dimension_ || added_.empty()) return;
-    std::optional<XlsxRange> range = ParseRangeName(dimension_->value);
+    if (!dimension_ || !added_) return;
+    std::optional<cells::RangeAddress> range = ParseRangeName(dimension_->value);
     if (!range)
       Fail(dimension_->value_begin,
            "the sheet's dimension \"" + ShowText(dimension_->value) + "\" is not a range");
-    XlsxRange widened{std::min(range->first_row, added_.first_row),
-                      std::min(range->first_column, added_.first_column),
-                      std::max(range->last_row, added_.last_row),
-                      std::max(range->last_column, added_.last_column)};
+    cells::RangeAddress widened{std::min(range->first_row, added_->first_row),
+                      std::min(range->first_column, added_->first_column),
+                      std::max(range->last_row, added_->last_row),
+                      std::max(range->last_column, added_->last_column)};
     if (widened == *range) return;
     out_.replace(dimension_->value_begin, dimension_->value.size(), RangeName(widened));
   }
@@ -603,12 +605,12 @@ class SheetCopier {
   std::string_view prefix_;  // of the sheet's elements: "" or "x:"
   std::optional<XmlAttributeSpan> dimension_;
   std::vector<ColumnStyle> column_styles_;
-  XlsxRange added_;  // the new cells' range
+  std::optional<cells::RangeAddress> added_;  // the new cells' range
 
   int file_row_ = 0, file_column_ = 0;  // the last row and cell of the file met
   int row_ = 0;                         // the row being written
   int row_style_ = 0;
-  std::vector<XlsxRange> arrays_;  // array formulas' ranges that reach this row or beyond
+  std::vector<cells::RangeAddress> arrays_;  // array formulas' ranges that reach this row or beyond
   std::string decoded_;
   XmlTag row_child_, cell_child_, scratch_;  // kept, so that their attributes' room is too
 };

@@ -89,7 +89,7 @@ class CellStyleHandler : public XmlHandler {
       column_ = 0;
     } else if (name == "c") {
       std::optional<std::string_view> r = attributes.Get("r");
-      std::optional<XlsxRange> cell = r ? ParseCellName(*r) : std::nullopt;
+      std::optional<cells::RangeAddress> cell = r ? ParseCellName(*r) : std::nullopt;
       if (r && !cell)
         throw FileFormatError(sheet_.where + ", cell " + ShowText(*r) +
                               ": the cell reference is not valid");

@@ -164,7 +164,7 @@ XlsxTable ReadTable(const ZipArchive& zip, const std::string& part) {
   auto fail = [&](const std::string& why) { throw FileFormatError(Where(zip, part) + ": " + why); };
   if (!handler.seen) fail("it is not a table");
   if (table.name.empty() || table.display_name.empty()) fail("the table has no name");
-  std::optional<XlsxRange> range = ParseRangeName(handler.ref);
+  std::optional<cells::RangeAddress> range = ParseRangeName(handler.ref);
   if (!range) fail("the table's range ref=\"" + ShowText(handler.ref) + "\" is not a range");
   table.range = *range;
   int width = range->last_column - range->first_column + 1;
@@ -175,7 +175,7 @@ XlsxTable ReadTable(const ZipArchive& zip, const std::string& part) {
     fail("the table \"" + table.display_name +
          "\" has more header and totals rows than its range " + handler.ref);
   if (handler.has_filter) {
-    std::optional<XlsxRange> filter =
+    std::optional<cells::RangeAddress> filter =
         handler.filter.empty() ? range : ParseRangeName(handler.filter);
     if (!filter)
       fail("the table's autofilter range ref=\"" + ShowText(handler.filter) + "\" is not a range");

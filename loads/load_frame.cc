@@ -6,8 +6,8 @@
 namespace corvatel {
 namespace {
 
-host::CellValue Value(const std::optional<double>& value) {
-  return value ? host::CellValue(*value) : host::CellValue();
+cells::Value Value(const std::optional<double>& value) {
+  return value ? cells::Value(*value) : cells::Value();
 }
 
 // "07/01/2020 13:00", the record's own standard-time stamp.
@@ -62,7 +62,7 @@ host::Block OutPreData(const LoadFrame& frame) {
   block.reserve(frame.size() + 1);
   block.emplace_back(std::begin(kProfileHeaders), std::end(kProfileHeaders));
   for (size_t k = 0; k < frame.size(); ++k) {
-    block.push_back({frame.LoadID[k].empty() ? host::CellValue() : host::CellValue(frame.LoadID[k]),
+    block.push_back({frame.LoadID[k].empty() ? cells::Value() : cells::Value(frame.LoadID[k]),
                      frame.Date[k], frame.Hour_num[k], frame.Month[k], frame.Day[k],
                      Value(frame.Consumption_kW[k]), Value(frame.Consumption_kWh[k]), 0, 0});
   }

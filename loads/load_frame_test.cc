@@ -9,7 +9,6 @@
 namespace corvatel {
 namespace {
 
-using host::CellValue;
 using ::testing::ElementsAre;
 
 // A load shape of every hour of 2020 but one: standard-time record k has k kWh.
@@ -35,13 +34,13 @@ TEST(LoadFrameTest, PreFrameCoversEveryHourWithEmptyCellsWhereLoadIsMissing) {
                                     "Consumption_kW", "Consumption_kWh", "NEM_kWh",
                                     "Storage_kWh"));
   EXPECT_THAT(block[1], ElementsAre("L", "01/01/2020", 0, 1, 1, 0.0, 0.0, 0, 0));
-  EXPECT_THAT(block[101], ElementsAre(CellValue(), "01/05/2020", 4, 1, 5, CellValue(),
-                                      CellValue(), 0, 0));
+  EXPECT_THAT(block[101], ElementsAre(cells::Value(), "01/05/2020", 4, 1, 5, cells::Value(),
+                                      cells::Value(), 0, 0));
   // The daylight-saving dates as the profile sheet shows them.
   int spring = 0, fall = 0;
   for (size_t r = 1; r < block.size(); ++r) {
-    spring += block[r][1] == CellValue("03/08/2020");
-    fall += block[r][1] == CellValue("11/01/2020");
+    spring += block[r][1] == cells::Value("03/08/2020");
+    fall += block[r][1] == cells::Value("11/01/2020");
   }
   EXPECT_EQ(spring, 23);
   EXPECT_EQ(fall, 25);
@@ -61,17 +60,17 @@ TEST(ProfileSheetTest, WritersSendOneBlockEachInTheFramesSize) {
   EXPECT_EQ(nHeader, 9);
   InputLoad(wksLoad, nRow, nHeader, pre);
 
-  host::Block storage(8761, std::vector<CellValue>(1, 0.5));
+  host::Block storage(8761, std::vector<cells::Value>(1, 0.5));
   storage[0][0] = "Storage_kWh";
   InputStorage(wksLoad, nRow, storage);
   EXPECT_THAT(app.calls(), ElementsAre("Write HourlyProfile!A5:I8765", "Write HourlyProfile!I5:I8765"));
 
   host::FakeSheet& sheet = model.sheet("HourlyProfile");
-  EXPECT_EQ(sheet.Get("I5"), CellValue("Storage_kWh"));
-  EXPECT_EQ(sheet.Get("I8765"), CellValue(0.5));
-  EXPECT_EQ(sheet.Get("H8765"), CellValue(0));
-  EXPECT_EQ(sheet.Get("A5"), CellValue("LoadID"));
-  EXPECT_EQ(sheet.Get("J6"), CellValue("kept"));
+  EXPECT_EQ(sheet.Get("I5"), cells::Value("Storage_kWh"));
+  EXPECT_EQ(sheet.Get("I8765"), cells::Value(0.5));
+  EXPECT_EQ(sheet.Get("H8765"), cells::Value(0));
+  EXPECT_EQ(sheet.Get("A5"), cells::Value("LoadID"));
+  EXPECT_EQ(sheet.Get("J6"), cells::Value("kept"));
 
   host::Block short_block(pre.begin(), pre.end() - 1);
   EXPECT_THROW(InputLoad(wksLoad, nRow, nHeader, short_block), std::invalid_argument);

@@ -24,12 +24,12 @@ void SetProfileSize(int& nRow, int& nHeader, const host::Block& pre_frame) {
 
 void InputLoad(host::Sheet& wksLoad, int nRow, int nHeader, const host::Block& Data) {
   RequireShape(Data, nRow + 1, nHeader, "the profile block");
-  wksLoad.Write(host::RangeAddress::FromCorners(5, 1, 5 + nRow, nHeader), Data);
+  wksLoad.Write(cells::RangeAddress::FromCorners(5, 1, 5 + nRow, nHeader), Data);
 }
 
 void InputStorage(host::Sheet& wksLoad, int nRow, const host::Block& Data) {
   RequireShape(Data, nRow + 1, 1, "the storage column block");
-  wksLoad.Write(host::RangeAddress::FromCorners(5, 9, 5 + nRow, 9), Data);
+  wksLoad.Write(cells::RangeAddress::FromCorners(5, 9, 5 + nRow, 9), Data);
 }
 
 }  // namespace corvatel

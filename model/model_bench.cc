@@ -19,14 +19,14 @@ int main() {
   auto workbook = model::BuildModel(*host, {});
   Calendar calendar = BuildCalendar(2020);
 
-  host::Block prices(8761, std::vector<host::CellValue>(20, 0.05));
+  host::Block prices(8761, std::vector<cells::Value>(20, 0.05));
   for (int y = 0; y < 20; ++y) prices[0][y] = std::to_string(2020 + y);
   workbook->GetSheet("AvoidCosts").Write("B1:U8761", prices);
 
   std::vector<double> ms;
   const char* rates[] = {"E-TOU-C", "TOU-DR1", "EV2-A", "B-19"};
   for (int run = 0; run < 12; ++run) {
-    host::Block profile(8761, std::vector<host::CellValue>(9));
+    host::Block profile(8761, std::vector<cells::Value>(9));
     profile[0] = {"LoadID", "Date", "Hour_num", "Month", "Day", "Consumption_kW",
                   "Consumption_kWh", "NEM_kWh", "Storage_kWh"};
     for (int k = 0; k < 8760; ++k) {

@@ -16,12 +16,12 @@ class ModelBuilder {
   explicit ModelBuilder(host::Workbook& workbook) : workbook_(workbook) {}
 
   // One value into one cell (a number, a text, or empty).
-  void Set(const std::string& sheet, const std::string& a1, const host::CellValue& value);
+  void Set(const std::string& sheet, const std::string& a1, const cells::Value& value);
   // A block of values with its top-left corner at `a1`.
   void SetBlock(const std::string& sheet, const std::string& a1, const host::Block& block);
   // A label in `label_a1` and a value in `value_a1`.
   void Labelled(const std::string& sheet, const std::string& label_a1, const std::string& label,
-                const std::string& value_a1, const host::CellValue& value);
+                const std::string& value_a1, const cells::Value& value);
   // A formula in `a1`; with `rows` above 1 it is filled down over that many rows, relative
   // references moving as in a spreadsheet fill.
   void Formula(const std::string& sheet, const std::string& a1, const std::string& formula,

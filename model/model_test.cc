@@ -21,9 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::Block;
-using host::CellValue;
 
-bool IsError(const CellValue& value) {
+bool IsError(const cells::Value& value) {
   return value.is_text() && (value.text().rfind("#", 0) == 0 || value.text().rfind("Err:", 0) == 0);
 }
 
@@ -47,7 +46,7 @@ class ModelTest : public ::testing::Test {
 
   // Hourly avoided costs of 2020 to 2050: 5 ct/kWh, 20 ct from 17:00 to 21:00.
   static void WritePrices() {
-    Block block(8761, std::vector<CellValue>(31));
+    Block block(8761, std::vector<cells::Value>(31));
     for (int y = 0; y < 31; ++y) block[0][y] = std::to_string(2020 + y);
     for (int k = 0; k < 8760; ++k)
       for (int y = 0; y < 31; ++y)
@@ -58,7 +57,7 @@ class ModelTest : public ::testing::Test {
   // The profile of every hour: load and generation by the hour's local time.
   template <class Load, class Generation>
   void WriteProfile(Load load, Generation generation) {
-    Block block(8761, std::vector<CellValue>(9));
+    Block block(8761, std::vector<cells::Value>(9));
     block[0] = {"LoadID", "Date", "Hour_num", "Month", "Day", "Consumption_kW",
                 "Consumption_kWh", "NEM_kWh", "Storage_kWh"};
     for (int k = 0; k < 8760; ++k) {
@@ -75,11 +74,11 @@ class ModelTest : public ::testing::Test {
     workbook_->RefreshAll();
     return Number("byMonthBills", "F126");
   }
-  void Set(const std::string& sheet, const std::string& a1, const CellValue& value) {
+  void Set(const std::string& sheet, const std::string& a1, const cells::Value& value) {
     workbook_->GetSheet(sheet).Fill(a1, value);
   }
   double Number(const std::string& sheet, const std::string& a1) {
-    CellValue value = workbook_->GetSheet(sheet).ReadCell(a1);
+    cells::Value value = workbook_->GetSheet(sheet).ReadCell(a1);
     EXPECT_TRUE(value.is_number()) << sheet << "!" << a1 << " holds " << host::Describe(value);
     return value.is_number() ? value.number() : NAN;
   }
@@ -164,7 +163,7 @@ TEST_F(ModelTest, CostOfServiceAddsTheNemProgramCostsOfTheYear) {
 
 TEST_F(ModelTest, NoCellTheProgramReadsShowsAnErrorAndTheSavedFileIsMacroEnabled) {
   WriteProfile([](int) { return 1.0; }, [](int k) { return k % 24 == 12 ? 4.0 : 0.0; });
-  Block rows(1, std::vector<CellValue>(31, 0.0));
+  Block rows(1, std::vector<cells::Value>(31, 0.0));
   for (int y = 0; y < 20; ++y) rows[0][y] = 1000.0;
   for (const char* range : {"D35:AH35", "D40:AH40", "D46:AH46"})
     workbook_->GetSheet("ProFormaResults").Write(range, rows);
@@ -179,7 +178,7 @@ TEST_F(ModelTest, NoCellTheProgramReadsShowsAnErrorAndTheSavedFileIsMacroEnabled
              {"ProFormaResults", "D43"}, {"ProFormaResults", "D48"},
              {"ProFormaResults", "D54"}, {"ProFormaResults", "C153"}})
       for (const auto& row : workbook_->GetSheet(sheet).Read(range))
-        for (const CellValue& value : row)
+        for (const cells::Value& value : row)
           EXPECT_FALSE(IsError(value)) << sheet << "!" << range << " shows " << value.text();
   }
 
@@ -194,8 +193,8 @@ TEST_F(ModelTest, NoCellTheProgramReadsShowsAnErrorAndTheSavedFileIsMacroEnabled
   reopened.RefreshAll();
   EXPECT_EQ(reopened.GetSheet("byMonthBills").ReadCell("F126"),
             workbook_->GetSheet("byMonthBills").ReadCell("F126"));
-  EXPECT_EQ(reopened.GetSheet("Lookups").ReadCell("Q2"), CellValue("N"));
-  EXPECT_EQ(reopened.GetSheet("batchInputs").ReadCell("DF1"), CellValue("postRate_31"));
+  EXPECT_EQ(reopened.GetSheet("Lookups").ReadCell("Q2"), cells::Value("N"));
+  EXPECT_EQ(reopened.GetSheet("batchInputs").ReadCell("DF1"), cells::Value("postRate_31"));
   reopened.Close();
   fs::remove_all(folder);
 }

@@ -19,7 +19,6 @@ namespace corvatel::model {
 namespace {
 
 using host::Block;
-using host::CellValue;
 
 constexpr char kSheet[] = "ProFormaResults";
 constexpr int kYears = 31;
@@ -38,7 +37,7 @@ const std::set<std::string> kResultTexts = {"No IRR", "No MIRR", "n/a", "No payb
 // years 1 to `life` (0 afterwards).
 struct Case {
   const char* name;
-  std::map<std::string, CellValue> inputs;
+  std::map<std::string, cells::Value> inputs;
   int life = 20;
   double energy_kwh = 8000, degradation = 0.005;
   double avoided = 400, avoided_escalator = 0.02;
@@ -100,7 +99,7 @@ Case EmptyInputs() { return {"empty inputs", {{"C23", 5.0}, {"C25", 20}}}; }
 struct Expected {
   int life;
   std::vector<double> equity_cash_flow;
-  std::map<std::string, CellValue> cells;
+  std::map<std::string, cells::Value> cells;
 };
 
 double PresentValue(const std::vector<double>& stream, double rate) {
@@ -134,8 +133,8 @@ double Mirr(const std::vector<double>& flows, double rate) {
   return std::pow(positive / -negative, 1.0 / n) - 1;
 }
 
-CellValue Ratio(double benefit, double cost) {
-  return cost == 0 ? CellValue("n/a") : CellValue(benefit / cost);
+cells::Value Ratio(double benefit, double cost) {
+  return cost == 0 ? cells::Value("n/a") : cells::Value(benefit / cost);
 }
 
 Expected Compute(const Case& c) {
@@ -217,19 +216,19 @@ Expected Compute(const Case& c) {
     cells["M" + std::to_string(23 + t)] = Ratio(pv_list[2 * t], pv_list[2 * t + 1]);
 
   double irr = Irr(equity), mirr = Mirr(equity, rp);
-  cells["M21"] = std::isnan(irr) ? CellValue("No IRR") : CellValue(irr);
-  cells["M22"] = std::isnan(mirr) ? CellValue("No MIRR") : CellValue(mirr);
+  cells["M21"] = std::isnan(irr) ? cells::Value("No IRR") : cells::Value(irr);
+  cells["M22"] = std::isnan(mirr) ? cells::Value("No MIRR") : cells::Value(mirr);
   const double pv_energy_p = pv(energy, rp), pv_energy_u = pv(energy, ru);
   auto per_kwh = [](double amount, double kwh) {
-    return kwh == 0 ? CellValue("n/a") : CellValue(amount / kwh);
+    return kwh == 0 ? cells::Value("n/a") : cells::Value(amount / kwh);
   };
   cells["M29"] = per_kwh(pv(cost, rp) - pv(incentives, rp) - pv(tax, rp), pv_energy_p);
   cells["M30"] = per_kwh(pv(cost, rp) - pv(incentives, rp), pv_energy_p);
   cells["M31"] = size == 0 ? 0.0 : energy[1] / (size * 8760);
   double yearly = 0;
   for (int y = 1; y <= n; ++y) yearly += (before_financing[y] + tax[y]) / n;
-  cells["M32"] = yearly <= 0 ? CellValue("No payback")
-                             : CellValue(std::max(0.0, -before_financing[0]) / yearly);
+  cells["M32"] = yearly <= 0 ? cells::Value("No payback")
+                             : cells::Value(std::max(0.0, -before_financing[0]) / yearly);
   cells["BH39"] = per_kwh(pv(savings, rp), pv_energy_p);
   cells["BH40"] = per_kwh(pv(avoided, ru), pv_energy_u);
   cells["D43"] = avoided[1];
@@ -259,10 +258,10 @@ class ProFormaTest : public ::testing::Test {
   // Writes the case as the program would (its four rows set to 0 first) and recalculates.
   static void Load(const Case& c) {
     host::Sheet& inputs = workbook_->GetSheet("Inputs");
-    inputs.Fill("A1:Z60", CellValue());
+    inputs.Fill("A1:Z60", cells::Value());
     for (const auto& [cell, value] : c.inputs) inputs.Fill(cell, value);
     host::Sheet& sheet = workbook_->GetSheet(kSheet);
-    const std::vector<CellValue> zeros(kYears, 0.0);
+    const std::vector<cells::Value> zeros(kYears, 0.0);
     Block energy(1, zeros), avoided(1, zeros), bills(2, zeros);
     for (int y = 1; y <= kYears; ++y) {
       energy[0][y - 1] = c.Energy(y);
@@ -277,15 +276,15 @@ class ProFormaTest : public ::testing::Test {
     workbook_->RefreshAll();
   }
 
-  static std::map<std::string, CellValue> ReadResults() {
+  static std::map<std::string, cells::Value> ReadResults() {
     host::Sheet& sheet = workbook_->GetSheet(kSheet);
-    std::map<std::string, CellValue> values;
+    std::map<std::string, cells::Value> values;
     for (const char* cell : kResultCells) values[cell] = sheet.ReadCell(cell);
     return values;
   }
 
   static double Number(const char* cell) {
-    CellValue value = workbook_->GetSheet(kSheet).ReadCell(cell);
+    cells::Value value = workbook_->GetSheet(kSheet).ReadCell(cell);
     EXPECT_TRUE(value.is_number()) << cell << " holds " << host::Describe(value);
     return value.is_number() ? value.number() : std::nan("");
   }
@@ -304,12 +303,12 @@ TEST_F(ProFormaTest, ResultsFollowTheRulesAndShowNoErrorValues) {
     SCOPED_TRACE(c.name);
     Load(c);
     Expected expected = Compute(c);
-    std::map<std::string, CellValue> actual = ReadResults();
+    std::map<std::string, cells::Value> actual = ReadResults();
     for (const char* cell : kResultCells) {
-      const CellValue& value = actual[cell];
+      const cells::Value& value = actual[cell];
       ASSERT_TRUE(value.is_number() || (value.is_text() && kResultTexts.count(value.text())))
           << cell << " shows " << host::Describe(value);
-      const CellValue& want = expected.cells.at(cell);
+      const cells::Value& want = expected.cells.at(cell);
       if (want.is_number() && value.is_number()) {
         // LibreOffice's IRR is iterative; everything else is sums of the same terms.
         double tolerance =
@@ -326,7 +325,7 @@ TEST_F(ProFormaTest, ResultsFollowTheRulesAndShowNoErrorValues) {
     if (actual["M21"].is_number()) {
       Block row = workbook_->GetSheet(kSheet).Read("C57:AH57");
       std::vector<double> flows;
-      for (const CellValue& v : row[0]) flows.push_back(v.number());
+      for (const cells::Value& v : row[0]) flows.push_back(v.number());
       EXPECT_NEAR(Npv(flows, actual["M21"].number()), 0.0, 1e-6 * std::abs(flows[0]));
       for (int y = 0; y <= expected.life; ++y)
         EXPECT_NEAR(flows[y], expected.equity_cash_flow[y], 1e-9 * std::abs(flows[0])) << y;
@@ -337,13 +336,13 @@ TEST_F(ProFormaTest, ResultsFollowTheRulesAndShowNoErrorValues) {
 TEST_F(ProFormaTest, YearsAfterTheLifeContributeNothing) {
   Case c = ResidentialPv();
   Load(c);
-  std::map<std::string, CellValue> before = ReadResults();
+  std::map<std::string, cells::Value> before = ReadResults();
   // Years 21 to 31 are columns X to AH: every row of the sheet's own is 0 or empty there.
   Block tail = workbook_->GetSheet(kSheet).Read("X34:AH57");
   for (int row = 34; row <= 57; ++row) {
     if (row == 35 || row == 40 || row == 46 || row == 47) continue;
     for (int column = 0; column < 11; ++column)
-      EXPECT_TRUE(tail[row - 34][column].is_empty() || tail[row - 34][column] == CellValue(0.0))
+      EXPECT_TRUE(tail[row - 34][column].is_empty() || tail[row - 34][column] == cells::Value(0.0))
           << "row " << row << " year " << 21 + column;
   }
   // Numbers the program should not have left there change nothing either.
@@ -369,7 +368,7 @@ TEST_F(ProFormaTest, RatiosMoveWithBillSavingsAndAvoidedCosts) {
   };
   Case base = ResidentialPv();
   Load(base);
-  std::map<std::string, CellValue> before = ReadResults();
+  std::map<std::string, cells::Value> before = ReadResults();
   for (const Change& change : changes) {
     SCOPED_TRACE(std::string(change.what) + " " + change.ratio);
     Case changed = base;

@@ -58,14 +58,14 @@ constexpr ExampleRun kRuns[] = {
 };
 
 // The example value of a transferred column for a run.
-host::CellValue Transfer(const std::string& header, const ExampleRun& run) {
+cells::Value Transfer(const std::string& header, const ExampleRun& run) {
   if (header == "Technology Type") return run.tech;
   if (header == "NEM Generator Size (kWDC)") return run.size_kw;
   if (header == "NEM Generator Useful Life (Yrs)") return run.life;
   if (header == "Storage Operating Mode") return run.operating_mode;
   if (header == "Storage Energy Capacity (kWhDC)") return run.storage_kwh;
   if (header == "Storage Inverter Size (kWAC)") return run.storage_kw;
-  static const std::pair<const char*, host::CellValue> kCommon[] = {
+  static const std::pair<const char*, cells::Value> kCommon[] = {
       {"Customer Fuel Mix", "Standard"},
       {"Retail Rate Escalator (Nominal)", 0.03},
       {"CCA?", "N"},
@@ -122,7 +122,7 @@ void BuildBatchInputs(ModelBuilder& model, int runs, int life) {
   for (const std::string& header : headers) block[0].push_back(header);
   for (const ExampleRun& run : kRuns) {
     if (runs > 0 && run.run_id > runs) break;
-    std::vector<host::CellValue> row;
+    std::vector<cells::Value> row;
     for (const std::string& header : headers) {
       if (header == "RunID") row.push_back(run.run_id);
       else if (header == "Load Shape ID") row.push_back(run.load_shape);
@@ -130,7 +130,7 @@ void BuildBatchInputs(ModelBuilder& model, int runs, int life) {
       else if (header == "IOU Baseline Territory / Climate Zone") row.push_back(run.zone);
       else if (header == "Sector") row.push_back(run.sector);
       else if (header == "Weather File Name")
-        row.push_back(*run.weather ? host::CellValue(run.weather) : host::CellValue());
+        row.push_back(*run.weather ? cells::Value(run.weather) : cells::Value());
       else if (header.rfind("preRate_", 0) == 0) row.push_back(run.pre_rate);
       else if (header.rfind("postRate_", 0) == 0) row.push_back(run.post_rate);
       else if (life > 0 && header == "NEM Generator Useful Life (Yrs)") row.push_back(life);

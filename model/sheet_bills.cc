@@ -67,7 +67,7 @@ void PeriodGrid(ModelBuilder& model) {
   model.Set(kSheet, "B22", "TOU period of the rate by season, day type and hour");
   model.Set(kSheet, "C22", "Season");
   model.Set(kSheet, "D22", "Day type");
-  host::Block hours(1, std::vector<host::CellValue>(24));
+  host::Block hours(1, std::vector<cells::Value>(24));
   for (int hour = 0; hour < 24; ++hour) hours[0][hour] = hour;
   model.SetBlock(kSheet, "E22", hours);
   int row = 23;
@@ -85,7 +85,7 @@ void PeriodGrid(ModelBuilder& model) {
   for (int column = 5; column <= 28; ++column) {
     std::string shifted = formula;
     // Relative references of the first column: the hour header moves with the column.
-    std::string from = "E$22", to = host::ColumnLetters(column) + "$22";
+    std::string from = "E$22", to = cells::ColumnLetters(column) + "$22";
     for (size_t at = shifted.find(from); at != std::string::npos; at = shifted.find(from, at + to.size()))
       shifted.replace(at, from.size(), to);
     model.Formula(kSheet, Cell(23, column), shifted, 9);
@@ -161,7 +161,7 @@ void BillTable(ModelBuilder& model) {
     model.Set(kSheet, "B" + r, std::string(kSeasons[season]) + " subtotal");
     model.Set(kSheet, "C" + r, kSeasons[season]);
     for (int column = 4; column <= 16; ++column) {
-      std::string letters = host::ColumnLetters(column);
+      std::string letters = cells::ColumnLetters(column);
       model.Formula(kSheet, Cell(row, column),
                     "=SUMIF($C$105:$C$116;$C" + r + ";" + letters + "$105:" + letters + "$116)");
     }
@@ -179,7 +179,7 @@ void BillTable(ModelBuilder& model) {
                 "=IF($E$12=\"\";\"Retail netting\";\"Credit of \"&TEXT($E$12;\"0.0000\")&\" $/kWh\")");
   model.Set(kSheet, "B126", "Total");
   for (int column = 4; column <= 16; ++column) {
-    std::string letters = host::ColumnLetters(column);
+    std::string letters = cells::ColumnLetters(column);
     model.Formula(kSheet, Cell(126, column), "=SUM(" + letters + "105:" + letters + "116)");
   }
 }

@@ -62,7 +62,7 @@ void BuildCostOfService(ModelBuilder& model) {
     model.Set(kSheet, "B" + r, kSeasons[season]);
     for (int column = 3; column <= 16; ++column) {
       if (column == 12) continue;  // an average does not add up
-      std::string letters = host::ColumnLetters(column);
+      std::string letters = cells::ColumnLetters(column);
       model.Formula(kSheet, letters + r,
                     "=SUMIF($B$45:$B$56;$B" + r + ";" + letters + "$45:" + letters + "$56)");
     }
@@ -82,7 +82,7 @@ void BuildCostOfService(ModelBuilder& model) {
   model.Set(kSheet, "A71", "Total");
   for (int column = 3; column <= 16; ++column) {
     if (column == 12) continue;
-    std::string letters = host::ColumnLetters(column);
+    std::string letters = cells::ColumnLetters(column);
     model.Formula(kSheet, letters + "71", "=SUM(" + letters + "45:" + letters + "56)");
   }
   model.Formula(kSheet, "E71", "=SUM(E45:E56)+E69");

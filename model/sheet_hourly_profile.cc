@@ -48,7 +48,7 @@ void BuildHourlyProfile(ModelBuilder& model) {
 }
 
 void BuildAvoidCosts(ModelBuilder& model) {
-  host::Block hours(kHours + 1, std::vector<host::CellValue>(1));
+  host::Block hours(kHours + 1, std::vector<cells::Value>(1));
   hours[0][0] = "Hour";
   for (int k = 0; k < kHours; ++k) hours[k + 1][0] = k;
   model.SetBlock("AvoidCosts", "A1", hours);

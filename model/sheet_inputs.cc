@@ -9,8 +9,8 @@ namespace corvatel::model {
 namespace {
 
 // The example case's value of each transferred cell.
-const std::map<std::string, host::CellValue>& TransferDefaults() {
-  static const std::map<std::string, host::CellValue> values = {
+const std::map<std::string, cells::Value>& TransferDefaults() {
+  static const std::map<std::string, cells::Value> values = {
       {"C11", "Standard"},      // customer fuel mix (informational)
       {"C12", 0.03},            // retail rate escalator per year
       {"C13", "N"},             // served by a CCA?
@@ -58,7 +58,7 @@ const std::map<std::string, host::CellValue>& TransferDefaults() {
 
 // The cell left of `a1` holds its label (D13's label goes right of it, C13 being a value).
 std::string LabelCell(const std::string& a1) {
-  host::RangeAddress cell = host::RangeAddress::Parse(a1);
+  cells::RangeAddress cell = cells::RangeAddress::Parse(a1);
   int column = a1 == "D13" ? cell.first_column + 1 : cell.first_column - 1;
   return Cell(cell.first_row, column);
 }
@@ -77,13 +77,13 @@ void BuildInputs(ModelBuilder& model, const ModelOptions& options) {
 
   for (const InputsTransfer& transfer : kInputsTab) {
     std::string cell = transfer.cell;
-    host::CellValue value = cell == "C22" ? host::CellValue(options.tech)
+    cells::Value value = cell == "C22" ? cells::Value(options.tech)
                                           : TransferDefaults().at(cell);
     model.Labelled(sheet, LabelCell(cell), transfer.header, cell, value);
   }
 
   // The rate schedule: the year number of each of the 31 slots, then the rate of each pass.
-  host::Block schedule(3, std::vector<host::CellValue>(32));
+  host::Block schedule(3, std::vector<cells::Value>(32));
   schedule[0][0] = "Year";
   schedule[1][0] = "Non-DER Baseline Rate";
   schedule[2][0] = "NEM DER Rate";

@@ -12,7 +12,7 @@ void BuildLookups(ModelBuilder& model, const ModelOptions& options) {
 
   // The rate table: B4 headers, one row per rate from row 5 (room to row 40).
   host::Block table;
-  std::vector<host::CellValue> header = {"RateName", "Utility", "Sector",
+  std::vector<cells::Value> header = {"RateName", "Utility", "Sector",
                                          "Customer Charge ($/month)", "Minimum Bill ($/month)",
                                          "Export Credit ($/kWh, empty = retail)"};
   for (const char* season : kSeasons)
@@ -20,9 +20,9 @@ void BuildLookups(ModelBuilder& model, const ModelOptions& options) {
       header.push_back(std::string(season) + " " + period + " ($/kWh)");
   table.push_back(header);
   for (const Rate& rate : ExampleRates()) {
-    std::vector<host::CellValue> row = {rate.name, rate.utility, rate.sector,
+    std::vector<cells::Value> row = {rate.name, rate.utility, rate.sector,
                                         rate.customer_charge, rate.minimum_bill};
-    row.push_back(rate.export_credit ? host::CellValue(*rate.export_credit) : host::CellValue());
+    row.push_back(rate.export_credit ? cells::Value(*rate.export_credit) : cells::Value());
     // A rate without its own March-April prices charges its winter prices then.
     bool own_spring = !rate.hours[2][0].empty();
     for (int season = 0; season < 3; ++season)

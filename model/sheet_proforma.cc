@@ -94,9 +94,9 @@ std::string Expand(const std::string& formula, int column) {
       out += ScalarAddress(formula.substr(i + 1, close - i - 1));
       i = close;
     } else if (c == '#') {
-      out += host::ColumnLetters(column);
+      out += cells::ColumnLetters(column);
     } else if (c == '@') {
-      out += host::ColumnLetters(column - 1);
+      out += cells::ColumnLetters(column - 1);
     } else {
       out += c;
     }
@@ -280,7 +280,7 @@ void WriteScalars(ModelBuilder& model) {
 }
 
 void WriteYearTable(ModelBuilder& model) {
-  host::Block years(1, std::vector<host::CellValue>(kLastYearColumn - kYear0Column + 2));
+  host::Block years(1, std::vector<cells::Value>(kLastYearColumn - kYear0Column + 2));
   years[0][0] = "Year";
   for (int year = 0; year <= kLastYearColumn - kYear0Column; ++year) years[0][year + 1] = year;
   model.SetBlock(kSheet, Cell(kYearRow, 2), years);

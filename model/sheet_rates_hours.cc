@@ -9,7 +9,7 @@ namespace corvatel::model {
 void BuildRatesHours(ModelBuilder& model) {
   const std::string sheet = "Rates_Hours";
   host::Block grid;
-  std::vector<host::CellValue> header = {"RateName", "Season", "WeekEndHoliday"};
+  std::vector<cells::Value> header = {"RateName", "Season", "WeekEndHoliday"};
   for (int hour = 0; hour < 24; ++hour)
     header.push_back(std::string("H") + (hour < 10 ? "0" : "") + std::to_string(hour) + ":00");
   grid.push_back(header);
@@ -18,7 +18,7 @@ void BuildRatesHours(ModelBuilder& model) {
       for (int day = 0; day < 3; ++day) {
         const std::string& pattern = rate.hours[season][day == 0 ? 0 : 1];
         if (pattern.empty()) continue;
-        std::vector<host::CellValue> row = {rate.name, kSeasons[season], kDayTypes[day]};
+        std::vector<cells::Value> row = {rate.name, kSeasons[season], kDayTypes[day]};
         for (char letter : pattern) row.push_back(PeriodOf(letter));
         grid.push_back(row);
       }

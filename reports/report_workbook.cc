@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "io/replace_file.h"
 #include "io/safe_name.h"
 
@@ -98,7 +98,7 @@ std::vector<std::optional<ColumnStyle>> ResolveLayout(std::span<const ColumnRule
 }
 
 std::string CellName(size_t row, size_t column) {
-  return host::ColumnLetters(static_cast<int>(column) + 1) + std::to_string(row + 1);
+  return cells::ColumnLetters(static_cast<int>(column) + 1) + std::to_string(row + 1);
 }
 
 size_t Utf8Chars(const std::string& text) {
@@ -174,18 +174,18 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
 
   // The whole table is checked before the sheet is added, so a refused table leaves the
   // workbook as it was.
-  if (table.records.size() >= static_cast<size_t>(host::kMaxRows))
+  if (table.records.size() >= static_cast<size_t>(cells::kMaxRows))
     throw refuse("the table has " + std::to_string(table.records.size()) +
-                 " records; a sheet holds at most " + std::to_string(host::kMaxRows - 1) +
+                 " records; a sheet holds at most " + std::to_string(cells::kMaxRows - 1) +
                  " below its header row");
   for (size_t row = 0; row <= table.records.size(); ++row) {
-    const std::vector<host::CellValue>& values = row == 0 ? table.columns : table.records[row - 1];
-    if (values.size() > static_cast<size_t>(host::kMaxColumns))
+    const std::vector<cells::Value>& values = row == 0 ? table.columns : table.records[row - 1];
+    if (values.size() > static_cast<size_t>(cells::kMaxColumns))
       throw refuse("row " + std::to_string(row + 1) + " has " + std::to_string(values.size()) +
-                   " values; a sheet holds at most " + std::to_string(host::kMaxColumns) +
+                   " values; a sheet holds at most " + std::to_string(cells::kMaxColumns) +
                    " columns");
     for (size_t column = 0; column < values.size(); ++column) {
-      const host::CellValue& value = values[column];
+      const cells::Value& value = values[column];
       if (value.is_number() && !std::isfinite(value.number()))
         throw refuse("cell " + CellName(row, column) + " would hold " + host::Describe(value) +
                      "; a report holds only finite numbers");
@@ -213,9 +213,9 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
   };
 
   // An empty value, and an empty text, is an empty cell: nothing is written for it.
-  auto write_row = [&](size_t row, const std::vector<host::CellValue>& values, bool header) {
+  auto write_row = [&](size_t row, const std::vector<cells::Value>& values, bool header) {
     for (size_t column = 0; column < values.size(); ++column) {
-      const host::CellValue& value = values[column];
+      const cells::Value& value = values[column];
       lxw_format* format = header_format_;
       if (!header)
         format = column < layout.size() && layout[column]
@@ -241,8 +241,8 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
       check(worksheet_set_column(worksheet, static_cast<lxw_col_t>(first),
                                  static_cast<lxw_col_t>(last), layout[first]->width_chars,
                                  NumberFormat(layout[first]->number_format)),
-            "columns " + host::ColumnLetters(static_cast<int>(first) + 1) + ":" +
-                host::ColumnLetters(static_cast<int>(last) + 1));
+            "columns " + cells::ColumnLetters(static_cast<int>(first) + 1) + ":" +
+                cells::ColumnLetters(static_cast<int>(last) + 1));
     first = last + 1;
   }
 }

@@ -31,8 +31,8 @@ namespace corvatel {
 // not necessarily texts or distinct); every further row is one record, in order. Records are
 // written as they are, even when they are shorter or longer than `columns`.
 struct ReportTable {
-  std::vector<host::CellValue> columns;
-  std::vector<std::vector<host::CellValue>> records;
+  std::vector<cells::Value> columns;
+  std::vector<std::vector<cells::Value>> records;
 };
 
 // An empty block gives a table without columns or records.

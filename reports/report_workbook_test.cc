@@ -18,14 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
 using host::Block;
-using host::CellValue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -111,9 +110,9 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
   for (const ColumnLayout& run : layout) {
     std::string text = run.columns;
     std::string first = text.substr(0, text.find(':')), last = text.substr(text.find(':') + 1);
-    for (int c = host::RangeAddress::Parse(first + "1").first_column;
-         c <= host::RangeAddress::Parse(last + "1").first_column; ++c)
-      expected_columns[host::ColumnLetters(c)] = {StoredWidth(run.width_chars), run.number_format};
+    for (int c = cells::RangeAddress::Parse(first + "1").first_column;
+         c <= cells::RangeAddress::Parse(last + "1").first_column; ++c)
+      expected_columns[cells::ColumnLetters(c)] = {StoredWidth(run.width_chars), run.number_format};
   }
 
   const auto no_columns = std::multimap<std::string, ReadBack::Column>();
@@ -131,8 +130,8 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
   size_t written = 0;
   for (size_t r = 0; r < captured.size(); ++r) {
     for (size_t c = 0; c < captured[r].size(); ++c) {
-      const CellValue& value = captured[r][c];
-      std::string letters = host::ColumnLetters(static_cast<int>(c) + 1);
+      const cells::Value& value = captured[r][c];
+      std::string letters = cells::ColumnLetters(static_cast<int>(c) + 1);
       std::string name = letters + std::to_string(r + 1);
       auto cell = cells.find(name);
       if (value.is_empty() || (value.is_text() && value.text().empty())) {
@@ -161,8 +160,8 @@ void ExpectSheet(const ReadBack& back, const std::string& sheet, const Block& ca
 // A captured model range: a header row of names, then records of distinct numbers that tell
 // one capture (its `seed`) and one cell from another.
 Block Captured(int columns, int records, double seed) {
-  Block block(records + 1, std::vector<CellValue>(columns));
-  for (int c = 0; c < columns; ++c) block[0][c] = "Name " + host::ColumnLetters(c + 1);
+  Block block(records + 1, std::vector<cells::Value>(columns));
+  for (int c = 0; c < columns; ++c) block[0][c] = "Name " + cells::ColumnLetters(c + 1);
   for (int r = 1; r <= records; ++r)
     for (int c = 0; c < columns; ++c) block[r][c] = seed + r * 100 + c + 0.125;
   return block;
@@ -172,10 +171,10 @@ Block Captured(int columns, int records, double seed) {
 // and empty cells among the records, a negative amount, and one record running past column O.
 Block BillCapture(double seed) {
   Block block = Captured(15, 22, seed);
-  block[0][2] = CellValue();
+  block[0][2] = cells::Value();
   block[0][4] = 2020;
   block[1][0] = "Jan";
-  block[2][3] = CellValue();
+  block[2][3] = cells::Value();
   block[3][8] = -5.25;
   block[4][13] = "#N/A";
   block[5][1] = "";
@@ -186,7 +185,7 @@ Block BillCapture(double seed) {
 // A cost-of-service table: the first header cell empty, numbers in A to C.
 Block CostOfServiceCapture(double seed) {
   Block block = Captured(16, 27, seed);
-  block[0][0] = CellValue();
+  block[0][0] = cells::Value();
   block[25][3] = "Err:502";
   block[27][4] = -5.25;
   return block;
@@ -295,7 +294,7 @@ TEST_F(ReportWorkbookTest, RefusesWhatASheetCannotHold) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   struct Case {
     size_t row, column;
-    CellValue value;
+    cells::Value value;
     std::string sheet;
     const char* reason;
   };
@@ -388,7 +387,7 @@ TEST(ReportNameTest, NamesEachReportAfterCaseAndDate) {
 TEST(ToDFTest, FirstRowNamesTheColumnsTheOthersAreRecords) {
   struct Case {
     Block captured;
-    std::vector<CellValue> columns;
+    std::vector<cells::Value> columns;
     Block records;
   };
   const Case cases[] = {

@@ -66,7 +66,7 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
   StartingState(df, capacity);
   const std::string& mode = t.AESOperMode.value();
   if (mode == "TOU Arbitrage" || mode == "Self Consumption") {
-    const host::CellValue& interval = context.IntvlLength;
+    const cells::Value& interval = context.IntvlLength;
     if (!interval.is_number() || !(interval.number() > 0))
       throw InputError("byMonthBills!D5 (interval length, minutes) holds " +
                        host::Describe(interval) +
@@ -89,7 +89,7 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
   impacts.AvoidedCosts[year.Y - 1] = avoided;
 
   // Column I: the header and one value per calendar hour, 0 for an hour the frame lacks.
-  host::Block storage(static_cast<size_t>(context.nRow) + 1, std::vector<host::CellValue>(1, 0.0));
+  host::Block storage(static_cast<size_t>(context.nRow) + 1, std::vector<cells::Value>(1, 0.0));
   storage[0][0] = "Storage_kWh";
   for (size_t r = 0; r < frame.size(); ++r)
     if (frame.hour[r] + 1 < storage.size()) storage[frame.hour[r] + 1][0] = frame.Storage_kWh[r];
@@ -115,7 +115,7 @@ void Calc(RunContext& context, ImpactsTables& impacts, Pass load, const std::str
     context.year_in_model = Year;
   }
   Recalculate(context);
-  host::CellValue bill = context.wksCalc->ReadCell(model_cells::kTotalBill.cells);
+  cells::Value bill = context.wksCalc->ReadCell(model_cells::kTotalBill.cells);
   if (!bill.is_number())
     throw InputError(CellLabel(*context.wksCalc, model_cells::kTotalBill) + " holds " + host::Describe(bill) +
                      " after the " + PassName(load) + " pass of year " + std::to_string(Year) +
@@ -198,7 +198,7 @@ host::Block PostProfileBlock(const PostFrame& frame, const LoadFrame& load) {
   std::vector<int> row_of(load.size(), -1);
   for (size_t r = 0; r < frame.size(); ++r) row_of[frame.hour[r]] = static_cast<int>(r);
   auto value = [](const std::optional<double>& v) {
-    return v ? host::CellValue(*v) : host::CellValue();
+    return v ? cells::Value(*v) : cells::Value();
   };
   host::Block block;
   block.reserve(load.size() + 1);
@@ -206,11 +206,11 @@ host::Block PostProfileBlock(const PostFrame& frame, const LoadFrame& load) {
   for (size_t k = 0; k < load.size(); ++k) {
     int r = row_of[k];
     if (r < 0) {
-      block.push_back({host::CellValue(), load.Date[k], load.Hour_num[k], load.Month[k],
-                       load.Day[k], host::CellValue(), host::CellValue(), 0, 0});
+      block.push_back({cells::Value(), load.Date[k], load.Hour_num[k], load.Month[k],
+                       load.Day[k], cells::Value(), cells::Value(), 0, 0});
       continue;
     }
-    block.push_back({load.LoadID[k].empty() ? host::CellValue() : host::CellValue(load.LoadID[k]),
+    block.push_back({load.LoadID[k].empty() ? cells::Value() : cells::Value(load.LoadID[k]),
                      load.Date[k], load.Hour_num[k], load.Month[k], load.Day[k],
                      value(load.Consumption_kW[k]), value(load.Consumption_kWh[k]),
                      value(frame.kWh_sim[r]), frame.Storage_kWh[r]});
@@ -281,7 +281,7 @@ void FinaliseAndTransfer(RunContext& context, ImpactsTables& impacts) {
   finalise(impacts.PreBalance, true);
   finalise(impacts.PostBalance, true);
   auto row = [](const std::array<std::optional<double>, 31>& values) {
-    host::Block block(1, std::vector<host::CellValue>(31));
+    host::Block block(1, std::vector<cells::Value>(31));
     for (int y = 0; y < 31; ++y) block[0][y] = *values[y];
     return block;
   };

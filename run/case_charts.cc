@@ -8,7 +8,7 @@ namespace {
 
 using Row = std::vector<std::optional<double>>;
 
-std::optional<double> Number(const host::CellValue& value) {
+std::optional<double> Number(const cells::Value& value) {
   if (value.is_number() && std::isfinite(value.number())) return value.number();
   return std::nullopt;
 }

@@ -7,22 +7,22 @@ std::string CellLabel(const host::Sheet& sheet, std::string_view a1, std::string
 }
 
 double ReadNumber(host::Sheet& sheet, std::string_view a1, std::string_view what) {
-  host::CellValue value = sheet.ReadCell(a1);
+  cells::Value value = sheet.ReadCell(a1);
   if (!value.is_number())
     throw InputError(CellLabel(sheet, a1, what) + " must hold a number; it holds " +
                      host::Describe(value));
   return value.number();
 }
 
-std::string IdText(const host::CellValue& value) {
-  if (value.is_number()) return host::NumberText(value.number());
+std::string IdText(const cells::Value& value) {
+  if (value.is_number()) return cells::NumberText(value.number());
   if (value.is_text()) return value.text();
   return "";
 }
 
 std::string ReadText(host::Sheet& sheet, std::string_view a1, std::string_view what,
                      bool allow_empty) {
-  host::CellValue value = sheet.ReadCell(a1);
+  cells::Value value = sheet.ReadCell(a1);
   if (value.is_empty() && !allow_empty)
     throw InputError(CellLabel(sheet, a1, what) + " is empty");
   return IdText(value);

@@ -43,7 +43,7 @@ inline std::string ReadText(host::Sheet& sheet, const ModelCell& cell, bool allo
 
 // Text of a cell value the way identifiers are compared: texts as they are, numbers as their
 // shortest decimal text, empty as "".
-std::string IdText(const host::CellValue& value);
+std::string IdText(const cells::Value& value);
 
 }  // namespace corvatel
 

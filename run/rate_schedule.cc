@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "run/cell_reading.h"
 
 namespace corvatel {
@@ -11,7 +11,7 @@ namespace {
 constexpr char kPreLabel[] = "Non-DER Baseline Rate";
 constexpr char kPostLabel[] = "NEM DER Rate";
 
-std::string Cell(int row, int column) { return "Inputs!" + host::ColumnLetters(column) + std::to_string(row); }
+std::string Cell(int row, int column) { return "Inputs!" + cells::ColumnLetters(column) + std::to_string(row); }
 
 }  // namespace
 
@@ -20,9 +20,9 @@ RateSchedule ParseRateSchedule(const host::Block& block, int nYear) {
     throw InputError("the rate schedule Inputs!B16:AG18 must be 3 rows of 32 cells");
   int pre_row = -1, post_row = -1;
   for (int r = 1; r <= 2; ++r) {
-    const host::CellValue& label = block[r][0];
-    if (label == host::CellValue(kPreLabel)) pre_row = r;
-    if (label == host::CellValue(kPostLabel)) post_row = r;
+    const cells::Value& label = block[r][0];
+    if (label == cells::Value(kPreLabel)) pre_row = r;
+    if (label == cells::Value(kPostLabel)) post_row = r;
   }
   if (pre_row < 0 || post_row < 0)
     throw InputError("the rate schedule's labels " + Cell(17, 2) + " and " + Cell(18, 2) +
@@ -35,7 +35,7 @@ RateSchedule ParseRateSchedule(const host::Block& block, int nYear) {
 
   for (int slot = 0; slot < nYear; ++slot) {
     int column = 3 + slot;
-    const host::CellValue& year = schedule[slot].Year;
+    const cells::Value& year = schedule[slot].Year;
     if (!year.is_number() || std::trunc(year.number()) != slot + 1)
       throw InputError(Cell(16, column) + " (year number of slot " + std::to_string(slot + 1) +
                        ") holds " + host::Describe(year) + "; the first " +

@@ -12,9 +12,9 @@
 namespace corvatel {
 
 struct ScheduleSlot {
-  host::CellValue Year;  // the slot's year number as read (row 16)
-  host::CellValue pre_rate;
-  host::CellValue post_rate;
+  cells::Value Year;  // the slot's year number as read (row 16)
+  cells::Value pre_rate;
+  cells::Value post_rate;
 };
 
 // `InputList`, one slot per column C to AG.

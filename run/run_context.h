@@ -79,7 +79,7 @@ struct RunContext {
 
   std::string BatchMode;        // "Y" batch run, "N" single case
   host::Block tou_block;        // Rates_Hours D2:AD1000, headers in its first row
-  host::CellValue IntvlLength;  // byMonthBills D5, as read
+  cells::Value IntvlLength;  // byMonthBills D5, as read
   host::Block batch_block;      // batchInputs A1:DF2000, batch mode only
 
   // The Load ID the load-shape reader keeps: the case's in single mode, "All" in batch mode.

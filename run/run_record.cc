@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-json CellJson(const host::CellValue& cell) {
+json CellJson(const cells::Value& cell) {
   if (cell.is_number()) return cell.number();
   if (cell.is_text()) return cell.text();
   return nullptr;

@@ -31,7 +31,7 @@ struct RunRecord {
   std::string program;  // "corvatel 1.0.0 (commit 0123456789ab)"
   std::string host;     // "LibreOffice 7.4.7.2"
   std::vector<RecordedFile> files;
-  std::vector<std::pair<std::string, host::CellValue>> cells;  // "Inputs!C5", in reading order
+  std::vector<std::pair<std::string, cells::Value>> cells;  // "Inputs!C5", in reading order
   std::chrono::system_clock::time_point started, ended;
   double host_seconds = 0;
   double program_seconds = 0;

@@ -30,7 +30,7 @@ void AttachSheets(RunContext& context) {
 }
 
 void ReadMode(RunContext& context) {
-  host::CellValue mode = context.wksLookups->ReadCell(model_cells::kRunMode.cells);
+  cells::Value mode = context.wksLookups->ReadCell(model_cells::kRunMode.cells);
   if (!(mode.is_text() && (mode.text() == "Y" || mode.text() == "N")))
     throw InputError(CellLabel(*context.wksLookups, model_cells::kRunMode) + " holds " +
                      host::Describe(mode) +

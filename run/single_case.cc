@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr size_t kNemCostsRow = 1 + 24, kNemCostsColumn = 3;
 constexpr size_t kTotalRow = 1 + 26, kTotalColumn = 4;
 
-double Number(const host::CellValue& value, const std::string& what) {
+double Number(const cells::Value& value, const std::string& what) {
   if (!value.is_number())
     throw InputError(what + " holds " + host::Describe(value) + "; expected a number");
   return value.number();
@@ -34,7 +34,7 @@ double Number(const host::CellValue& value, const std::string& what) {
 }  // namespace
 
 host::Block AdjustedCostOfService(const host::Block& captured, double Yr1_NEM_Costs,
-                                  const host::CellValue& Yr1COS_Pre) {
+                                  const cells::Value& Yr1COS_Pre) {
   host::Block table = captured;
   if (table.size() <= kTotalRow || table[kNemCostsRow].size() <= kNemCostsColumn ||
       table[kTotalRow].size() <= kTotalColumn)

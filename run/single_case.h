@@ -14,7 +14,7 @@ namespace corvatel {
 // The tables captured during the passes, for the reports.
 struct SingleCaseCaptures {
   double Yr1_NEM_Costs = 0;  // byMonthCoS D69 after year 1 of the Pre pass
-  host::CellValue Yr1COS_Pre;  // byMonthCoS E71 then
+  cells::Value Yr1COS_Pre;  // byMonthCoS E71 then
   host::Block CalcPreTab1, CoSPreTab1, CalcPreTab20, CalcPostTab1, CoSPostTab1, CalcPostTab20;
 };
 
@@ -25,7 +25,7 @@ void RunSingleCase(RunContext& context, std::ostream& out);
 // The cost-of-service table of year 1 of the Pre pass as the report shows it: the model's
 // D69 (the NEM costs) set to 0 and its E71 (the total) less those costs.
 host::Block AdjustedCostOfService(const host::Block& captured, double Yr1_NEM_Costs,
-                                  const host::CellValue& Yr1COS_Pre);
+                                  const cells::Value& Yr1COS_Pre);
 
 }  // namespace corvatel
 

@@ -58,12 +58,12 @@ void ReadSingleCaseInputs(RunContext& context) {
   double whole = std::trunc(life);
   if (!(whole >= 1 && whole <= 31))
     throw InputError(CellLabel(inputs, kUsefulLife) + " holds " +
-                     host::NumberText(life) + "; its whole part must lie between 1 and 31");
+                     cells::NumberText(life) + "; its whole part must lie between 1 and 31");
   context.nYear = static_cast<int>(whole);
 
   context.rate_schedule_block = inputs.Read(kRateSchedules.cells);
 
-  host::CellValue tech = inputs.ReadCell(kTechnology.cells);
+  cells::Value tech = inputs.ReadCell(kTechnology.cells);
   bool known = false;
   for (const char* name : kTechnologies) known = known || (tech.is_text() && tech.text() == name);
   if (!known)

@@ -35,7 +35,6 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using host::CellValue;
 using testing::AvoidedCostTable;
 using testing::BadInput;
 using testing::CatalogueTest;
@@ -423,7 +422,7 @@ TEST_F(CatalogueTest, AvoidedCostFile) {
 // The cells a check at start-up refuses, and the cells the single case checks once the output
 // folders exist.
 TEST_F(CatalogueTest, ModelCells) {
-  auto set = [this](const char* sheet, const char* cell, CellValue value) {
+  auto set = [this](const char* sheet, const char* cell, cells::Value value) {
     return [=, this] { model_->sheet(sheet).Set(cell, value); };
   };
   auto none = [] { return fs::path(); };
@@ -433,7 +432,7 @@ TEST_F(CatalogueTest, ModelCells) {
           {"mode in lower case",
            set("Lookups", "Q2", "n"),
            {"Lookups!Q2 (run mode) holds the text \"n\"; expected \"Y\" (batch run) or \"N\""}},
-          {"mode empty", set("Lookups", "Q2", CellValue()), {"Lookups!Q2 (run mode) holds empty"}},
+          {"mode empty", set("Lookups", "Q2", cells::Value()), {"Lookups!Q2 (run mode) holds empty"}},
           {"mode a number", set("Lookups", "Q2", 1), {"Lookups!Q2 (run mode) holds the number 1"}},
           {"life 0",
            set("Inputs", "C25", 0),
@@ -462,10 +461,10 @@ TEST_F(CatalogueTest, ModelCells) {
                  {"Inputs!B17 and Inputs!B18 must be exactly \"Non-DER Baseline Rate\" and \"NEM "
                   "DER Rate\""}},
                 {"rate label empty",
-                 set("Inputs", "B17", CellValue()),
+                 set("Inputs", "B17", cells::Value()),
                  {"Inputs!B17 and Inputs!B18 must be exactly", "they hold empty and"}},
                 {"a year without a rate name",
-                 set("Inputs", "C18", CellValue()),
+                 set("Inputs", "C18", cells::Value()),
                  {"Inputs!C18 (NEM DER Rate, year 1) holds empty; expected a rate name"}},
             });
 }
@@ -646,7 +645,7 @@ TEST_F(CatalogueTest, BatchRows) {
   const std::vector<std::string> headers = testing::BatchHeaders();
   auto label = [&](const std::string& header) {
     size_t column = std::find(headers.begin(), headers.end(), header) - headers.begin();
-    return "batchInputs!" + host::ColumnLetters(static_cast<int>(column) + 1) + "3 (" + header +
+    return "batchInputs!" + cells::ColumnLetters(static_cast<int>(column) + 1) + "3 (" + header +
            ")";
   };
   const size_t energy = std::find_if(kBatchColumns.begin(), kBatchColumns.end(),
@@ -658,7 +657,7 @@ TEST_F(CatalogueTest, BatchRows) {
   const std::string weather = "Weather File Name";
   struct Row {
     const char* name;
-    std::map<std::string, CellValue> changes;
+    std::map<std::string, cells::Value> changes;
     std::string message;  // after "batchInputs row 3 (RunID 2) "
   };
   const Row rows[] = {
@@ -674,7 +673,7 @@ TEST_F(CatalogueTest, BatchRows) {
        "not evaluated: " + label("Technology Type") +
            " holds the text \"Solar\"; expected exactly one of"},
       {"a rate name missing",
-       {{"postRate_2", CellValue()}},
+       {{"postRate_2", cells::Value()}},
        "not evaluated: " + label("postRate_2") + " holds empty; expected the rate name of year 2"},
       {"a weather file name with a separator",
        {{"Technology Type", "Solar PV"}, {weather, "../wx.csv"}},

@@ -55,7 +55,7 @@ std::string Disagreement(const host::OfficeResult& office, const Value& engine) 
       break;
   }
   if (same) return "";
-  std::string shown = office.kind == Kind::kNumber ? host::NumberText(office.number)
+  std::string shown = office.kind == Kind::kNumber ? cells::NumberText(office.number)
                       : office.kind == Kind::kEmpty ? std::string("empty")
                                                     : office.text;
   return "office " + shown + ", engine " + engine::Describe(engine);
@@ -84,10 +84,10 @@ TEST(EngineDifferentialTest, EveryFormulaCellAgreesWithTheOfficeUnderTheInputsAR
 
     auto both = [&](const std::string& sheet, const std::string& a1, const host::Block& block) {
       calc.GetSheet(sheet).Write(a1, block);
-      host::RangeAddress range = host::RangeAddress::Parse(a1);
+      cells::RangeAddress range = cells::RangeAddress::Parse(a1);
       for (int r = 0; r < range.rows(); ++r)
         for (int c = 0; c < range.columns(); ++c) {
-          const host::CellValue& v = block[r][c];
+          const cells::Value& v = block[r][c];
           engine->Set(sheet, range.first_row + r, range.first_column + c,
                       v.is_number() ? Value::Number(v.number())
                       : v.is_text() ? Value::Text(v.text())
@@ -150,7 +150,7 @@ TEST(EngineDifferentialTest, EveryFormulaCellAgreesWithTheOfficeUnderTheInputsAR
           if (!why.empty()) {
             ++differences;
             ADD_FAILURE() << sheet << "!"
-                          << host::RangeAddress::FromCorners(cells[i].first, cells[i].second,
+                          << cells::RangeAddress::FromCorners(cells[i].first, cells[i].second,
                                                              cells[i].first, cells[i].second)
                                  .ToA1()
                           << ": " << why;

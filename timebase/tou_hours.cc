@@ -6,19 +6,19 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel {
 namespace {
 
 // Rates_Hours!D2 is the grid's first cell.
 std::string GridCell(size_t row, size_t column) {
-  return "Rates_Hours!" + host::ColumnLetters(static_cast<int>(column) + 4) + std::to_string(row + 2);
+  return "Rates_Hours!" + cells::ColumnLetters(static_cast<int>(column) + 4) + std::to_string(row + 2);
 }
 
-std::string KeyText(const host::CellValue& value) {
+std::string KeyText(const cells::Value& value) {
   if (value.is_text()) return value.text();
-  if (value.is_number()) return host::NumberText(value.number());
+  if (value.is_number()) return cells::NumberText(value.number());
   return "";
 }
 
@@ -26,11 +26,11 @@ std::string KeyText(const host::CellValue& value) {
 
 TOUHours BuildTOUHours(const host::Block& grid) {
   if (grid.empty()) throw std::runtime_error("the Rates_Hours grid is empty");
-  const std::vector<host::CellValue>& header = grid[0];
+  const std::vector<cells::Value>& header = grid[0];
   const char* keys[] = {"RateName", "Season", "WeekEndHoliday"};
   size_t key_column[3];
   for (int k = 0; k < 3; ++k) {
-    auto at = std::find(header.begin(), header.end(), host::CellValue(keys[k]));
+    auto at = std::find(header.begin(), header.end(), cells::Value(keys[k]));
     if (at == header.end())
       throw std::runtime_error("the Rates_Hours grid (row 2, D2:AD2) has no column headed \"" +
                                std::string(keys[k]) + "\"");
@@ -40,7 +40,7 @@ TOUHours BuildTOUHours(const host::Block& grid) {
   std::map<int, size_t> hour_seen;
   for (size_t c = 0; c < header.size(); ++c) {
     if (c == key_column[0] || c == key_column[1] || c == key_column[2]) continue;
-    const host::CellValue& cell = header[c];
+    const cells::Value& cell = header[c];
     const std::string text = cell.is_text() ? cell.text() : "";
     bool digits = text.size() >= 3 && std::isdigit(static_cast<unsigned char>(text[1])) &&
                   std::isdigit(static_cast<unsigned char>(text[2]));
@@ -66,7 +66,7 @@ TOUHours BuildTOUHours(const host::Block& grid) {
     const auto& cells = grid[r];
     bool all_empty = std::all_of(cells.begin(), cells.end(), [](const auto& v) { return v.is_empty(); });
     if (all_empty) continue;
-    auto at = [&](size_t c) { return c < cells.size() ? cells[c] : host::CellValue(); };
+    auto at = [&](size_t c) { return c < cells.size() ? cells[c] : cells::Value(); };
     Row row{KeyText(at(key_column[0])), KeyText(at(key_column[1])), KeyText(at(key_column[2])), r};
     auto [seen, fresh] = first_row.emplace(std::make_tuple(row.rate, row.season, row.day), r);
     if (!fresh)
@@ -86,8 +86,8 @@ TOUHours BuildTOUHours(const host::Block& grid) {
   std::vector<Entry> entries;
   for (const auto& [column, hour] : hour_columns)
     for (const Row& row : rows) {
-      const host::CellValue& cell =
-          column < grid[row.grid_row].size() ? grid[row.grid_row][column] : host::CellValue();
+      const cells::Value& cell =
+          column < grid[row.grid_row].size() ? grid[row.grid_row][column] : cells::Value();
       std::optional<std::string> period;
       if (!cell.is_empty()) period = KeyText(cell);
       entries.push_back({&row, hour, period});

@@ -7,32 +7,31 @@ namespace corvatel {
 namespace {
 
 using host::Block;
-using host::CellValue;
 using ::testing::HasSubstr;
 
-std::vector<CellValue> Header() {
-  std::vector<CellValue> header = {"RateName", "Season", "WeekEndHoliday"};
+std::vector<cells::Value> Header() {
+  std::vector<cells::Value> header = {"RateName", "Season", "WeekEndHoliday"};
   for (int hour = 0; hour < 24; ++hour)
     header.push_back(std::string(1, "HTX"[hour % 3]) + (hour < 10 ? "0" : "") + std::to_string(hour) + ":00");
   return header;
 }
 
 // A grid row whose hour h holds `period(h)`.
-std::vector<CellValue> Row(const std::string& rate, const std::string& season, const std::string& day,
-                           const std::function<CellValue(int)>& period) {
-  std::vector<CellValue> row = {rate, season, day};
+std::vector<cells::Value> Row(const std::string& rate, const std::string& season, const std::string& day,
+                           const std::function<cells::Value(int)>& period) {
+  std::vector<cells::Value> row = {rate, season, day};
   for (int hour = 0; hour < 24; ++hour) row.push_back(period(hour));
   return row;
 }
 
-Block Grid(std::vector<std::vector<CellValue>> rows) {
+Block Grid(std::vector<std::vector<cells::Value>> rows) {
   Block grid = {Header()};
   for (auto& row : rows) grid.push_back(std::move(row));
   while (grid.size() < 999) grid.emplace_back(27);
   return grid;
 }
 
-CellValue OnFrom16To21(int hour) { return hour >= 16 && hour < 21 ? "On" : "Off"; }
+cells::Value OnFrom16To21(int hour) { return hour >= 16 && hour < 21 ? "On" : "Off"; }
 
 std::string Error(const Block& grid) {
   try {
@@ -45,7 +44,7 @@ std::string Error(const Block& grid) {
 
 TEST(TOUHoursTest, UnpivotsTheFilledRowsAndSortsThem) {
   Block grid = Grid({Row("B", "Winter", "Weekday", OnFrom16To21), {},
-                     Row("A", "Summer", "Weekend", [](int hour) { return hour < 20 ? CellValue("Off") : CellValue(); }),
+                     Row("A", "Summer", "Weekend", [](int hour) { return hour < 20 ? cells::Value("Off") : cells::Value(); }),
                      {}});
   TOUHours table = BuildTOUHours(grid);
   ASSERT_EQ(table.size(), 48u);
@@ -81,10 +80,10 @@ TEST(TOUHoursTest, RefusesAGridThatCannotServe) {
 TEST(TOUHrsTest, AttachesOneRatesPeriodsToTheCalendar) {
   Calendar calendar = BuildCalendar(2020);
   AssignSeasons(calendar, "PG&E");
-  std::vector<std::vector<CellValue>> rows;
+  std::vector<std::vector<cells::Value>> rows;
   for (const char* season : {"Summer", "Winter", "MarchApril"})
     for (const char* day : {"Weekday", "Weekend", "Holiday"})
-      rows.push_back(Row("E-TOU-C", season, day, [](int hour) { return CellValue("P" + std::to_string(hour)); }));
+      rows.push_back(Row("E-TOU-C", season, day, [](int hour) { return cells::Value("P" + std::to_string(hour)); }));
   TOUHours table = BuildTOUHours(Grid(rows));
   std::vector<std::optional<std::string>> period = TOUHrs(calendar, table, "E-TOU-C");
   ASSERT_EQ(period.size(), 8760u);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 #include "io/csv_reader.h"
 #include "io/safe_name.h"
 
@@ -142,7 +142,7 @@ host::Block AvoidCostsBlock(const ACdata& table) {
   block.reserve(table.rows() + 1);
   block.emplace_back(table.years.begin(), table.years.end());
   for (size_t row = 0; row < table.rows(); ++row) {
-    std::vector<host::CellValue>& cells = block.emplace_back(table.years.size());
+    std::vector<cells::Value>& cells = block.emplace_back(table.years.size());
     for (size_t column = 0; column < table.prices.size(); ++column)
       if (const std::optional<double>& price = table.prices[column][row]) cells[column] = *price;
   }
@@ -151,7 +151,7 @@ host::Block AvoidCostsBlock(const ACdata& table) {
 
 void WriteAvoidCosts(host::Sheet& wksAC, const ACdata& table) {
   if (table.years.empty()) return;
-  auto range = host::RangeAddress::FromCorners(1, 2, 1 + static_cast<int>(table.rows()),
+  auto range = cells::RangeAddress::FromCorners(1, 2, 1 + static_cast<int>(table.rows()),
                                                1 + static_cast<int>(table.years.size()));
   wksAC.Write(range, AvoidCostsBlock(table));
 }

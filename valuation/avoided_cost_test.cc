@@ -17,7 +17,6 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using host::CellValue;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -293,15 +292,15 @@ TEST_F(AvoidedCostTest, WritesTheBlockInOneCallAndLeavesColumnAAlone) {
   WriteAvoidCosts(sheet, table);
 
   EXPECT_THAT(app.calls(), ElementsAre("Write AvoidCosts!B1:U8761"));
-  EXPECT_EQ(sheet.Get("B1"), CellValue("2020"));
-  EXPECT_EQ(sheet.Get("U1"), CellValue("2039"));
-  EXPECT_EQ(sheet.Get("B2"), CellValue(Price(2020, 0)));
-  EXPECT_EQ(sheet.Get("U8761"), CellValue(Price(2039, 8759)));
-  EXPECT_EQ(sheet.Get("E7"), CellValue());
-  EXPECT_EQ(sheet.Get("A1"), CellValue("Hour"));
-  EXPECT_EQ(sheet.Get("A8761"), CellValue(7));
-  EXPECT_EQ(sheet.Get("V1"), CellValue("beside"));
-  EXPECT_EQ(sheet.Get("B8762"), CellValue());
+  EXPECT_EQ(sheet.Get("B1"), cells::Value("2020"));
+  EXPECT_EQ(sheet.Get("U1"), cells::Value("2039"));
+  EXPECT_EQ(sheet.Get("B2"), cells::Value(Price(2020, 0)));
+  EXPECT_EQ(sheet.Get("U8761"), cells::Value(Price(2039, 8759)));
+  EXPECT_EQ(sheet.Get("E7"), cells::Value());
+  EXPECT_EQ(sheet.Get("A1"), cells::Value("Hour"));
+  EXPECT_EQ(sheet.Get("A8761"), cells::Value(7));
+  EXPECT_EQ(sheet.Get("V1"), cells::Value("beside"));
+  EXPECT_EQ(sheet.Get("B8762"), cells::Value());
 
   app.ClearCalls();
   WriteAvoidCosts(sheet, ACdata{});

@@ -6,22 +6,20 @@
 #ifndef CORVATEL_ENGINE_EVAL_CELL_SOURCE_H_
 #define CORVATEL_ENGINE_EVAL_CELL_SOURCE_H_
 
-#include <stdexcept>
 #include <string_view>
 
 #include "engine/formula/tree.h"
 #include "engine/rules/date_serial.h"
+#include "engine/value/engine_error.h"
 #include "engine/value/value.h"
 
 namespace corvatel::engine {
 
 // Raised when a formula needs what the engine does not compute: a function it lacks, a kind of
 // reference it refuses, or a cell that cannot be computed for either reason. The cell has no
-// result then: the engine never guesses one.
-class CannotCompute : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// result then: the engine never guesses one. It is the engine's one refusal, EngineError,
+// under the name the evaluation's code gives it.
+using CannotCompute = EngineError;
 
 struct SelectionMemo;  // selection_memo.h
 

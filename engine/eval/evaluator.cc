@@ -20,7 +20,7 @@ Value NumberResult(double number) {
 
 // An array beyond this many cells (two whole columns; a whole sheet taken element-wise) is
 // refused rather than allowed to exhaust the memory and the time.
-constexpr long long kMaxArrayCells = 2 * host::kMaxRows;
+constexpr long long kMaxArrayCells = 2 * cells::kMaxRows;
 
 void RequireArraySize(long long rows, long long columns) {
   if (rows * columns > kMaxArrayCells)
@@ -182,7 +182,7 @@ Value Evaluator::Single(const Result& result) {
   const Reference& ref = result.reference();
   if (ref.areas.size() != 1) return Value::Err(Error::kValue);
   const Area& area = ref.areas[0];
-  const host::RangeAddress& r = area.range;
+  const cells::RangeAddress& r = area.range;
   int row, column;
   if (r.rows() == 1 && r.columns() == 1) {
     row = r.first_row, column = r.first_column;
@@ -254,7 +254,7 @@ Result Evaluator::Operate(const Node& node, bool array_mode) {
       for (const Area& p : a) {
         for (const Area& q : b) {
           if (p.sheet != q.sheet) continue;
-          host::RangeAddress r{std::max(p.range.first_row, q.range.first_row),
+          cells::RangeAddress r{std::max(p.range.first_row, q.range.first_row),
                                std::max(p.range.first_column, q.range.first_column),
                                std::min(p.range.last_row, q.range.last_row),
                                std::min(p.range.last_column, q.range.last_column)};

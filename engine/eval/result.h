@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "engine/value/value.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
 // One rectangle of one sheet (sheets are numbered in workbook order from 0).
 struct Area {
   int sheet = 0;
-  host::RangeAddress range;
+  cells::RangeAddress range;
   bool operator==(const Area&) const = default;
 };
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/cell_value.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
@@ -41,7 +41,7 @@ std::optional<Coordinate> ReadColumn(std::string_view s, size_t& i) {
     column = column * 26 + (Upper(s[at]) - 'A' + 1);
     ++at, ++letters;
   }
-  if (letters == 0 || letters > 3 || column > host::kMaxColumns) return std::nullopt;
+  if (letters == 0 || letters > 3 || column > cells::kMaxColumns) return std::nullopt;
   c.value = column;
   i = at;
   return c;
@@ -54,7 +54,7 @@ std::optional<Coordinate> ReadRow(std::string_view s, size_t& i) {
   long row = 0;
   int digits = 0;
   while (at < s.size() && IsDigit(s[at]) && digits < 8) row = row * 10 + (s[at++] - '0'), ++digits;
-  if (digits == 0 || digits > 7 || row < 1 || row > host::kMaxRows) return std::nullopt;
+  if (digits == 0 || digits > 7 || row < 1 || row > cells::kMaxRows) return std::nullopt;
   c.value = static_cast<int>(row);
   i = at;
   return c;
@@ -118,7 +118,7 @@ bool ReadArea(std::string_view s, size_t& i, WrittenReference& ref) {
     size_t next = at + 1;
     if (auto last = ReadLoneColumn(s, next)) {
       ref.first_column = *first, ref.last_column = *last;
-      ref.first_row = {1, true}, ref.last_row = {host::kMaxRows, true};
+      ref.first_row = {1, true}, ref.last_row = {cells::kMaxRows, true};
       ref.whole_columns = true;
       i = next;
       return true;
@@ -129,7 +129,7 @@ bool ReadArea(std::string_view s, size_t& i, WrittenReference& ref) {
     size_t next = at + 1;
     if (auto last = ReadLoneRow(s, next)) {
       ref.first_row = *first, ref.last_row = *last;
-      ref.first_column = {1, true}, ref.last_column = {host::kMaxColumns, true};
+      ref.first_column = {1, true}, ref.last_column = {cells::kMaxColumns, true};
       ref.whole_rows = true;
       i = next;
       return true;
@@ -502,7 +502,7 @@ void ShapeKey(const std::vector<Token>& tokens, int row, int column, std::string
     switch (t.kind) {
       case Token::Kind::kLiteral:
         key += static_cast<char>('0' + static_cast<int>(t.value.kind()));
-        if (t.value.is_number()) key += host::NumberText(t.value.number());
+        if (t.value.is_number()) key += cells::NumberText(t.value.number());
         if (t.value.is_text()) put(t.value.text());
         if (t.value.is_boolean()) key += t.value.boolean() ? 'T' : 'F';
         if (t.value.is_error()) key += static_cast<char>('0' + static_cast<int>(t.value.error()));

@@ -30,7 +30,7 @@ std::optional<long> Letters(std::string_view s, size_t& pos) {
   long n = 0;
   while (pos < s.size() && IsLetter(s[pos])) {
     n = n * 26 + (std::toupper(static_cast<unsigned char>(s[pos])) - 'A' + 1);
-    if (n > host::kMaxColumns) return std::nullopt;
+    if (n > cells::kMaxColumns) return std::nullopt;
     ++pos;
   }
   if (pos == start) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<End> A1End(std::string_view s) {
     if (pos < s.size() && s[pos] == '$') ++pos;
   }
   if (pos < s.size()) {
-    auto row = Digits(s, pos, host::kMaxRows);
+    auto row = Digits(s, pos, cells::kMaxRows);
     if (!row || *row < 1) return std::nullopt;
     p.row = *row;
   }
@@ -93,13 +93,13 @@ std::optional<End> R1C1End(std::string_view s, int row, int column) {
   };
   if (is('R')) {
     ++pos;
-    auto r = R1C1Coordinate(s, pos, row, host::kMaxRows);
+    auto r = R1C1Coordinate(s, pos, row, cells::kMaxRows);
     if (!r) return std::nullopt;
     p.row = *r;
   }
   if (is('C')) {
     ++pos;
-    auto c = R1C1Coordinate(s, pos, column, host::kMaxColumns);
+    auto c = R1C1Coordinate(s, pos, column, cells::kMaxColumns);
     if (!c) return std::nullopt;
     p.column = *c;
   }
@@ -108,18 +108,18 @@ std::optional<End> R1C1End(std::string_view s, int row, int column) {
 }
 
 // Two ends of one kind (cells, columns or rows) as a range; one end alone only if a cell.
-std::optional<host::RangeAddress> Span(std::optional<End> a, std::optional<End> b, bool pair) {
+std::optional<cells::RangeAddress> Span(std::optional<End> a, std::optional<End> b, bool pair) {
   if (!a || (pair && !b)) return std::nullopt;
   End first = *a, last = pair ? *b : *a;
   bool cells = first.row && first.column, columns = !first.row, rows = !first.column;
   if (cells != (last.row && last.column) || columns != !last.row || rows != !last.column)
     return std::nullopt;
   if (!pair && !cells) return std::nullopt;
-  host::RangeAddress r;
+  cells::RangeAddress r;
   r.first_row = columns ? 1 : static_cast<int>(std::min(first.row, last.row));
-  r.last_row = columns ? host::kMaxRows : static_cast<int>(std::max(first.row, last.row));
+  r.last_row = columns ? cells::kMaxRows : static_cast<int>(std::max(first.row, last.row));
   r.first_column = rows ? 1 : static_cast<int>(std::min(first.column, last.column));
-  r.last_column = rows ? host::kMaxColumns : static_cast<int>(std::max(first.column, last.column));
+  r.last_column = rows ? cells::kMaxColumns : static_cast<int>(std::max(first.column, last.column));
   return r;
 }
 
@@ -177,7 +177,7 @@ ReferenceText ReadReferenceText(std::string_view text, bool a1, int row, int col
   size_t colon = rest.find(':');
   bool pair = colon != std::string_view::npos;
   std::string_view first = rest.substr(0, colon), last = pair ? rest.substr(colon + 1) : "";
-  std::optional<host::RangeAddress> range =
+  std::optional<cells::RangeAddress> range =
       a1 ? Span(A1End(first), pair ? A1End(last) : std::nullopt, pair)
          : Span(R1C1End(first, row, column), pair ? R1C1End(last, row, column) : std::nullopt,
                 pair);

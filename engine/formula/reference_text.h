@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
@@ -19,7 +19,7 @@ struct ReferenceText {
   enum class Kind { kRange, kName, kInvalid, kRefused };
   Kind kind = Kind::kInvalid;
   std::string sheet;         // as written, quotes removed; empty for the formula's own sheet
-  host::RangeAddress range;  // kRange
+  cells::RangeAddress range;  // kRange
   std::string name;          // kName
   std::string refusal;       // kRefused: what the text is
 };

@@ -206,7 +206,7 @@ TableReference ReadTableReference(std::string_view formula, int begin, int end) 
 }
 
 TableArea FindTableArea(const TableReference& reference, const Table& table) {
-  const host::RangeAddress& range = table.range;
+  const cells::RangeAddress& range = table.range;
   int first_column = range.first_column, last_column = range.last_column;
   if (!reference.first_column.empty()) {
     int at[2];

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/formula/tree.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
@@ -51,7 +51,7 @@ TableReference ReadTableReference(std::string_view formula, int begin, int end);
 struct Table {
   std::string name;  // its display name, which formulas use
   int sheet = 0;
-  host::RangeAddress range;  // header and totals rows included
+  cells::RangeAddress range;  // header and totals rows included
   std::vector<std::string> columns;
   int header_rows = 1, totals_rows = 0;
 };

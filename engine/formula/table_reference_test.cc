@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 Table Tariffs(int totals_rows = 1) {
   return Table{"Tariffs",
                0,
-               host::RangeAddress{2, 2, 7 + totals_rows, 6},
+               cells::RangeAddress{2, 2, 7 + totals_rows, 6},
                {"Month", "kWh", "Rate & tier", "Price [$]", "#Items'"},
                1,
                totals_rows};

@@ -13,7 +13,7 @@ int Resolve(Coordinate c, int origin) { return c.absolute ? c.value : origin + c
 
 std::string CoordinateText(Coordinate c, int at, bool column) {
   std::string text = c.absolute ? "$" : "";
-  return text + (column ? host::ColumnLetters(at) : std::to_string(at));
+  return text + (column ? cells::ColumnLetters(at) : std::to_string(at));
 }
 
 void Write(const Node& node, int row, int column, std::string& out) {
@@ -24,7 +24,7 @@ void Write(const Node& node, int row, int column, std::string& out) {
         for (char c : node.value.text()) out += c == '"' ? std::string("\"\"") : std::string(1, c);
         out += '"';
       } else if (node.value.is_number()) {
-        out += host::NumberText(node.value.number());
+        out += cells::NumberText(node.value.number());
       } else if (node.value.is_boolean()) {
         out += node.value.boolean() ? "TRUE" : "FALSE";
       } else if (node.value.is_error()) {
@@ -108,15 +108,15 @@ void Write(const Node& node, int row, int column, std::string& out) {
 
 }  // namespace
 
-std::optional<host::RangeAddress> Place(const WrittenReference& ref, int row, int column) {
+std::optional<cells::RangeAddress> Place(const WrittenReference& ref, int row, int column) {
   int r1 = Resolve(ref.first_row, row), r2 = Resolve(ref.last_row, row);
   int c1 = Resolve(ref.first_column, column), c2 = Resolve(ref.last_column, column);
-  if (r1 < 1 || r2 < 1 || c1 < 1 || c2 < 1 || r1 > host::kMaxRows || r2 > host::kMaxRows ||
-      c1 > host::kMaxColumns || c2 > host::kMaxColumns)
+  if (r1 < 1 || r2 < 1 || c1 < 1 || c2 < 1 || r1 > cells::kMaxRows || r2 > cells::kMaxRows ||
+      c1 > cells::kMaxColumns || c2 > cells::kMaxColumns)
     return std::nullopt;
   if (r1 > r2) std::swap(r1, r2);
   if (c1 > c2) std::swap(c1, c2);
-  return host::RangeAddress{r1, c1, r2, c2};
+  return cells::RangeAddress{r1, c1, r2, c2};
 }
 
 // Unquoted only where the lexer reads the name back as a sheet: a name's characters, not

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/value/value.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
@@ -92,7 +92,7 @@ struct Node {
 
 // The range `ref` names from the cell at `row`, `column`, corners in order; nullopt when a
 // relative part moves off the sheet (the reference is then #REF!).
-std::optional<host::RangeAddress> Place(const WrittenReference& ref, int row, int column);
+std::optional<cells::RangeAddress> Place(const WrittenReference& ref, int row, int column);
 
 // Whether `ref` is a table's #This Row and the formula's row `row` lies outside the table's data.
 inline bool OutsideThisRow(const WrittenReference& ref, int row) {

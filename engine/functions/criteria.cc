@@ -35,7 +35,7 @@ std::optional<Area> RangeArgument(Arguments& args, int index, std::optional<Erro
 std::optional<Area> Resized(Area area, const Area& shape) {
   area.range.last_row = area.range.first_row + shape.range.rows() - 1;
   area.range.last_column = area.range.first_column + shape.range.columns() - 1;
-  if (area.range.last_row > host::kMaxRows || area.range.last_column > host::kMaxColumns)
+  if (area.range.last_row > cells::kMaxRows || area.range.last_column > cells::kMaxColumns)
     return std::nullopt;
   return area;
 }

@@ -94,7 +94,7 @@ Result ReturnedAt(const Result& returned, const Grid& grid, bool vertical, long 
   int at = static_cast<int>(position);
   if (returned.is_reference()) {
     Area area = returned.reference().areas[0];
-    host::RangeAddress& r = area.range;
+    cells::RangeAddress& r = area.range;
     if (vertical)
       r.first_row = r.last_row = r.first_row + at;
     else

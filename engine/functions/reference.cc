@@ -20,7 +20,7 @@ Result Index(Arguments& args) {
     const auto& areas = source.reference().areas;
     if (area_number > static_cast<long>(areas.size())) return Result::Err(Error::kRef);
     Area area = areas[area_number - 1];
-    host::RangeAddress& r = area.range;
+    cells::RangeAddress& r = area.range;
     if (!has_column && r.rows() == 1 && r.columns() > 1) std::swap(row, column);
     if (row > r.rows() || column > r.columns()) return Result::Err(Error::kRef);
     if (row > 0) r.first_row = r.last_row = r.first_row + static_cast<int>(row) - 1;
@@ -71,8 +71,8 @@ Result Offset(Arguments& args) {
   if (height == 0 || width == 0) return Result::Err(Error::kRef);
   long first_row = area.range.first_row + rows, first_column = area.range.first_column + columns;
   long last_row = first_row + height - 1, last_column = first_column + width - 1;
-  if (first_row < 1 || first_column < 1 || last_row > host::kMaxRows ||
-      last_column > host::kMaxColumns)
+  if (first_row < 1 || first_column < 1 || last_row > cells::kMaxRows ||
+      last_column > cells::kMaxColumns)
     return Result::Err(Error::kRef);
   area.range = {static_cast<int>(first_row), static_cast<int>(first_column),
                 static_cast<int>(last_row), static_cast<int>(last_column)};
@@ -111,7 +111,7 @@ Result RowOrColumn(Arguments& args, bool row) {
   Result r = args.Get(0);
   if (r.is_value() && r.value().is_error()) return r;
   if (!r.is_reference() || r.reference().areas.size() != 1) return Result::Err(Error::kValue);
-  const host::RangeAddress& range = r.reference().areas[0].range;
+  const cells::RangeAddress& range = r.reference().areas[0].range;
   int first = row ? range.first_row : range.first_column;
   int count = row ? range.rows() : range.columns();
   if (!args.array_mode() || count == 1) return Value::Number(first);

@@ -81,7 +81,7 @@ Result CountBlank(Arguments& args) {
   if (r.is_value() && r.value().is_error()) return r;
   if (!r.is_reference()) Refuse(args, "an argument that is not a reference");
   if (r.reference().areas.size() != 1) return Result::Err(Error::kValue);
-  const host::RangeAddress& range = r.reference().areas[0].range;
+  const cells::RangeAddress& range = r.reference().areas[0].range;
   double count = static_cast<double>(range.rows()) * range.columns();
   ForEachValue(args.cells(), r, false, [&](const Value& v) {
     count -= !(v.is_empty() || (v.is_text() && v.text().empty()));

@@ -88,7 +88,7 @@ Result Subtotal(Arguments& args) {
     if (r.is_value() && r.value().is_error()) return r;
     if (!r.is_reference()) Refuse(args, "an argument that is not a reference");
     for (const Area& area : r.reference().areas) {
-      const host::RangeAddress& range = area.range;
+      const cells::RangeAddress& range = area.range;
       int last_row = std::min(range.last_row, cells.LastRow(area.sheet));
       int last_column = std::min(range.last_column, cells.LastColumn(area.sheet));
       for (int row = range.first_row; row <= last_row; ++row) {

@@ -43,7 +43,7 @@ struct FormulaDetail {
 
 struct ArrayGroup {
   int sheet = 0;
-  host::RangeAddress range;
+  cells::RangeAddress range;
   std::vector<int> formulas;
   bool spills = false;  // a dynamic array formula
 };

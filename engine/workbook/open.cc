@@ -9,21 +9,6 @@ namespace corvatel::engine {
 
 namespace {
 
-Value ConstantValue(const XlsxConstantCell& cell) {
-  switch (cell.kind) {
-    case XlsxConstantCell::Kind::kNumber:
-      return Value::Number(cell.number);
-    case XlsxConstantCell::Kind::kText:
-      return Value::Text(cell.text);
-    case XlsxConstantCell::Kind::kBoolean:
-      return Value::Boolean(cell.number != 0);
-    case XlsxConstantCell::Kind::kError:
-      if (auto error = ErrorFromText(cell.text)) return Value::Err(*error);
-      return Value::Text(cell.text);
-  }
-  return Value();
-}
-
 std::optional<Value> SavedValue(const XlsxFormulaCell& cell) {
   switch (cell.saved) {
     case XlsxFormulaCell::Saved::kNone:
@@ -110,20 +95,14 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       SheetCells& cells = impl.sheets[sheet];
       xlsx.ReadConstants(names[sheet], [&](const XlsxConstantCell& cell) {
-        cells.At(cell.row, cell.column).value = ConstantValue(cell);
+        cells.At(cell.row, cell.column).value = cell.value;
       });
       XlsxHiddenRows hidden = xlsx.HiddenRows(names[sheet]);
-      std::vector<host::RangeAddress> filters;
-      for (const XlsxRange& f : hidden.filters)
-        filters.push_back({f.first_row, f.first_column, f.last_row, f.last_column});
-      workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(filters));
+      workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(hidden.filters));
       // Before the names and formulas, whose structured references are bound to them.
       for (XlsxTable& table : xlsx.Tables(names[sheet])) {
-        const XlsxRange& r = table.range;
-        workbook->AddTable(
-            sheet, table.display_name,
-            host::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
-            std::move(table.columns), table.header_rows, table.totals_rows);
+        workbook->AddTable(sheet, table.display_name, table.range, std::move(table.columns),
+                           table.header_rows, table.totals_rows);
       }
     }
     if (settings.precision_as_displayed) ReadNumberFormats(*workbook, xlsx, names);
@@ -134,18 +113,16 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     DefineNames(*workbook, xlsx.DefinedNames());
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       xlsx.ReadFormulas(names[sheet], [&](const XlsxFormulaCell& cell) {
-        if (!cell.array_range.empty()) {
-          const XlsxRange& r = cell.array_range;
-          workbook->SetArrayFormula(
-              sheet, host::RangeAddress{r.first_row, r.first_column, r.last_row, r.last_column},
-              cell.formula, SavedValue(cell), cell.dynamic_array);
+        if (cell.array_range) {
+          workbook->SetArrayFormula(sheet, *cell.array_range, cell.formula, SavedValue(cell),
+                                    cell.dynamic_array);
           return;
         }
         if (cell.shared_from.empty()) {
           workbook->SetFormula(sheet, cell.row, cell.column, cell.formula, SavedValue(cell));
           return;
         }
-        host::RangeAddress origin = host::RangeAddress::Parse(cell.shared_from);
+        cells::RangeAddress origin = cells::RangeAddress::Parse(cell.shared_from);
         workbook->SetSharedFormula(sheet, cell.row, cell.column, cell.formula, origin.first_row,
                                    origin.first_column, SavedValue(cell));
       });

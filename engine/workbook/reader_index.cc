@@ -3,7 +3,7 @@
 namespace corvatel::engine {
 
 int ReaderIndex::Add(int formula, const Area& area) {
-  const host::RangeAddress& r = area.range;
+  const cells::RangeAddress& r = area.range;
   if (r.rows() == 1 && r.columns() == 1) {
     cells_[CellKey(area.sheet, r.first_row, r.first_column)].push_back(formula);
     return -1;

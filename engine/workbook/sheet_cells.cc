@@ -29,7 +29,7 @@ std::optional<int> Sheets::Find(std::string_view name) const {
 }
 
 std::string Sheets::CellName(const CellAddress& cell) const {
-  return SheetPrefix(sheets_[cell.sheet].name) + host::ColumnLetters(cell.column) +
+  return SheetPrefix(sheets_[cell.sheet].name) + cells::ColumnLetters(cell.column) +
          std::to_string(cell.row);
 }
 

@@ -12,7 +12,7 @@
 
 #include "engine/value/value.h"
 #include "engine/workbook/workbook.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
@@ -28,7 +28,7 @@ struct SheetCells {
   int last_row = 0, last_column = 0;
   std::vector<int> hidden_rows;  // ascending, for SUBTOTAL and AGGREGATE
   // The ranges autofilters apply to: a hidden row below one's header may be the filter's.
-  std::vector<host::RangeAddress> filters;
+  std::vector<cells::RangeAddress> filters;
 
   const Slot* Find(int row, int column) const {
     if (column < 1 || column > static_cast<int>(columns.size())) return nullptr;

@@ -7,7 +7,7 @@
 
 namespace corvatel::engine {
 
-void Workbook::AddTable(int sheet, const std::string& name, const host::RangeAddress& range,
+void Workbook::AddTable(int sheet, const std::string& name, const cells::RangeAddress& range,
                         std::vector<std::string> columns, int header_rows, int totals_rows) {
   impl_->RequireCell(CellAddress{sheet, range.first_row, range.first_column});
   impl_->RequireCell(CellAddress{sheet, range.last_row, range.last_column});

@@ -28,9 +28,9 @@ class WorkbookTablesTest : public ::testing::Test {
   void SetUp() override {
     data_ = book_.AddSheet("Data");
     report_ = book_.AddSheet("Report");
-    book_.AddTable(data_, "Tariffs", host::RangeAddress::Parse("A1:C6"), {"Month", "kWh", "Cost"},
+    book_.AddTable(data_, "Tariffs", cells::RangeAddress::Parse("A1:C6"), {"Month", "kWh", "Cost"},
                    1, 1);
-    book_.AddTable(data_, "Plain", host::RangeAddress::Parse("E1:F3"), {"kWh", "Cost"});
+    book_.AddTable(data_, "Plain", cells::RangeAddress::Parse("E1:F3"), {"kWh", "Cost"});
     const char* headers[] = {"Month", "kWh", "Cost", "", "kWh", "Cost"};
     for (int column = 1; column <= 6; ++column)
       if (*headers[column - 1]) book_.Set(data_, 1, column, Value::Text(headers[column - 1]));
@@ -147,13 +147,13 @@ TEST_F(WorkbookTablesTest, ATableOrColumnTheWorkbookLacksRefusesTheCellNamingThe
 TEST(WorkbookTablesBuildTest, ATableMustFitItsRange) {
   Workbook book;
   int sheet = book.AddSheet("S");
-  book.AddTable(sheet, "T", host::RangeAddress::Parse("A1:B3"), {"a", "b"});
-  EXPECT_THAT([&] { book.AddTable(sheet, "t", host::RangeAddress::Parse("D1:D3"), {"c"}); },
+  book.AddTable(sheet, "T", cells::RangeAddress::Parse("A1:B3"), {"a", "b"});
+  EXPECT_THAT([&] { book.AddTable(sheet, "t", cells::RangeAddress::Parse("D1:D3"), {"c"}); },
               ::testing::ThrowsMessage<EngineError>(
                   HasSubstr("the table \"t\" over S!D1:D3: another table has that name")));
-  EXPECT_THAT([&] { book.AddTable(sheet, "U", host::RangeAddress::Parse("D1:E3"), {"c"}); },
+  EXPECT_THAT([&] { book.AddTable(sheet, "U", cells::RangeAddress::Parse("D1:E3"), {"c"}); },
               ::testing::ThrowsMessage<EngineError>(HasSubstr("it names 1 columns for 2")));
-  EXPECT_THAT([&] { book.AddTable(sheet, "U", host::RangeAddress::Parse("D1:D2"), {"c"}, 1, 2); },
+  EXPECT_THAT([&] { book.AddTable(sheet, "U", cells::RangeAddress::Parse("D1:D2"), {"c"}, 1, 2); },
               ::testing::ThrowsMessage<EngineError>(
                   HasSubstr("1 header and 2 totals rows do not fit its rows")));
 }

@@ -31,8 +31,8 @@ std::optional<int> Workbook::FindSheet(std::string_view name) const {
 void Workbook::Impl::RequireCell(const CellAddress& cell) const {
   if (cell.sheet < 0 || cell.sheet >= sheets.size())
     throw EngineError("the workbook has no sheet number " + std::to_string(cell.sheet));
-  if (cell.row < 1 || cell.row > host::kMaxRows || cell.column < 1 ||
-      cell.column > host::kMaxColumns)
+  if (cell.row < 1 || cell.row > cells::kMaxRows || cell.column < 1 ||
+      cell.column > cells::kMaxColumns)
     throw EngineError("row " + std::to_string(cell.row) + ", column " +
                       std::to_string(cell.column) + " lies outside the sheet " +
                       sheets[cell.sheet].name);
@@ -58,7 +58,7 @@ void Workbook::SetNumberFormat(int sheet, int row, int column, std::string_view 
 }
 
 void Workbook::SetHiddenRows(int sheet, std::vector<int> rows,
-                             std::vector<host::RangeAddress> filters) {
+                             std::vector<cells::RangeAddress> filters) {
   impl_->calc.ComputeDeferred();
   SheetCells& cells = impl_->sheets.at(sheet);
   cells.hidden_rows = std::move(rows);
@@ -109,7 +109,7 @@ void Workbook::SetSharedFormula(int sheet, int row, int column, std::string_view
   }
 }
 
-void Workbook::SetArrayFormula(int sheet, const host::RangeAddress& range, std::string_view formula,
+void Workbook::SetArrayFormula(int sheet, const cells::RangeAddress& range, std::string_view formula,
                                std::optional<Value> saved, bool spills) {
   CellAddress cell{sheet, range.first_row, range.first_column};
   impl_->RequireCell(cell);
@@ -240,7 +240,7 @@ void Workbook::Set(int sheet, int row, int column, Value value) {
   if (slot.formula >= 0) {
     const FormulaCell& f = impl_->store.cell(slot.formula);
     if (f.array_group >= 0) {
-      const host::RangeAddress& r = impl_->store.array_group(f.array_group).range;
+      const cells::RangeAddress& r = impl_->store.array_group(f.array_group).range;
       throw EngineError(
           impl_->Where(CellAddress{sheet, row, column}, impl_->store.detail(slot.formula).text) +
           ": the cell is part of the array formula over " + r.ToA1() +
@@ -341,7 +341,7 @@ CellSource::RowState Workbook::RowShown(int sheet, int row) {
   if (!std::binary_search(cells.hidden_rows.begin(), cells.hidden_rows.end(), row))
     return RowState::kShown;
   // A filter hides rows of its range below its header; rows elsewhere were hidden by hand.
-  for (const host::RangeAddress& filter : cells.filters)
+  for (const cells::RangeAddress& filter : cells.filters)
     if (row > filter.first_row && row <= filter.last_row) return RowState::kHiddenOrFiltered;
   return RowState::kHidden;
 }

@@ -37,17 +37,14 @@
 
 #include "engine/eval/evaluator.h"
 #include "engine/formula/tree.h"
+#include "engine/value/engine_error.h"
 #include "engine/value/value.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::engine {
 
-// What the engine cannot do for a workbook: every message names the file or the cell
-// (Sheet!C5), the formula and what is wrong.
-class EngineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// What the engine cannot do for a workbook throws EngineError (engine/value/engine_error.h):
+// every message names the file or the cell (Sheet!C5), the formula and what is wrong.
 
 struct CellAddress {
   int sheet = 0, row = 0, column = 0;
@@ -106,7 +103,7 @@ class Workbook : private CellSource {
   // `saved`: the first cell's saved result. `spills`: a dynamic array formula, which Excel
   // spills over as many cells as its result has; the engine computes it over the range it
   // filled when saved, and refuses it (naming it) when the result no longer has that shape.
-  void SetArrayFormula(int sheet, const host::RangeAddress& range, std::string_view formula,
+  void SetArrayFormula(int sheet, const cells::RangeAddress& range, std::string_view formula,
                        std::optional<Value> saved = std::nullopt, bool spills = false);
   // A defined name; `sheet` -1 for a workbook-wide one, otherwise a sheet's own.
   void DefineName(const std::string& name, std::string_view formula, int sheet = -1);
@@ -124,13 +121,13 @@ class Workbook : private CellSource {
   // columns by theirs, without regard to case. Throws EngineError for a name another table has,
   // or columns or rows that do not fit the range.
   // REQUIRES: before the formulas and names that name the table.
-  void AddTable(int sheet, const std::string& name, const host::RangeAddress& range,
+  void AddTable(int sheet, const std::string& name, const cells::RangeAddress& range,
                 std::vector<std::string> columns, int header_rows = 1, int totals_rows = 0);
   // The sheet's rows marked hidden, ascending, and the ranges its autofilters apply to: a
   // hidden row below a filter's header may be one the filter hid, which SUBTOTAL 1-11 leave
   // out, and the others were hidden by hand.
   void SetHiddenRows(int sheet, std::vector<int> rows,
-                     std::vector<host::RangeAddress> filters = {});
+                     std::vector<cells::RangeAddress> filters = {});
 
   int sheet_count() const;
   const std::string& sheet_name(int sheet) const;

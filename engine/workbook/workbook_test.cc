@@ -234,7 +234,7 @@ TEST(WorkbookArrayTest, AnArrayFormulaSpreadsItsResultOverItsRange) {
   Workbook book;
   int sheet = book.AddSheet("S");
   for (int row = 1; row <= 3; ++row) book.Set(sheet, row, 1, N(row));
-  book.SetArrayFormula(sheet, host::RangeAddress::Parse("B1:B4"), "A1:A3*10");
+  book.SetArrayFormula(sheet, cells::RangeAddress::Parse("B1:B4"), "A1:A3*10");
   book.SetFormula(sheet, 1, 3, "SUM(B1:B3)");
   book.Calculate();
   EXPECT_EQ(book.Get(sheet, 2, 2), N(20));
@@ -245,10 +245,10 @@ TEST(WorkbookArrayTest, AnArrayFormulaSpreadsItsResultOverItsRange) {
   EXPECT_EQ(book.Get(sheet, 1, 3), N(80));
   EXPECT_THROW(book.Set(sheet, 2, 2, N(0)), EngineError);
   // A spilling formula whose result no longer fills the range it filled when saved.
-  book.SetArrayFormula(sheet, host::RangeAddress::Parse("D1:D3"), "A1:A3+0", N(1), true);
+  book.SetArrayFormula(sheet, cells::RangeAddress::Parse("D1:D3"), "A1:A3+0", N(1), true);
   book.Calculate();
   EXPECT_EQ(book.Get(sheet, 3, 4), N(5));
-  book.SetArrayFormula(sheet, host::RangeAddress::Parse("E1:E2"), "A1:A3+0", N(1), true);
+  book.SetArrayFormula(sheet, cells::RangeAddress::Parse("E1:E2"), "A1:A3+0", N(1), true);
   book.Calculate();
   EXPECT_THAT([&] { book.Get(sheet, 1, 5); },
               ::testing::ThrowsMessage<EngineError>(HasSubstr(

@@ -159,11 +159,11 @@ TEST(ComVariantTest, ReadsEachKindOfValue) {
   struct Case {
     const char* name;
     std::function<void(VARIANT*)> set;
-    CellValue expected;
+    cells::Value expected;
   };
   const Case cases[] = {
-      {"empty", [](VARIANT* v) { V_VT(v) = VT_EMPTY; }, CellValue()},
-      {"null", [](VARIANT* v) { V_VT(v) = VT_NULL; }, CellValue()},
+      {"empty", [](VARIANT* v) { V_VT(v) = VT_EMPTY; }, cells::Value()},
+      {"null", [](VARIANT* v) { V_VT(v) = VT_NULL; }, cells::Value()},
       {"double", [](VARIANT* v) { V_VT(v) = VT_R8, V_R8(v) = 2.5; }, 2.5},
       {"float", [](VARIANT* v) { V_VT(v) = VT_R4, V_R4(v) = 0.25f; }, 0.25},
       {"int8", [](VARIANT* v) { V_VT(v) = VT_I1, V_I1(v) = -5; }, -5},
@@ -207,12 +207,12 @@ TEST(ComVariantTest, ReadsEachKindOfValue) {
     EXPECT_EQ(CellFromVariant(*value), c.expected) << c.name;
   }
 
-  EXPECT_EQ(CellFromVariant(*TextVariant(u"Caf\u00E9")), CellValue("Caf\xC3\xA9"));
-  EXPECT_EQ(CellFromVariant(*TextVariant(u"")), CellValue()) << "an empty text reads as empty";
+  EXPECT_EQ(CellFromVariant(*TextVariant(u"Caf\u00E9")), cells::Value("Caf\xC3\xA9"));
+  EXPECT_EQ(CellFromVariant(*TextVariant(u"")), cells::Value()) << "an empty text reads as empty";
   Variant null_text;
   V_VT(null_text.get()) = VT_BSTR;
   V_BSTR(null_text.get()) = nullptr;
-  EXPECT_EQ(CellFromVariant(*null_text), CellValue());
+  EXPECT_EQ(CellFromVariant(*null_text), cells::Value());
 }
 
 TEST(ComVariantTest, ReadsEveryExcelErrorAsTheTextExcelShows) {
@@ -227,8 +227,8 @@ TEST(ComVariantTest, ReadsEveryExcelErrorAsTheTextExcelShows) {
       {2049, "#FIELD!"}, {2050, "#CALC!"},    {2051, "#ERROR 2051"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CellFromVariant(*ErrorVariant(0x800A0000u + c.code)), CellValue(c.shown)) << c.code;
-  EXPECT_EQ(CellFromVariant(*ErrorVariant(0x80020004u)), CellValue("#ERROR 0x80020004"));
+    EXPECT_EQ(CellFromVariant(*ErrorVariant(0x800A0000u + c.code)), cells::Value(c.shown)) << c.code;
+  EXPECT_EQ(CellFromVariant(*ErrorVariant(0x80020004u)), cells::Value("#ERROR 0x80020004"));
 }
 
 TEST(ComVariantTest, RefusesWhatNoCellHolds) {
@@ -247,8 +247,8 @@ TEST(ComVariantTest, RefusesWhatNoCellHolds) {
 // ---- reading ranges ----
 
 TEST(ComBlockTest, ReadsARangeRowByRowWhereverItsBoundsStart) {
-  const RangeAddress range = RangeAddress::Parse("B16:D17");
-  const Block expected = {{11.0, "PG&E", CellValue()}, {21.0, "#N/A", 23.0}};
+  const cells::RangeAddress range = cells::RangeAddress::Parse("B16:D17");
+  const Block expected = {{11.0, "PG&E", cells::Value()}, {21.0, "#N/A", 23.0}};
   auto cell = [](int r, int c) {
     if (r == 0 && c == 1) return TextVariant(u"PG&E");
     if (r == 0 && c == 2) return Variant();
@@ -264,7 +264,7 @@ TEST(ComBlockTest, ReadsARangeRowByRowWhereverItsBoundsStart) {
 }
 
 TEST(ComBlockTest, ReadsASingleCellAsAScalarOrAnArrayOfOne) {
-  const RangeAddress cell = RangeAddress::Parse("C5");
+  const cells::RangeAddress cell = cells::RangeAddress::Parse("C5");
   EXPECT_EQ(BlockFromVariant(*NumberVariant(3), "Inputs", cell), Block{{3.0}});
   EXPECT_EQ(BlockFromVariant(*ArrayVariant(1, 1, 1, 1, [](int, int) { return TextVariant(u"L1"); }),
                              "Inputs", cell),
@@ -295,7 +295,7 @@ TEST(ComBlockTest, RefusesAValueOfAnotherShapeThanTheRange) {
   };
   for (const Case& c : cases) {
     try {
-      BlockFromVariant(**c.value, "Inputs", RangeAddress::Parse(c.range));
+      BlockFromVariant(**c.value, "Inputs", cells::RangeAddress::Parse(c.range));
       ADD_FAILURE() << "accepted the value for " << c.range;
     } catch (const HostError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -307,7 +307,7 @@ TEST(ComBlockTest, NamesTheCellThatCannotBeRead) {
   Variant value = ArrayVariant(2, 2, 1, 1, [](int r, int c) {
     return r == 1 && c == 0 ? TextVariant(Units({0xDC00})) : NumberVariant(1);
   });
-  EXPECT_THAT([&] { BlockFromVariant(*value, "Inputs", RangeAddress::Parse("B16:C17")); },
+  EXPECT_THAT([&] { BlockFromVariant(*value, "Inputs", cells::RangeAddress::Parse("B16:C17")); },
               ::testing::ThrowsMessage<HostError>(HasSubstr("cannot read Inputs!B17: ")));
 }
 
@@ -315,13 +315,13 @@ TEST(ComBlockTest, NamesTheCellThatCannotBeRead) {
 
 TEST(ComWriteTest, GivesExcelEachValueInTheFormItKeeps) {
   struct Case {
-    CellValue value;
+    cells::Value value;
     VARTYPE type;
     std::u16string text;  // for VT_BSTR
   };
   const Case cases[] = {
-      {CellValue(), VT_EMPTY, u""},
-      {CellValue(""), VT_EMPTY, u""},
+      {cells::Value(), VT_EMPTY, u""},
+      {cells::Value(""), VT_EMPTY, u""},
       {"Solar PV", VT_BSTR, u"'Solar PV"},
       {"0012", VT_BSTR, u"'0012"},  // not the number 12
       {"1/2", VT_BSTR, u"'1/2"},    // not a date
@@ -343,7 +343,7 @@ TEST(ComWriteTest, GivesExcelEachValueInTheFormItKeeps) {
 
 TEST(ComWriteTest, RefusesValuesExcelWouldNotKeep) {
   struct Case {
-    CellValue value;
+    cells::Value value;
     std::string message;
   };
   const double inf = std::numeric_limits<double>::infinity();
@@ -364,8 +364,8 @@ TEST(ComWriteTest, RefusesValuesExcelWouldNotKeep) {
 }
 
 TEST(ComWriteTest, LaysABlockOutRowsFirstCountedFromOne) {
-  const RangeAddress range = RangeAddress::Parse("D35:F36");
-  const Block block = {{1.0, "a", CellValue()}, {4.0, 5.0, 6.5}};
+  const cells::RangeAddress range = cells::RangeAddress::Parse("D35:F36");
+  const Block block = {{1.0, "a", cells::Value()}, {4.0, 5.0, 6.5}};
   Variant value = ArrayForExcel(block, "ProFormaResults", range);
 
   ASSERT_EQ(V_VT(value.get()), VT_ARRAY | VT_VARIANT);
@@ -381,21 +381,21 @@ TEST(ComWriteTest, LaysABlockOutRowsFirstCountedFromOne) {
   LONG index[2] = {2, 3};
   Variant element;
   ASSERT_EQ(SafeArrayGetElement(array, index, element.out()), S_OK);
-  EXPECT_EQ(CellFromVariant(*element), CellValue(6.5));
+  EXPECT_EQ(CellFromVariant(*element), cells::Value(6.5));
   index[0] = 1, index[1] = 2;
   ASSERT_EQ(SafeArrayGetElement(array, index, element.out()), S_OK);
   EXPECT_EQ(UnitsOf(V_BSTR(element.get())), u"'a");
 
   // Read back as Excel would return it, apart from the apostrophe Excel takes off.
   Block read = BlockFromVariant(*value, "ProFormaResults", range);
-  EXPECT_EQ(read[0][1], CellValue("'a"));
+  EXPECT_EQ(read[0][1], cells::Value("'a"));
   read[0][1] = "a";
   EXPECT_EQ(read, block);
 }
 
 TEST(ComWriteTest, NamesTheCellOfAValueItRefuses) {
   const Block block = {{1.0, 2.0, 3.0}, {4.0, 5.0, std::nan("")}};
-  EXPECT_THAT([&] { ArrayForExcel(block, "ProFormaResults", RangeAddress::Parse("D35:F36")); },
+  EXPECT_THAT([&] { ArrayForExcel(block, "ProFormaResults", cells::RangeAddress::Parse("D35:F36")); },
               ::testing::ThrowsMessage<HostError>(
                   HasSubstr("cannot write into ProFormaResults!F36: the value nan")));
 }

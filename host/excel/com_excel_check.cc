@@ -45,7 +45,7 @@ std::string Expect(const Block& got, const Block& expected) {
   if (got == expected) return "";
   std::string text = "read";
   for (const auto& row : got)
-    for (const CellValue& value : row) text += " [" + Describe(value) + "]";
+    for (const cells::Value& value : row) text += " [" + Describe(value) + "]";
   return text;
 }
 
@@ -64,13 +64,13 @@ int Run(const std::string& workbook_name, const std::string& sheet_name, bool cl
   std::cout << "pass  FullName " << full_name << std::endl;
 
   Check("a written block reads back the same, texts as they were written", [&] {
-    const Block block = {{1.5, "0012", "=A1"}, {"Caf\xC3\xA9 \xF0\x9D\x84\x9E", CellValue(), -2.0}};
+    const Block block = {{1.5, "0012", "=A1"}, {"Caf\xC3\xA9 \xF0\x9D\x84\x9E", cells::Value(), -2.0}};
     sheet.Write("A1:C2", block);
     return Expect(sheet.Read("A1:C2"), block);
   });
   Check("an empty text is written as an empty cell", [&] {
-    sheet.Write("A3:C3", {{"", CellValue(), 0.0}});
-    return Expect(sheet.Read("A3:C3"), {{CellValue(), CellValue(), 0.0}});
+    sheet.Write("A3:C3", {{"", cells::Value(), 0.0}});
+    return Expect(sheet.Read("A3:C3"), {{cells::Value(), cells::Value(), 0.0}});
   });
   Check("a text written into a cell formatted as Text (G1) reads back without the apostrophe", [&] {
     sheet.Fill("G1", "0012");

@@ -59,7 +59,7 @@ class ExcelSheet : public Sheet {
   const std::string& name() const override { return name_; }
 
  protected:
-  Block DoRead(const RangeAddress& range) override {
+  Block DoRead(const cells::RangeAddress& range) override {
     std::string what = "reading " + Where(range);
     Variant values = Cells(range, what).Call(L"Value2", {}, what);
     return BlockFromVariant(*values, name_, range);
@@ -67,22 +67,22 @@ class ExcelSheet : public Sheet {
 
   // The values are converted before Excel is called, so a value Excel would not keep writes
   // nothing at all.
-  void DoWrite(const RangeAddress& range, const Block& block) override {
+  void DoWrite(const cells::RangeAddress& range, const Block& block) override {
     Variant values = ArrayForExcel(block, name_, range);
     std::string what = "writing " + Where(range);
     Cells(range, what).Put(L"Value2", *values, what);
   }
 
   // Excel puts a single value given to a range into every cell of it: one call, no array.
-  void DoFill(const RangeAddress& range, const CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     Variant one = VariantForExcel(value, Where(range));
     std::string what = "writing " + Where(range);
     Cells(range, what).Put(L"Value2", *one, what);
   }
 
  private:
-  std::string Where(const RangeAddress& range) const { return name_ + "!" + range.ToA1(); }
-  Dispatch Cells(const RangeAddress& range, const std::string& what) {
+  std::string Where(const cells::RangeAddress& range) const { return name_ + "!" + range.ToA1(); }
+  Dispatch Cells(const cells::RangeAddress& range, const std::string& what) {
     Variant address = TextArgument(range.ToA1());
     return sheet_.Object(L"Range", {address.get()}, what);
   }
@@ -173,7 +173,7 @@ class ExcelWorkbook : public Workbook {
   void SaveAs(const std::string& path) override {
     const std::string target = WindowsPath(path);
     const std::string what = "saving " + label_ + " as " + target;
-    CellValue format = CellFromVariant(*workbook_.Call(L"FileFormat", {}, what));
+    cells::Value format = CellFromVariant(*workbook_.Call(L"FileFormat", {}, what));
     if (!format.is_number() || format.number() != kMacroEnabledFormat)
       throw HostError("cannot save " + label_ + " as " + target +
                       ": it is not open as a macro-enabled workbook (FileFormat " +

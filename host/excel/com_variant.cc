@@ -41,12 +41,12 @@ std::string Shape(int rows, int columns) {
          (columns == 1 ? " cell" : " cells");
 }
 
-std::string CellAddress(const RangeAddress& range, int r, int c) {
-  return ColumnLetters(range.first_column + c) + std::to_string(range.first_row + r);
+std::string CellAddress(const cells::RangeAddress& range, int r, int c) {
+  return cells::ColumnLetters(range.first_column + c) + std::to_string(range.first_row + r);
 }
 
 // The value for Excel; throws HostError with the reason alone, the caller names the cell.
-Variant Convert(const CellValue& value) {
+Variant Convert(const cells::Value& value) {
   Variant result;
   if (value.is_number()) {
     if (!std::isfinite(value.number()))
@@ -99,7 +99,7 @@ double ExcelSerialFromDate(DATE date) {
   return date;
 }
 
-CellValue CellFromVariant(const VARIANT& value) {
+cells::Value CellFromVariant(const VARIANT& value) {
   switch (V_VT(&value)) {
     case VT_EMPTY:
     case VT_NULL:
@@ -149,7 +149,7 @@ CellValue CellFromVariant(const VARIANT& value) {
   }
 }
 
-Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const RangeAddress& range) {
+Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const cells::RangeAddress& range) {
   const std::string where = sheet + "!" + range.ToA1();
   const int rows = range.rows();
   const int columns = range.columns();
@@ -188,7 +188,7 @@ Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const Ran
                     Shape(static_cast<int>(got_rows), static_cast<int>(got_columns)) + " for " +
                     where + " (" + Shape(rows, columns) + ")");
 
-  Block block(rows, std::vector<CellValue>(columns));
+  Block block(rows, std::vector<cells::Value>(columns));
   Variant element;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -203,7 +203,7 @@ Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const Ran
   return block;
 }
 
-Variant VariantForExcel(const CellValue& value, const std::string& where) {
+Variant VariantForExcel(const cells::Value& value, const std::string& where) {
   try {
     return Convert(value);
   } catch (const HostError& e) {
@@ -211,7 +211,7 @@ Variant VariantForExcel(const CellValue& value, const std::string& where) {
   }
 }
 
-Variant ArrayForExcel(const Block& block, const std::string& sheet, const RangeAddress& range) {
+Variant ArrayForExcel(const Block& block, const std::string& sheet, const cells::RangeAddress& range) {
   SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(range.rows()), 1},
                               {static_cast<ULONG>(range.columns()), 1}};
   Variant result;

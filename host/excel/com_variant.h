@@ -2,7 +2,7 @@
 // VARIANT, for a single cell a scalar and for any larger range a 2-D SAFEARRAY of VARIANTs,
 // rows in dimension 1 and columns in dimension 2, each starting where Excel likes (1).
 //
-// Reading (what Excel hands over -> CellValue):
+// Reading (what Excel hands over -> cells::Value):
 // - VT_EMPTY, VT_NULL and an empty text -> empty (as the LibreOffice host reads them);
 // - every numeric type, VT_BOOL (1 or 0) and VT_DATE (the cell's serial number) -> number;
 // - VT_BSTR -> text;
@@ -10,7 +10,7 @@
 //   formula is never read as empty or zero;
 // - anything else (an object, a nested array) -> HostError.
 //
-// Writing (CellValue -> what Excel is given):
+// Writing (cells::Value -> what Excel is given):
 // - a number -> VT_R8; NaN and infinities are refused, as the LibreOffice host refuses them;
 // - empty and the empty text -> VT_EMPTY, which leaves the cell empty;
 // - a text -> VT_BSTR with an apostrophe in front. Excel treats a text put into a cell as if
@@ -23,7 +23,7 @@
 
 #include "host/cell_value.h"
 #include "host/excel/com_oleauto.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::host {
 
@@ -56,21 +56,21 @@ std::string ExcelErrorText(SCODE code);
 double ExcelSerialFromDate(DATE date);
 
 // One cell's value. Throws HostError for a type no cell holds or a text that is not UTF-16.
-CellValue CellFromVariant(const VARIANT& value);
+cells::Value CellFromVariant(const VARIANT& value);
 
 // The values Excel returned for `range` of `sheet`. Throws HostError naming the range when
 // the shape is not the range's, and the cell when one cannot be read.
-Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const RangeAddress& range);
+Block BlockFromVariant(const VARIANT& value, const std::string& sheet, const cells::RangeAddress& range);
 
 // What to give Excel for one value (Fill puts it into every cell of a range at once). Throws
 // HostError naming `where` ("Inputs!C5:C9") for a number that is not finite or a text that is
 // not UTF-8.
-Variant VariantForExcel(const CellValue& value, const std::string& where);
+Variant VariantForExcel(const cells::Value& value, const std::string& where);
 
 // The block to write into `range` of `sheet` as a 2-D array, rows in dimension 1, both counted
 // from 1. Throws HostError naming the cell of a value VariantForExcel refuses.
 // REQUIRES: the block has the range's shape.
-Variant ArrayForExcel(const Block& block, const std::string& sheet, const RangeAddress& range);
+Variant ArrayForExcel(const Block& block, const std::string& sheet, const cells::RangeAddress& range);
 
 }  // namespace corvatel::host
 

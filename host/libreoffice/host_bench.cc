@@ -72,7 +72,7 @@ int main() {
   });
   Workbook& model = host->GetWorkbook("Corvatel_Model.xlsm");
   Sheet& profile = model.GetSheet("HourlyProfile");
-  Block block(8761, std::vector<CellValue>(9));
+  Block block(8761, std::vector<corvatel::cells::Value>(9));
   block[0] = {"LoadID", "Date", "Hour_num", "Month", "Day", "Consumption_kW",
               "Consumption_kWh", "NEM_kWh", "Storage_kWh"};
   for (int r = 1; r <= 8760; ++r)

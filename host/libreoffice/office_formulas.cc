@@ -40,7 +40,7 @@ Reference<css::sheet::XSpreadsheet> SheetNamed(Workbook& workbook, const std::st
 }
 
 Reference<css::table::XCellRange> Cells(const Reference<css::sheet::XSpreadsheet>& sheet,
-                                        const RangeAddress& range) {
+                                        const cells::RangeAddress& range) {
   return sheet->getCellRangeByPosition(range.first_column - 1, range.first_row - 1,
                                        range.last_column - 1, range.last_row - 1);
 }
@@ -85,7 +85,7 @@ std::vector<OfficeResult> FormulaResults(Workbook& workbook, const std::string& 
       if (begin == end) continue;
       Sequence<Sequence<Any>> data =
           Reference<css::sheet::XCellRangeData>(
-              Cells(sheet, RangeAddress::FromCorners(top, first_column, bottom, last_column)),
+              Cells(sheet, cells::RangeAddress::FromCorners(top, first_column, bottom, last_column)),
               UNO_QUERY_THROW)
               ->getDataArray();
       for (auto it = begin; it != end; ++it) {
@@ -120,14 +120,14 @@ std::vector<OfficeResult> FormulaResults(Workbook& workbook, const std::string& 
   });
 }
 
-std::vector<RangeAddress> FormulaErrorRanges(Workbook& workbook, const std::string& sheet_name) {
+std::vector<cells::RangeAddress> FormulaErrorRanges(Workbook& workbook, const std::string& sheet_name) {
   return Guard("looking for the error cells of " + sheet_name, [&] {
     Reference<css::sheet::XCellRangesQuery> query(SheetNamed(workbook, sheet_name),
                                                   UNO_QUERY_THROW);
-    std::vector<RangeAddress> ranges;
+    std::vector<cells::RangeAddress> ranges;
     for (const css::table::CellRangeAddress& address :
          query->queryFormulaCells(css::sheet::FormulaResult::ERROR)->getRangeAddresses())
-      ranges.push_back(RangeAddress::FromCorners(address.StartRow + 1, address.StartColumn + 1,
+      ranges.push_back(cells::RangeAddress::FromCorners(address.StartRow + 1, address.StartColumn + 1,
                                                  address.EndRow + 1, address.EndColumn + 1));
     return ranges;
   });

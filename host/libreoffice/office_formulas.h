@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/model_workbook.h"
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 namespace corvatel::host {
 
@@ -34,7 +34,7 @@ std::vector<OfficeResult> FormulaResults(Workbook& workbook, const std::string& 
 
 // The cells of the sheet `sheet` whose formulas give an error in the office, as ranges; one
 // query, however many cells.
-std::vector<RangeAddress> FormulaErrorRanges(Workbook& workbook, const std::string& sheet);
+std::vector<cells::RangeAddress> FormulaErrorRanges(Workbook& workbook, const std::string& sheet);
 
 struct OfficeCalcSettings {
   bool iterate = false;

@@ -93,7 +93,7 @@ Reference<css::uno::XComponentContext> Resolve(const std::string& pipe_name) {
   return Reference<css::uno::XComponentContext>(resolver->resolve(url), UNO_QUERY_THROW);
 }
 
-Any ToAny(const CellValue& value, const std::string& where) {
+Any ToAny(const cells::Value& value, const std::string& where) {
   if (value.is_number()) {
     if (!std::isfinite(value.number()))
       throw HostError("cannot write a value that is not a finite number into " + where);
@@ -147,7 +147,7 @@ class UnoSheet : public Sheet {
   const std::string& name() const override { return name_; }
 
  protected:
-  Block DoRead(const RangeAddress& range) override {
+  Block DoRead(const cells::RangeAddress& range) override {
     return Guard("reading " + Where(range), [&] {
       Reference<css::table::XCellRange> cells = Cells(range);
       Sequence<Sequence<Any>> data =
@@ -173,7 +173,7 @@ class UnoSheet : public Sheet {
     });
   }
 
-  void DoWrite(const RangeAddress& range, const Block& block) override {
+  void DoWrite(const cells::RangeAddress& range, const Block& block) override {
     std::string where = Where(range);
     Sequence<Sequence<Any>> data(range.rows());
     for (int r = 0; r < range.rows(); ++r) {
@@ -186,7 +186,7 @@ class UnoSheet : public Sheet {
     });
   }
 
-  void DoFill(const RangeAddress& range, const CellValue& value) override {
+  void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     std::string where = Where(range);
     Sequence<Any> row(range.columns());
     Any any = ToAny(value, where);
@@ -199,8 +199,8 @@ class UnoSheet : public Sheet {
   }
 
  private:
-  std::string Where(const RangeAddress& range) const { return name_ + "!" + range.ToA1(); }
-  Reference<css::table::XCellRange> Cells(const RangeAddress& range) {
+  std::string Where(const cells::RangeAddress& range) const { return name_ + "!" + range.ToA1(); }
+  Reference<css::table::XCellRange> Cells(const cells::RangeAddress& range) {
     return sheet_->getCellRangeByPosition(range.first_column - 1, range.first_row - 1,
                                           range.last_column - 1, range.last_row - 1);
   }
@@ -316,11 +316,11 @@ void LibreOfficeHost::SetFormula(Workbook& workbook, const std::string& sheet,
                                  int extra_rows) {
   auto* uno_sheet = dynamic_cast<UnoSheet*>(&workbook.GetSheet(sheet));
   if (!uno_sheet) throw HostError("SetFormula needs a workbook of the LibreOffice host");
-  RangeAddress cell = RangeAddress::Parse(a1);
+  cells::RangeAddress cell = cells::RangeAddress::Parse(a1);
   Guard("writing a formula into " + sheet + "!" + a1, [&] {
     uno_sheet->Cells(cell)->getCellByPosition(0, 0)->setFormula(Uno(formula));
     if (extra_rows > 0) {
-      RangeAddress column = RangeAddress::FromCorners(cell.first_row, cell.first_column,
+      cells::RangeAddress column = cells::RangeAddress::FromCorners(cell.first_row, cell.first_column,
                                                       cell.first_row + extra_rows,
                                                       cell.first_column);
       Reference<css::sheet::XCellSeries>(uno_sheet->Cells(column), UNO_QUERY_THROW)

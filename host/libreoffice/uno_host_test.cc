@@ -53,7 +53,7 @@ LibreOfficeHost* UnoHostTest::host_ = nullptr;
 TEST_F(UnoHostTest, BlocksRoundTripWithNumbersTextsAndEmptyCells) {
   auto workbook = host_->NewWorkbook({"HourlyProfile", "Inputs"});
   Sheet& sheet = workbook->GetSheet("HourlyProfile");
-  Block block(8761, std::vector<CellValue>(9));
+  Block block(8761, std::vector<cells::Value>(9));
   for (int r = 0; r < 8761; ++r)
     for (int c = 0; c < 9; ++c)
       if (r == 0)
@@ -67,13 +67,13 @@ TEST_F(UnoHostTest, BlocksRoundTripWithNumbersTextsAndEmptyCells) {
   block[7][0] = "Zürich ☀";  // non-ASCII text survives
   sheet.Write("A5:I8765", block);
   EXPECT_EQ(sheet.Read("A5:I8765"), block);
-  EXPECT_EQ(sheet.ReadCell("A10"), CellValue("=1+1"));
+  EXPECT_EQ(sheet.ReadCell("A10"), cells::Value("=1+1"));
   EXPECT_TRUE(sheet.ReadCell("J10").is_empty());  // never written
 
   sheet.Fill("H6:I8765", 0);
-  EXPECT_EQ(sheet.ReadCell("H8765"), CellValue(0));
+  EXPECT_EQ(sheet.ReadCell("H8765"), cells::Value(0));
   EXPECT_EQ(sheet.ReadCell("G8765"), block[8760][6]);
-  sheet.Fill("H6:I8765", CellValue());
+  sheet.Fill("H6:I8765", cells::Value());
   EXPECT_TRUE(sheet.ReadCell("I6").is_empty());
   workbook->Close();
 }
@@ -90,8 +90,8 @@ TEST_F(UnoHostTest, RefreshRecalculatesAndErrorCellsReadAsTheirText) {
   workbook->RefreshAll();
   EXPECT_EQ(sheet.Read("B1:C4"), (Block{{42.0, "#DIV/0!"},
                                         {3.0, "#N/A"},
-                                        {"#VALUE!", CellValue()},
-                                        {CellValue(), "Err:502"}}));
+                                        {"#VALUE!", cells::Value()},
+                                        {cells::Value(), "Err:502"}}));
   workbook->Close();
 }
 
@@ -136,7 +136,7 @@ TEST_F(UnoHostTest, SaveAsReplacesAnEarlierFileOnlyWithACompleteCopy) {
   EXPECT_THAT(names, ::testing::UnorderedElementsAre("m.xlsm", "blocked.xlsm"));  // no temporary
 
   Workbook& reopened = host_->OpenHidden(copy);
-  EXPECT_EQ(reopened.GetSheet("Inputs").ReadCell("A1"), CellValue("second"));
+  EXPECT_EQ(reopened.GetSheet("Inputs").ReadCell("A1"), cells::Value("second"));
   reopened.Close();
 }
 
@@ -228,7 +228,7 @@ TEST_F(UnoHostTest, AnOfficeLeavesNothingBehind) {
       value ? setenv(variable.c_str(), value->c_str(), 1) : unsetenv(variable.c_str());
     auto host = LibreOfficeHost::Attach(Pipe() + "_tidy");
     auto workbook = host->NewWorkbook({"Inputs"});
-    workbook->GetSheet("Inputs").Write("A1", Block{{CellValue("Corvatel")}});
+    workbook->GetSheet("Inputs").Write("A1", Block{{cells::Value("Corvatel")}});
     workbook->SaveAs((folder_ / "tidy.xlsx").string());
     files = office.pipe_files();
     ASSERT_EQ(files.size(), 2u) << "the accept pipe and the single-instance pipe: "

@@ -21,11 +21,11 @@ void Try(const std::function<void()>& call) {
 
 void ReadSheetForTheEngine(const XlsxWorkbook& book, const std::string& sheet) {
   Try([&] {
-    book.ReadConstants(sheet, [](const XlsxConstantCell& cell) { Touch(cell.text.size()); });
+    book.ReadConstants(sheet, [](const XlsxConstantCell& cell) { Touch(static_cast<size_t>(cell.value.kind())); });
   });
   Try([&] {
     book.ReadFormulas(sheet, [](const XlsxFormulaCell& cell) {
-      Touch(cell.formula.size() + cell.shared_from.size() + cell.array_range.last_row);
+      Touch(cell.formula.size() + cell.shared_from.size() + (cell.array_range ? cell.array_range->last_row : 0));
     });
   });
   Try([&] { Touch(book.HiddenRows(sheet).rows.size()); });

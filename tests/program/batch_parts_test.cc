@@ -19,7 +19,7 @@ class BatchPartsTest : public BatchRunTest {
     BatchRunTest::SetUp();
     Changes one_year = {{"NEM Generator Useful Life (Yrs)", 1}};
     Changes three_years = {{"NEM Generator Useful Life (Yrs)", 3}};
-    Changes no_rate = {{"preRate_1", CellValue()}};
+    Changes no_rate = {{"preRate_1", cells::Value()}};
     // Five runs in two cases, one of which cannot be evaluated; serial order 1, 2, 3, 5, 4.
     SetBatch({Row(1, "X", three_years), Row(2, "X", one_year), Row(3, "X", no_rate),
               Row(4, "Y", one_year), Row(5, "X")});
@@ -100,7 +100,7 @@ TEST_F(BatchPartsTest, ALaterPartFindsAvoidCostsAsTheSerialBatchLeftThem) {
   Serial();
   host::FakeSheet& prices = model_->sheet("AvoidCosts");
   Block serial = prices.Read("B1:D8761");
-  prices.SetBlock("B1", Block(8761, std::vector<CellValue>(3)));
+  prices.SetBlock("B1", Block(8761, std::vector<cells::Value>(3)));
   ASSERT_EQ(
       ShardOf(SerialCosts(PlanBatch(BatchTable(model_->sheet("batchInputs").Read("A1:DF2000")))),
               {2, 3})

@@ -35,11 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::Block;
-using host::CellValue;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-using Changes = std::map<std::string, CellValue>;
+using Changes = std::map<std::string, cells::Value>;
 
 constexpr double kFuelCellKWh = 100 * 0.9;  // every hour of the rows' default fuel cell
 
@@ -79,14 +78,14 @@ class BatchRunTest : public ::testing::Test {
     // each Calc of year 1.
     model_->on_refresh = [this](host::FakeWorkbook& m) {
       host::FakeSheet& bills = m.sheet("byMonthBills");
-      bool post = bills.Get("E4") == CellValue("POST");
+      bool post = bills.Get("E4") == cells::Value("POST");
       double year = bills.Get("E6").number();
-      if (bills.Get("E4") == CellValue("BROKEN")) throw host::HostError("the office went away");
-      if (bills.Get("E4") == CellValue("HANG")) std::this_thread::sleep_for(std::chrono::hours(1));
+      if (bills.Get("E4") == cells::Value("BROKEN")) throw host::HostError("the office went away");
+      if (bills.Get("E4") == cells::Value("HANG")) std::this_thread::sleep_for(std::chrono::hours(1));
       bills.Set("F126", 100 * year + (post ? 0.125 : 0.0));
       m.sheet("byMonthCoS")
           .Set("D69",
-               bills.Get("E4") == CellValue("NO-COS") ? CellValue("#REF!") : CellValue(1200));
+               bills.Get("E4") == cells::Value("NO-COS") ? cells::Value("#REF!") : cells::Value(1200));
       m.sheet("byMonthCoS").Set("E71", post ? 5001 : 5000);
       host::FakeSheet& results = m.sheet("ProFormaResults");
       for (size_t field = 0; field < kBatchFieldCount; ++field) {
@@ -103,7 +102,7 @@ class BatchRunTest : public ::testing::Test {
       if (year == 1 && after_calc) {
         std::vector<double> column(8760);
         for (int k = 0; k < 8760; ++k) {
-          CellValue h = m.sheet("HourlyProfile").Get(6 + k, 8);
+          cells::Value h = m.sheet("HourlyProfile").Get(6 + k, 8);
           column[k] = h.is_number() ? h.number() : -1;
         }
         snapshots_.push_back({post, column});
@@ -134,10 +133,10 @@ class BatchRunTest : public ::testing::Test {
     testing::WriteXlsx(folder_ / "_Input_WX" / "PV_SandiaMod.xlsx", {{"Modules", module}});
   }
 
-  void SetBatch(const std::vector<std::vector<CellValue>>& rows) {
+  void SetBatch(const std::vector<std::vector<cells::Value>>& rows) {
     model_->sheet("batchInputs").SetBlock("A1", testing::BatchBlock(rows));
   }
-  std::vector<CellValue> Row(CellValue run_id, const std::string& load,
+  std::vector<cells::Value> Row(cells::Value run_id, const std::string& load,
                              const Changes& changes = {}) {
     return testing::BatchRow(headers_, std::move(run_id), load, changes);
   }
@@ -187,7 +186,7 @@ class BatchRunTest : public ::testing::Test {
   host::FakeWorkbook* model_ = nullptr;
   std::ostringstream out_, err_;
   std::vector<std::string> headers_ = testing::BatchHeaders();
-  std::map<std::string, CellValue> harvest_changes_;
+  std::map<std::string, cells::Value> harvest_changes_;
   std::vector<Snapshot> snapshots_;
 };
 

@@ -78,13 +78,13 @@ TEST_F(BatchRunTest, ARunsTrafficInOrderWithTwoNPlusOneRefreshes) {
             "Processing time: 0.0 seconds.\n");
   EXPECT_EQ(err_.str(), "");
   host::FakeSheet& inputs = model_->sheet("Inputs");
-  EXPECT_EQ(inputs.Get("C8"), CellValue("PG&E"));
-  EXPECT_EQ(inputs.Get("C10"), CellValue("Residential"));
-  EXPECT_EQ(inputs.Get("C11"), CellValue("Standard"));
-  EXPECT_EQ(inputs.Get("G26"), CellValue(0.9));
-  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H6"), CellValue(0));  // cleared after the harvest
-  EXPECT_EQ(model_->sheet("HourlyProfile").Get("G6"), CellValue(0));  // record 0 of X: 0 kWh
-  EXPECT_EQ(model_->sheet("HourlyProfile").Get("G7"), CellValue(1));
+  EXPECT_EQ(inputs.Get("C8"), cells::Value("PG&E"));
+  EXPECT_EQ(inputs.Get("C10"), cells::Value("Residential"));
+  EXPECT_EQ(inputs.Get("C11"), cells::Value("Standard"));
+  EXPECT_EQ(inputs.Get("G26"), cells::Value(0.9));
+  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H6"), cells::Value(0));  // cleared after the harvest
+  EXPECT_EQ(model_->sheet("HourlyProfile").Get("G6"), cells::Value(0));  // record 0 of X: 0 kWh
+  EXPECT_EQ(model_->sheet("HourlyProfile").Get("G7"), cells::Value(1));
   EXPECT_TRUE(model_->saved_as().empty());
   EXPECT_TRUE(model_->closed());
   EXPECT_TRUE(app_.quit());
@@ -123,7 +123,7 @@ TEST_F(BatchRunTest, AHeaderOnlyBatchWritesTheFieldNamesAndClosesTheModelUnsaved
 }
 
 TEST_F(BatchRunTest, CasesInOrderOfFirstAppearanceAndEmptyRowsSkipped) {
-  std::vector<CellValue> empty(headers_.size());
+  std::vector<cells::Value> empty(headers_.size());
   Changes one_year = {{"NEM Generator Useful Life (Yrs)", 1}};
   Changes commercial = {{"NEM Generator Useful Life (Yrs)", 1}, {"Sector", "Commercial"}};
   SetBatch({Row(12, "X", one_year), empty, empty, Row(7.0, "Y", commercial), empty,
@@ -145,7 +145,7 @@ TEST_F(BatchRunTest, CasesInOrderOfFirstAppearanceAndEmptyRowsSkipped) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write HourlyProfile!A5:I8765"), 2 + 3);
   // The three runs share one avoided-cost table (one utility, zone and life): written once.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AvoidCosts!B1:B8761"), 1);
-  EXPECT_EQ(model_->sheet("Inputs").Get("C10"), CellValue("Commercial"));
+  EXPECT_EQ(model_->sheet("Inputs").Get("C10"), cells::Value("Commercial"));
   EXPECT_THAT(RunIDs(ReadBack(Workbook())), ElementsAre("12", "14", "7"));
 }
 
@@ -164,12 +164,12 @@ TEST_F(BatchRunTest, ALifeOf20Point7Evaluates20YearsWhileC25Receives20Point7) {
   SetBatch({Row(1, "X", {{"NEM Generator Useful Life (Yrs)", 20.7}})});
   ASSERT_EQ(Run(), 0) << err_.str();
   EXPECT_EQ(model_->refresh_count(), 1 + 2 * 20 + 1);
-  EXPECT_EQ(model_->sheet("Inputs").Get("C25"), CellValue(20.7));
-  EXPECT_EQ(model_->sheet("byMonthBills").Get("E6"), CellValue(20));
+  EXPECT_EQ(model_->sheet("Inputs").Get("C25"), cells::Value(20.7));
+  EXPECT_EQ(model_->sheet("byMonthBills").Get("E6"), cells::Value(20));
   host::FakeSheet& results = model_->sheet("ProFormaResults");
-  EXPECT_EQ(results.Get("W35"), CellValue(kFuelCellKWh * 8760));  // year 20
-  EXPECT_EQ(results.Get("X35"), CellValue(0));
-  EXPECT_EQ(results.Get("W47"), CellValue(2000.12));  // 100 x 20 + 0.125, to the even cent
+  EXPECT_EQ(results.Get("W35"), cells::Value(kFuelCellKWh * 8760));  // year 20
+  EXPECT_EQ(results.Get("X35"), cells::Value(0));
+  EXPECT_EQ(results.Get("W47"), cells::Value(2000.12));  // 100 x 20 + 0.125, to the even cent
   EXPECT_THAT(out_.str(), HasSubstr("1. PostLoad: Case X & Tech Fuel Cell & 20 projected years\n"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(BatchRunTest, RunsThatCannotBeEvaluatedOrFailKeepTheirRunIdAndTheBatchGoe
                              {"Weather File Name", "missing.csv"}};
   Changes broken_cost = {{"NEM Generator Useful Life (Yrs)", 1}, {"preRate_1", "NO-COS"}};
   SetBatch({Row(1, "X", one_year), Row(2, "X", {{"NEM Generator Useful Life (Yrs)", "twenty"}}),
-            Row(3, "X", missing_weather), Row(4, "X", broken_cost), Row(CellValue(), "X", one_year),
+            Row(3, "X", missing_weather), Row(4, "X", broken_cost), Row(cells::Value(), "X", one_year),
             Row(5, "X", one_year)});
   ASSERT_EQ(Run(), 0) << err_.str();
   EXPECT_EQ(

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::Block;
-using host::CellValue;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -73,7 +72,7 @@ class SingleCaseTest : public ::testing::Test {
     model_->on_refresh = [](host::FakeWorkbook& m) {
       host::FakeSheet& bills = m.sheet("byMonthBills");
       double year = bills.Get("E6").number();
-      bills.Set("F126", 100 * year + (bills.Get("E4") == CellValue("POST") ? 0.125 : 0.0));
+      bills.Set("F126", 100 * year + (bills.Get("E4") == cells::Value("POST") ? 0.125 : 0.0));
       bills.Set("B104", "Month");
       bills.Set("F105", 100 * year);
       host::FakeSheet& cos = m.sheet("byMonthCoS");
@@ -91,11 +90,11 @@ class SingleCaseTest : public ::testing::Test {
     inputs.Set("B17", "Non-DER Baseline Rate");
     inputs.Set("B18", "NEM DER Rate");
     for (int slot = 1; slot <= 31; ++slot) {
-      std::string column = host::ColumnLetters(2 + slot);
+      std::string column = cells::ColumnLetters(2 + slot);
       bool filled = slot <= slots;
-      inputs.Set(column + "16", filled ? CellValue(slot) : CellValue());
-      inputs.Set(column + "17", filled ? CellValue("PRE") : CellValue());
-      inputs.Set(column + "18", filled ? CellValue("POST") : CellValue());
+      inputs.Set(column + "16", filled ? cells::Value(slot) : cells::Value());
+      inputs.Set(column + "17", filled ? cells::Value("PRE") : cells::Value());
+      inputs.Set(column + "18", filled ? cells::Value("POST") : cells::Value());
     }
   }
 
@@ -166,19 +165,19 @@ TEST_F(SingleCaseTest, TheWorkbookTrafficOfAFuelCellCaseInOrder) {
 
   // A fuel cell of 100 kW at 0.9 gives 90 kWh in each of the 8760 hours.
   host::FakeSheet& results = model_->sheet("ProFormaResults");
-  EXPECT_EQ(results.Get("D35"), CellValue(90.0 * 8760));
-  EXPECT_EQ(results.Get("E35"), CellValue(90.0 * 8760));
+  EXPECT_EQ(results.Get("D35"), cells::Value(90.0 * 8760));
+  EXPECT_EQ(results.Get("E35"), cells::Value(90.0 * 8760));
   EXPECT_NEAR(results.Get("D40").number(), 90.0 * 8760 * 0.010, 1e-6);  // 2021 prices
   EXPECT_NEAR(results.Get("E40").number(), 90.0 * 8760 * 0.011, 1e-6);  // 2022 prices
-  EXPECT_EQ(results.Get("F35"), CellValue(0));
+  EXPECT_EQ(results.Get("F35"), cells::Value(0));
   // The balances go in rounded to the even cent: 100.125 -> 100.12, 200.125 -> 200.12.
-  EXPECT_EQ(results.Get("D46"), CellValue(100));
-  EXPECT_EQ(results.Get("D47"), CellValue(100.12));
-  EXPECT_EQ(results.Get("E47"), CellValue(200.12));
-  EXPECT_EQ(results.Get("AH47"), CellValue(0));
+  EXPECT_EQ(results.Get("D46"), cells::Value(100));
+  EXPECT_EQ(results.Get("D47"), cells::Value(100.12));
+  EXPECT_EQ(results.Get("E47"), cells::Value(200.12));
+  EXPECT_EQ(results.Get("AH47"), cells::Value(0));
   // The Post profile carries the fuel cell's output in column H.
-  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H6"), CellValue(90));
-  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H5"), CellValue("NEM_kWh"));
+  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H6"), cells::Value(90));
+  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H5"), cells::Value("NEM_kWh"));
   EXPECT_EQ(model_->saved_as(), std::vector<std::string>{copy.string()});
   EXPECT_TRUE(model_->closed());
   EXPECT_TRUE(app_.quit());
@@ -215,7 +214,7 @@ TEST_F(SingleCaseTest, ALifeOfOneTakesBothCapturesAfterTheSameCalc) {
   std::vector<std::string> pre = YearCalls(true, true, true);
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 2 + pre.size()), pre);
   EXPECT_EQ(model_->refresh_count(), 1 + 2);
-  EXPECT_EQ(model_->sheet("ProFormaResults").Get("E35"), CellValue(0));
+  EXPECT_EQ(model_->sheet("ProFormaResults").Get("E35"), cells::Value(0));
 }
 
 TEST_F(SingleCaseTest, OnlyTheFirstNSlotsOfAFullScheduleAreUsed) {
@@ -223,9 +222,9 @@ TEST_F(SingleCaseTest, OnlyTheFirstNSlotsOfAFullScheduleAreUsed) {
   ASSERT_EQ(Run(), 0) << err_.str();
   EXPECT_EQ(model_->refresh_count(), 1 + 40);
   host::FakeSheet& results = model_->sheet("ProFormaResults");
-  EXPECT_EQ(results.Get("W35"), CellValue(90.0 * 8760));  // year 20
+  EXPECT_EQ(results.Get("W35"), cells::Value(90.0 * 8760));  // year 20
   for (const char* cell : {"X35", "AH35", "X46", "AH47", "X40"})
-    EXPECT_EQ(results.Get(cell), CellValue(0)) << cell;
+    EXPECT_EQ(results.Get(cell), cells::Value(0)) << cell;
 }
 
 TEST_F(SingleCaseTest, TheProgramsOwnEngineRunsASingleCaseAndSavesItsModelCopy) {
@@ -248,7 +247,7 @@ TEST_F(SingleCaseTest, AScheduleThatDoesNotFitTheLifeIsRefusedBeforeAnythingIsWr
        "Inputs!D16 (year number of slot 2) holds the number 3; the first 2 slots must number"},
       {[](host::FakeSheet& s) { s.Set("B18", "NEM DER rate"); },
        "must be exactly \"Non-DER Baseline Rate\" and \"NEM DER Rate\""},
-      {[](host::FakeSheet& s) { s.Set("D18", CellValue()); },
+      {[](host::FakeSheet& s) { s.Set("D18", cells::Value()); },
        "Inputs!D18 (NEM DER Rate, year 2) holds empty; expected a rate name"},
   };
   for (const Case& c : cases) {
@@ -281,7 +280,7 @@ TEST_F(SingleCaseTest, AWindCaseMeetsEveryHourOfALoadYearOtherThan2020) {
   host::FakeSheet& results = model_->sheet("ProFormaResults");
   EXPECT_NEAR(results.Get("D35").number(), expected, 1e-6);  // the load year is 2021
   EXPECT_NEAR(results.Get("E35").number(), expected, 1e-6);
-  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H10"), CellValue(*WindPowerkW(4, 100)));
+  EXPECT_EQ(model_->sheet("HourlyProfile").Get("H10"), cells::Value(*WindPowerkW(4, 100)));
 }
 
 // A PV + storage case: the example's San Jose weather and the module's SAPM parameters.
@@ -338,13 +337,13 @@ class StorageCaseTest : public SingleCaseTest {
     Block grid;
     for (const char* season : {"Summer", "Winter"})
       for (const char* day : {"Weekday", "Weekend", "Holiday"}) {
-        std::vector<CellValue> row = {"POST", season, day};
+        std::vector<cells::Value> row = {"POST", season, day};
         for (int hour = 0; hour < 24; ++hour) row.push_back(hour >= 16 && hour < 21 ? "On" : "Off");
         grid.push_back(row);
       }
     model_->sheet("Rates_Hours").SetBlock("D3", grid);
     host::FakeSheet& inputs = model_->sheet("Inputs");
-    for (const auto& [cell, value] : std::vector<std::pair<const char*, CellValue>>{
+    for (const auto& [cell, value] : std::vector<std::pair<const char*, cells::Value>>{
              {"C22", "Solar PV + Storage"}, {"C23", 5.0}, {"G22", 20.0}, {"G23", 180.0},
              {"O5", "SYN_SanJose_2019.csv"}, {"C34", 13.5}, {"C35", 5.0}, {"C36", 0.9},
              {"C38", "No"}, {"C39", "TOU Arbitrage"}})
@@ -380,7 +379,7 @@ TEST_F(StorageCaseTest, AnUnknownOperatingModeLeavesTheBatteryIdleButStillWrites
   std::vector<std::string> calls = RunCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write HourlyProfile!I5:I8765"), 2);
   host::FakeSheet& profile = model_->sheet("HourlyProfile");
-  for (int row = 6; row <= 8765; ++row) ASSERT_EQ(profile.Get(row, 9), CellValue(0)) << row;
+  for (int row = 6; row <= 8765; ++row) ASSERT_EQ(profile.Get(row, 9), cells::Value(0)) << row;
   EXPECT_NEAR(model_->sheet("ProFormaResults").Get("D35").number(), 7183.0, 20.0);
 }
 

@@ -21,7 +21,6 @@ namespace corvatel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using host::CellValue;
 using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::Eq;
@@ -95,7 +94,7 @@ void CatalogueTest::Fresh() {
   model_->sheet("batchInputs").Set("A1", "RunID");
   host::FakeSheet& inputs = model_->sheet("Inputs");
   for (const auto& [cell, value] :
-       std::vector<std::pair<const char*, CellValue>>{{"C8", "PG&E"},
+       std::vector<std::pair<const char*, cells::Value>>{{"C8", "PG&E"},
                                                       {"C9", "Territory X, CZ 04"},
                                                       {"C5", "L1"},
                                                       {"C25", 1},
@@ -110,7 +109,7 @@ void CatalogueTest::Fresh() {
                                                       {"C28", 0.0}})
     inputs.Set(cell, value);
   for (int slot = 1; slot <= 31; ++slot) {
-    std::string column = host::ColumnLetters(2 + slot);
+    std::string column = cells::ColumnLetters(2 + slot);
     inputs.Set(column + "16", slot);
     inputs.Set(column + "17", "PRE");
     inputs.Set(column + "18", "POST");

@@ -1,10 +1,10 @@
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-namespace corvatel::host {
+namespace corvatel::cells {
 namespace {
 
 TEST(RangeAddressTest, ParsesAndFormatsAddresses) {
@@ -39,6 +39,24 @@ TEST(RangeAddressTest, RefusesWhatIsNotAnAddress) {
   EXPECT_THROW(RangeAddress::FromCorners(0, 1, 5, 5), std::invalid_argument);
 }
 
+TEST(RangeAddressTest, ContainsItsCellsOnly) {
+  const RangeAddress range = RangeAddress::Parse("B16:AG18");
+  EXPECT_TRUE(range.Contains(16, 2));
+  EXPECT_TRUE(range.Contains(18, 33));
+  EXPECT_FALSE(range.Contains(15, 2));
+  EXPECT_FALSE(range.Contains(16, 1));
+  EXPECT_FALSE(range.Contains(19, 33));
+  EXPECT_FALSE(range.Contains(18, 34));
+}
+
+TEST(RangeAddressTest, ASheetsRangeNamesItsSheet) {
+  EXPECT_EQ((SheetRange{"Inputs", RangeAddress::Parse("C5")}).ToA1(), "Inputs!C5");
+  EXPECT_EQ((SheetRange{"Pro Forma", RangeAddress::Parse("D35:F36")}).ToA1(),
+            "Pro Forma!D35:F36");
+  EXPECT_NE((SheetRange{"Inputs", RangeAddress::Parse("C5")}),
+            (SheetRange{"Inputs", RangeAddress::Parse("C6")}));
+}
+
 TEST(RangeAddressTest, ColumnLetters) {
   EXPECT_EQ(ColumnLetters(1), "A");
   EXPECT_EQ(ColumnLetters(26), "Z");
@@ -49,4 +67,4 @@ TEST(RangeAddressTest, ColumnLetters) {
 }
 
 }  // namespace
-}  // namespace corvatel::host
+}  // namespace corvatel::cells

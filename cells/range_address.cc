@@ -1,9 +1,9 @@
-#include "host/range_address.h"
+#include "cells/range_address.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace corvatel::host {
+namespace corvatel::cells {
 namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -76,4 +76,4 @@ std::string RangeAddress::ToA1() const {
   return first + ":" + ColumnLetters(last_column) + std::to_string(last_row);
 }
 
-}  // namespace corvatel::host
+}  // namespace corvatel::cells
