@@ -213,17 +213,45 @@ Result Evaluator::AsArray(Result result) {
   return array;
 }
 
+// An operator chain (=0+0+...+0, =1%%%, =----1) is a tree whose left side is as deep as the chain
+// is long. Short trees are evaluated by recursion; down a tall tree's left side the operators
+// are gathered in a loop and applied on the way back up, each right operand evaluated in its
+// turn, so that a chain as long as Excel's 8,192 characters allow costs no stack. Left to right
+// as before: the leftmost operand first, then each right operand.
 Result Evaluator::Operate(const Node& node, bool array_mode) {
-  if (node.kind == Node::Kind::kUnary) {
-    Result operand = Evaluate(node.children[0], array_mode);
-    if (node.op == Operator::kPlus) return operand;
-    if (array_mode) operand = AsArray(std::move(operand));
-    if (!operand.is_array()) return ApplyUnary(node.op, Single(operand));
-    for (Value& v : operand.array().values) v = ApplyUnary(node.op, v);
-    return operand;
+  constexpr int kTall = 48;
+  if (node.height <= kTall) {
+    if (node.kind == Node::Kind::kUnary)
+      return UnaryOf(node, Evaluate(node.children[0], array_mode), array_mode);
+    Result left = Evaluate(node.children[0], array_mode);
+    return BinaryOf(node, std::move(left), Evaluate(node.children[1], array_mode), array_mode);
   }
-  Result left = Evaluate(node.children[0], array_mode);
-  Result right = Evaluate(node.children[1], array_mode);
+  std::vector<const Node*> spine;
+  const Node* operand = &node;
+  while ((operand->kind == Node::Kind::kUnary || operand->kind == Node::Kind::kBinary) &&
+         operand->height > kTall) {
+    spine.push_back(operand);
+    operand = &operand->children[0];
+  }
+  Result result = Evaluate(*operand, array_mode);
+  for (auto op = spine.rbegin(); op != spine.rend(); ++op) {
+    const Node& n = **op;
+    result = n.kind == Node::Kind::kUnary
+                 ? UnaryOf(n, std::move(result), array_mode)
+                 : BinaryOf(n, std::move(result), Evaluate(n.children[1], array_mode), array_mode);
+  }
+  return result;
+}
+
+Result Evaluator::UnaryOf(const Node& node, Result operand, bool array_mode) {
+  if (node.op == Operator::kPlus) return operand;
+  if (array_mode) operand = AsArray(std::move(operand));
+  if (!operand.is_array()) return ApplyUnary(node.op, Single(operand));
+  for (Value& v : operand.array().values) v = ApplyUnary(node.op, v);
+  return operand;
+}
+
+Result Evaluator::BinaryOf(const Node& node, Result left, Result right, bool array_mode) {
   switch (node.op) {
     case Operator::kRange:
     case Operator::kIntersect:

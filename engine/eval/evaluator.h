@@ -55,6 +55,9 @@ class Evaluator {
 
  private:
   Result Operate(const Node& node, bool array_mode);
+  // An operator applied to its evaluated operands.
+  Result UnaryOf(const Node& node, Result operand, bool array_mode);
+  Result BinaryOf(const Node& node, Result left, Result right, bool array_mode);
   Result CallFunction(const Node& node, bool array_mode);
   Result ReferenceOf(const Node& node);
 

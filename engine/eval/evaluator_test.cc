@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "engine/formula/parser.h"
 #include "engine/eval/test_cells_for_tests.h"
+#include "engine/formula/parser.h"
 
 namespace corvatel::engine {
 namespace {
@@ -119,6 +119,29 @@ TEST(EvaluatorTest, OnlyTheChosenBranchIsEvaluated) {
   EXPECT_EQ(cells.Evaluate("CHOOSE(2,NOSUCHFUNCTION(),3)", 1, 1), N(3));
   EXPECT_THROW(cells.Evaluate("IF(FALSE,1,NOSUCHFUNCTION())", 1, 1), CannotCompute);
   EXPECT_THROW(cells.Evaluate("Sheet1:Sheet2!A1", 1, 1), CannotCompute);
+}
+
+// Operators chain without limit within Excel's 8,192 characters: a chain is computed while its
+// tree stays within 1,024 levels, and refused beyond, naming where, never overflowing the stack.
+TEST(EvaluatorTest, LongOperatorChainsAreComputedOrRefusedNeverOverflowTheStack) {
+  auto chain = [](const std::string& first, const std::string& link, int links) {
+    std::string formula = first;
+    for (int i = 0; i < links; ++i) formula += link;
+    return formula;
+  };
+  TestCells cells;
+  EXPECT_EQ(cells.Evaluate(chain("1", "+1", 1000), 1, 1), N(1001));
+  EXPECT_EQ(cells.Evaluate(chain("2", "%", 1000), 1, 1), N(0));
+  EXPECT_EQ(cells.Evaluate(chain("--", "-", 997) + "3", 1, 1), N(-3));
+  EXPECT_EQ(cells.Evaluate("SUM(" + chain("1", ",1", 254) + ")", 1, 1), N(255));
+  for (const std::string& formula :
+       {chain("0", "+0", 4095), chain("0*1", "%", 8189), chain("", "-", 4000) + "1",
+        chain("", "(", 100) + "1" + chain("", "+1)", 100) + chain("", "+1", 930)}) {
+    EXPECT_THAT(
+        [&] { cells.Evaluate(formula, 1, 1); },
+        ::testing::ThrowsMessage<ParseError>(::testing::HasSubstr("nest deeper than 1024 levels")))
+        << formula.substr(0, 40);
+  }
 }
 
 }  // namespace

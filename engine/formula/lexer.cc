@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "host/cell_value.h"
 #include "cells/range_address.h"
+#include "host/cell_value.h"
 
 namespace corvatel::engine {
 

@@ -1,5 +1,7 @@
 #include "engine/formula/parser.h"
 
+#include <algorithm>
+
 #include "engine/formula/table_reference.h"
 
 namespace corvatel::engine {
@@ -40,7 +42,7 @@ class Parser {
 
   bool PeekOperator(Operator op) const { return Peek().kind == TK::kOperator && Peek().op == op; }
 
-  static Node Binary(Operator op, Node left, Node right, int position) {
+  Node Binary(Operator op, Node left, Node right, int position) const {
     Node node;
     node.kind = Node::Kind::kBinary;
     node.op = op;
@@ -48,7 +50,23 @@ class Parser {
     node.children.reserve(2);
     node.children.push_back(std::move(left));
     node.children.push_back(std::move(right));
+    Grown(node);
     return node;
+  }
+
+  // A formula's tree is evaluated, bound and printed by walking it, a level of the stack for
+  // each level of the tree, and operators chain without limit within Excel's 8,192 characters
+  // (=0+0+...+0): a tree higher than this is refused, naming where it grows too high, rather than
+  // overflow the stack.
+  static constexpr int kMaxHeight = 1024;
+  void Grown(Node& node) const {
+    int below = 0;
+    for (const Node& child : node.children) below = std::max(below, child.height);
+    node.height = below + 1;
+    if (node.height > kMaxHeight)
+      throw ParseError(formula_, node.position,
+                       "the formula's operations nest deeper than " + std::to_string(kMaxHeight) +
+                           " levels (an operator chain or nesting that long is not computed)");
   }
 
   // Excel nests at most 64 levels of functions; far deeper text is refused before it
@@ -126,23 +144,28 @@ class Parser {
       node.op = Operator::kPercent;
       node.position = Take().position;
       node.children.push_back(std::move(operand));
+      Grown(node);
       operand = std::move(node);
     }
     return operand;
   }
 
+  // Signs before an operand, read in a loop so that a long run of them (=----1) costs no stack.
   Node Unary() {
-    if (PeekOperator(Operator::kSubtract) || PeekOperator(Operator::kAdd)) {
-      Deeper deeper(*this);
-      const Token& token = Take();
+    std::vector<const Token*> signs;
+    while (PeekOperator(Operator::kSubtract) || PeekOperator(Operator::kAdd))
+      signs.push_back(&Take());
+    Node operand = Intersection();
+    for (auto sign = signs.rbegin(); sign != signs.rend(); ++sign) {
       Node node;
       node.kind = Node::Kind::kUnary;
-      node.op = token.op == Operator::kSubtract ? Operator::kNegate : Operator::kPlus;
-      node.position = token.position;
-      node.children.push_back(Unary());
-      return node;
+      node.op = (*sign)->op == Operator::kSubtract ? Operator::kNegate : Operator::kPlus;
+      node.position = (*sign)->position;
+      node.children.push_back(std::move(operand));
+      Grown(node);
+      operand = std::move(node);
     }
-    return Intersection();
+    return operand;
   }
 
   // A spaced token that can start a reference continues an intersection: "A1:C3 B2:B9".
@@ -255,7 +278,10 @@ class Parser {
         node.children.push_back(Expression());
       }
       const Token& next = Take();
-      if (next.kind == TK::kCloseParen) return node;
+      if (next.kind == TK::kCloseParen) {
+        Grown(node);
+        return node;
+      }
       if (next.kind != TK::kComma)
         Fail(next, "expected \",\" or \")\" in the arguments of " + token.text);
     }

@@ -10,7 +10,7 @@ using ::testing::HasSubstr;
 
 struct Case {
   const char* formula;
-  const char* tree;  // FormulaText at the cell the formula was written for (C3)
+  const char* tree;  // GroupedFormulaText at the cell the formula was written for (C3)
 };
 
 // Written for C3 and printed back there: the grouping shows in the parentheses.
@@ -49,7 +49,7 @@ TEST(FormulaParserTest, ReadsExcelGrammarWithExcelPrecedence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
-    EXPECT_EQ(FormulaText(ParseFormula(c.formula, 3, 3), 3, 3), c.tree);
+    EXPECT_EQ(GroupedFormulaText(ParseFormula(c.formula, 3, 3), 3, 3), c.tree);
   }
 }
 
@@ -64,10 +64,10 @@ TEST(FormulaParserTest, RefusedReferenceKindsHaveTheirOwnNodes) {
 // A shared formula's cells get the first cell's text: parsed there, placed at each cell.
 TEST(FormulaParserTest, SharedFormulaReferencesMoveWithTheCell) {
   Node node = ParseFormula("A1+$B1+C$1+$D$1+SUM(E1:E3)+F:F+2:2", 2, 7);
-  EXPECT_EQ(FormulaText(node, 2, 7), "((((((A1+$B1)+C$1)+$D$1)+SUM(E1:E3))+F:F)+2:2)");
-  EXPECT_EQ(FormulaText(node, 5, 8), "((((((B4+$B4)+D$1)+$D$1)+SUM(F4:F6))+G:G)+5:5)");
+  EXPECT_EQ(GroupedFormulaText(node, 2, 7), "((((((A1+$B1)+C$1)+$D$1)+SUM(E1:E3))+F:F)+2:2)");
+  EXPECT_EQ(GroupedFormulaText(node, 5, 8), "((((((B4+$B4)+D$1)+$D$1)+SUM(F4:F6))+G:G)+5:5)");
   // Moving up off the sheet: the relative references become #REF!, the absolute one stays.
-  EXPECT_EQ(FormulaText(ParseFormula("A2+$A$2", 3, 1), 1, 1), "(#REF!+$A$2)");
+  EXPECT_EQ(GroupedFormulaText(ParseFormula("A2+$A$2", 3, 1), 1, 1), "(#REF!+$A$2)");
   EXPECT_FALSE(Place(ParseFormula("A2", 3, 1).ref, 1, 1).has_value());
   EXPECT_EQ(Place(ParseFormula("XFD1", 1, 1).ref, 1, 1)->last_column, 16384);
   EXPECT_FALSE(Place(ParseFormula("XFD1", 1, 1).ref, 1, 2).has_value());
@@ -93,6 +93,7 @@ TEST(FormulaParserTest, ControlCharactersShowInTheMessage) {
 }
 
 TEST(FormulaParserTest, ErrorsNameThePositionAndWhatIsWrong) {
+  const std::string kDeepParentheses = std::string(300, '(') + "1" + std::string(300, ')');
   const Bad cases[] = {
       {"", 1, "the formula is empty"},
       {"1+", 3, "found the end of the formula"},
@@ -107,11 +108,7 @@ TEST(FormulaParserTest, ErrorsNameThePositionAndWhatIsWrong) {
       {"'Sheet", 1, "no closing quote"},
       {"*2", 1, "expected a value, a reference or a function, found \"*\""},
       {"_xlfn.2X(1)", 1, "a function's name begins with a letter"},
-      {"-------------------------------------------------------------------------------------"
-       "-------------------------------------------------------------------------------------"
-       "-------------------------------------------------------------------------------------"
-       "-1",
-       256, "the formula nests deeper than 256 levels"},
+      {kDeepParentheses.c_str(), 257, "the formula nests deeper than 256 levels"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -123,6 +120,46 @@ TEST(FormulaParserTest, ErrorsNameThePositionAndWhatIsWrong) {
                                       " of the formula =" + c.formula + ":"));
       EXPECT_THAT(e.what(), HasSubstr(c.says));
     }
+  }
+}
+
+// What the printer writes, the parser reads back to the same tree: with only the parentheses
+// the grammar needs, however long an operator chain or a union is.
+TEST(FormulaParserTest, PrintedFormulasParseBackToTheSameTree) {
+  std::string chain = "0", signs(300, '-'), percents = "1", union_list = "(A1";
+  for (int i = 0; i < 1000; ++i) chain += "+0";
+  for (int i = 0; i < 1000; ++i) percents += "%";
+  for (int i = 0; i < 400; ++i) union_list += ",B" + std::to_string(i + 1);
+  union_list += ")";
+  const std::pair<std::string, std::string> cases[] = {
+      {"1+2*3", "1+2*3"},
+      {"(1+2)*3", "(1+2)*3"},
+      {"1-(2-3)", "1-(2-3)"},
+      {"-2^2", "-2^2"},
+      {"-(2^2)", "-(2^2)"},
+      {"2^-2", "2^-2"},
+      {"(2^3)^2", "2^3^2"},
+      {"-(1%)", "-(1%)"},
+      {"(-1)%", "-1%"},
+      {"A1 (\"x\")", "A1 (\"x\")"},
+      {"A1 ({1,2})", "A1 ({1,2})"},
+      {"A1:B2 C1:C5", "A1:B2 C1:C5"},
+      {"A1:(B1 C1)", "A1: (B1 C1)"},
+      {"SUM((A1,B1),(C1,D1))", "SUM((A1,B1),(C1,D1))"},
+      {"(A1,(B1,C1))", "(A1,(B1,C1))"},
+      {"1&2=\"12\"", "1&2=\"12\""},
+      {"(EXACT(Inputs!$C$7,\"SDG&?\"),OR\n\x94\n\n(2))", "(EXACT(Inputs!$C$7,\"SDG&?\"),OR \x94 (2))"},
+      {chain, chain},
+      {signs + "1", signs + "1"},
+      {percents, percents},
+      {union_list, union_list},
+  };
+  for (const auto& [formula, printed] : cases) {
+    SCOPED_TRACE(formula.substr(0, 60));
+    const std::string text = FormulaText(ParseFormula(formula, 3, 3), 3, 3);
+    EXPECT_EQ(text, printed);
+    EXPECT_EQ(GroupedFormulaText(ParseFormula(text, 3, 3), 3, 3),
+              GroupedFormulaText(ParseFormula(formula, 3, 3), 3, 3));
   }
 }
 

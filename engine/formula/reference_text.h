@@ -18,10 +18,10 @@ namespace corvatel::engine {
 struct ReferenceText {
   enum class Kind { kRange, kName, kInvalid, kRefused };
   Kind kind = Kind::kInvalid;
-  std::string sheet;         // as written, quotes removed; empty for the formula's own sheet
+  std::string sheet;          // as written, quotes removed; empty for the formula's own sheet
   cells::RangeAddress range;  // kRange
-  std::string name;          // kName
-  std::string refusal;       // kRefused: what the text is
+  std::string name;           // kName
+  std::string refusal;        // kRefused: what the text is
 };
 
 // `a1`: A1 style, else R1C1 style. `row`, `column`: the formula's cell.

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/formula/tree.h"
 #include "cells/range_address.h"
+#include "engine/formula/tree.h"
 
 namespace corvatel::engine {
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <utility>
+#include <vector>
 
 #include "host/cell_value.h"
 
@@ -16,7 +17,82 @@ std::string CoordinateText(Coordinate c, int at, bool column) {
   return text + (column ? cells::ColumnLetters(at) : std::to_string(at));
 }
 
-void Write(const Node& node, int row, int column, std::string& out) {
+// How tightly an operation binds, as the parser reads them: comparisons loosest, then "&", "+"
+// and "-", "*" and "/", "^", "%", a sign, intersection and the range operator; a value, a
+// reference, a function or an array binds tightest. A union stands only in parentheses.
+enum Level : int {
+  kUnionLevel = 0,
+  kComparison,
+  kConcatenation,
+  kAdditive,
+  kMultiplicative,
+  kPowerLevel,
+  kPercentLevel,
+  kSign,
+  kIntersection,
+  kRangeLevel,
+  kPrimary,
+};
+
+int LevelOf(const Node& node) {
+  if (node.kind == Node::Kind::kUnary) return node.op == Operator::kPercent ? kPercentLevel : kSign;
+  if (node.kind != Node::Kind::kBinary) return kPrimary;
+  switch (node.op) {
+    case Operator::kRange:
+      return kRangeLevel;
+    case Operator::kIntersect:
+      return kIntersection;
+    case Operator::kUnion:
+      return kUnionLevel;
+    case Operator::kPower:
+      return kPowerLevel;
+    case Operator::kMultiply:
+    case Operator::kDivide:
+      return kMultiplicative;
+    case Operator::kAdd:
+    case Operator::kSubtract:
+      return kAdditive;
+    case Operator::kConcat:
+      return kConcatenation;
+    default:
+      return kComparison;
+  }
+}
+
+// Writes a tree as formula text: `grouped`, every operation in parentheses of its own, which
+// shows how the operators group (for tests); otherwise with only the parentheses the grammar
+// needs, which the parser reads back to the same tree however long an operator chain is.
+class Writer {
+ public:
+  Writer(int row, int column, bool grouped, std::string& out)
+      : row_(row), column_(column), grouped_(grouped), out_(out) {}
+
+  void Write(const Node& node, int least = kComparison);
+
+ private:
+  // The node where the grammar wants an operation binding at least `least`: in parentheses
+  // when it binds looser, or when it is a value or an array standing where only a reference can
+  // continue an intersection ("A1 (5)").
+  void Operand(const Node& node, int least, bool after_intersection = false) {
+    bool literal = node.kind == Node::Kind::kLiteral || node.kind == Node::Kind::kArray;
+    // A union writes its own parentheses.
+    bool union_list = !grouped_ && LevelOf(node) == kUnionLevel;
+    bool wrap =
+        (after_intersection && literal) || (!grouped_ && !union_list && LevelOf(node) < least);
+    if (wrap) out_ += "(";
+    Write(node);
+    if (wrap) out_ += ")";
+  }
+
+  int row_, column_;
+  bool grouped_;
+  std::string& out_;
+};
+
+void Writer::Write(const Node& node, int least) {
+  (void)least;
+  std::string& out = out_;
+  const int row = row_, column = column_;
   switch (node.kind) {
     case Node::Kind::kLiteral:
       if (node.value.is_text()) {
@@ -70,36 +146,57 @@ void Write(const Node& node, int row, int column, std::string& out) {
       out += node.text + "(";
       for (size_t i = 0; i < node.children.size(); ++i) {
         if (i) out += ",";
-        Write(node.children[i], row, column, out);
+        Operand(node.children[i], kComparison);
       }
       out += ")";
       return;
     case Node::Kind::kUnary:
-      out += "(";
+      if (grouped_) out += "(";
       if (node.op == Operator::kPercent) {
-        Write(node.children[0], row, column, out);
+        Operand(node.children[0], kPercentLevel);
         out += "%";
       } else {
         out += OperatorText(node.op);
-        Write(node.children[0], row, column, out);
+        Operand(node.children[0], kSign);
       }
-      out += ")";
+      if (grouped_) out += ")";
       return;
-    case Node::Kind::kBinary:
-      out += "(";
-      Write(node.children[0], row, column, out);
+    case Node::Kind::kBinary: {
+      if (node.op == Operator::kUnion && !grouped_) {
+        // (A1,B2,C3): the union's left side written as one list, however long.
+        std::vector<const Node*> items{&node.children[1]};
+        const Node* left = &node.children[0];
+        while (left->kind == Node::Kind::kBinary && left->op == Operator::kUnion) {
+          items.push_back(&left->children[1]);
+          left = &left->children[0];
+        }
+        items.push_back(left);
+        out += "(";
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+          if (item != items.rbegin()) out += ",";
+          Operand(**item, kComparison);
+        }
+        out += ")";
+        return;
+      }
+      // Every binary operator groups to the left: the left side binds at least as tightly, the
+      // right side more tightly.
+      const int level = LevelOf(node);
+      if (grouped_) out += "(";
+      Operand(node.children[0], level);
       out += OperatorText(node.op);
       // Sheet1!A1:B2 or Sheet1:Sheet3!A1 written together is one reference, which a range
       // operator between two operands is not.
       if (node.op == Operator::kRange) out += " ";
-      Write(node.children[1], row, column, out);
-      out += ")";
+      Operand(node.children[1], level + 1, node.op == Operator::kIntersect);
+      if (grouped_) out += ")";
       return;
+    }
     case Node::Kind::kArray:
       out += "{";
       for (size_t i = 0; i < node.children.size(); ++i) {
         if (i) out += i % node.columns == 0 ? ";" : ",";
-        Write(node.children[i], row, column, out);
+        Write(node.children[i]);
       }
       out += "}";
       return;
@@ -136,7 +233,13 @@ std::string SheetPrefix(const std::string& sheet) {
 
 std::string FormulaText(const Node& node, int row, int column) {
   std::string out;
-  Write(node, row, column, out);
+  Writer(row, column, false, out).Write(node);
+  return out;
+}
+
+std::string GroupedFormulaText(const Node& node, int row, int column) {
+  std::string out;
+  Writer(row, column, true, out).Write(node);
   return out;
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/value/value.h"
 #include "cells/range_address.h"
+#include "engine/value/value.h"
 
 namespace corvatel::engine {
 
@@ -87,6 +87,9 @@ struct Node {
   int rows = 0, columns = 0;
   int binding = -1;
   int position = 0;  // 0-based offset of the node's first character in the formula text
+  // The levels from this node down to its deepest leaf (1 for a leaf): what walking the tree
+  // costs of the stack, which the parser bounds.
+  int height = 1;
   std::vector<Node> children;
 };
 
@@ -102,9 +105,12 @@ inline bool OutsideThisRow(const WrittenReference& ref, int row) {
 // "Inputs!", "'My Sheet'!": a sheet's name as a reference writes it.
 std::string SheetPrefix(const std::string& sheet);
 
-// The formula written back in A1 form for the cell at `row`, `column`, every operation in
-// parentheses so that its grouping shows: "(-(2))^2". For messages and tests.
+// The formula written back in A1 form for the cell at `row`, `column`, with the parentheses the
+// grammar needs ("-2^2", "(1+2)*3", "A1 (5)"), which the parser reads back to the same tree.
 std::string FormulaText(const Node& node, int row, int column);
+// The same with every operation in parentheses, so that its grouping shows: "((-2)^2)". For
+// tests.
+std::string GroupedFormulaText(const Node& node, int row, int column);
 
 }  // namespace corvatel::engine
 

@@ -48,12 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string again;
   try {
     again = FormulaText(ParseFormula(text, row, column), row, column);
-  } catch (const ParseError& e) {
-    // The printed form puts every operation in parentheses, which may nest it past the
-    // parser's depth limit; nothing else may stop it.
-    if (std::string_view(e.what()).find("nests deeper than") == std::string_view::npos)
-      std::abort();
-    return 0;
+  } catch (const ParseError&) {
+    std::abort();  // the printed form has only the parentheses the formula itself needed
   }
   if (again != text) std::abort();
 
