@@ -221,10 +221,14 @@ Result AccrIntFunction(Arguments& args) {
   if (!basis.ok()) return Result::Err(basis.error());
   NumberOrError calc_method = LaterArgument(args, 7, 1, true);
   if (!calc_method.ok()) return Result::Err(calc_method.error());
-  return AccrInt(args.number(0), args.number(1), args.number(2), args.number(3),
+  const NumberOrError result = AccrInt(args.number(0), args.number(1), args.number(2), args.number(3),
                  args.number(4), args.number(5), basis.number(), calc_method.number() != 0,
-                 args.cells().date_system())
-      .ToValue();
+                 args.cells().date_system());
+  if (result.ok() && !AccrIntIsKnown(args.number(0), args.number(1), args.number(2),
+                                     args.number(5), basis.number(), args.cells().date_system()))
+    Refuse(args, "a day count on this basis and coupon schedule whose rule Excel's page does "
+                 "not give");
+  return result.ToValue();
 }
 
 constexpr ArgSpec kNumber = arg::Number();

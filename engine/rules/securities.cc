@@ -89,6 +89,32 @@ NumberOrError AccrInt(double issue, double first_interest, double settlement, do
   return Finite(par * rate / freq * periods);
 }
 
+bool AccrIntIsKnown(double issue, double first_interest, double settlement, double frequency,
+                    double basis, DateSystem system) {
+  const int b = static_cast<int>(std::trunc(basis));
+  if (b == 1) return false;
+  const int freq = static_cast<int>(std::trunc(frequency));
+  issue = std::floor(issue);
+  settlement = std::floor(settlement);
+  const auto coupon = [&](int k) {
+    return CouponDate(std::floor(first_interest), k, freq, system);
+  };
+  // The quasi-coupon period [coupon(k), coupon(k + 1)) that holds the issue.
+  int k = 0;
+  for (std::optional<double> c = coupon(k); c && *c > issue; c = coupon(--k)) {
+  }
+  for (std::optional<double> c = coupon(k + 1); c && *c <= issue; c = coupon(++k + 1)) {
+  }
+  const std::optional<double> start = coupon(k), end = coupon(k + 1);
+  if (!start || !end) return false;
+  if (b == 0) {
+    const std::optional<CivilDate> day = DateOfSerial(*start, system);
+    const std::optional<CivilDate> next = DateOfSerial(*start + 1, system);
+    return day && next && !(day->month == 2 && next->month == 3);
+  }
+  return *start != issue && settlement < *end;
+}
+
 // https://support.microsoft.com/en-us/office/accrintm-function-f62f01f9-5754-4cc4-805b-0e70199328a7
 NumberOrError AccrIntM(double issue, double settlement, double rate, double par, double basis,
                        DateSystem system) {
