@@ -129,7 +129,12 @@ const FunctionEntry kFunctions[] = {
     {"TIMEVALUE", 1, 1, {arg::Text()}, 0, false, TimeValueFunction},
     {"TODAY", 0, 0, {}, 0, true, Today},
     {"WEEKDAY", 1, 2, {kSerial, arg::Number().Or(1)}, 0, false, WeekdayFunction},
-    {"YEARFRAC", 2, 3, {kSerial.NoLogical(), kSerial.NoLogical(), kNumber.NoLogical()}, 0, false,
+    {"YEARFRAC",
+     2,
+     3,
+     {kSerial.NoLogical(), kSerial.NoLogical(), kNumber.NoLogical()},
+     0,
+     false,
      YearFracFunction},
     // https://support.microsoft.com/en-us/office/year-function-c64f017a-1354-490d-981f-578e8ec8d3b9
     {"YEAR", 1, 1, {kSerial}, 0, false, DatePart<2>},

@@ -6,13 +6,12 @@
 
 #include <vector>
 
+#include "engine/eval/argument_values.h"
+#include "engine/functions/registry.h"
 #include "engine/rules/annuity.h"
 #include "engine/rules/day_count.h"
 #include "engine/rules/depreciation.h"
 #include "engine/rules/securities.h"
-
-#include "engine/eval/argument_values.h"
-#include "engine/functions/registry.h"
 
 namespace corvatel::engine {
 
@@ -121,7 +120,6 @@ Result RateFunction(Arguments& args) {
       .ToValue();
 }
 
-
 // An argument past the six a row lists (ACCRINT's basis and calc_method): a number read as the
 // Analysis ToolPak reads its numbers (an error value is the result, TRUE or FALSE #VALUE!, an
 // empty cell 0) or, `logical`, TRUE or FALSE as IF reads them (as 1 or 0); left out,
@@ -199,8 +197,7 @@ Result DatedFour(Arguments& args) {
 }
 template <NumberOrError (*F)(double, double, double, DateSystem)>
 Result DatedThree(Arguments& args) {
-  return F(args.number(0), args.number(1), args.number(2), args.cells().date_system())
-      .ToValue();
+  return F(args.number(0), args.number(1), args.number(2), args.cells().date_system()).ToValue();
 }
 template <NumberOrError (*F)(double, double, double, double, double, DateSystem)>
 Result DatedFive(Arguments& args) {
@@ -221,13 +218,14 @@ Result AccrIntFunction(Arguments& args) {
   if (!basis.ok()) return Result::Err(basis.error());
   NumberOrError calc_method = LaterArgument(args, 7, 1, true);
   if (!calc_method.ok()) return Result::Err(calc_method.error());
-  const NumberOrError result = AccrInt(args.number(0), args.number(1), args.number(2), args.number(3),
-                 args.number(4), args.number(5), basis.number(), calc_method.number() != 0,
-                 args.cells().date_system());
-  if (result.ok() && !AccrIntIsKnown(args.number(0), args.number(1), args.number(2),
-                                     args.number(5), basis.number(), args.cells().date_system()))
-    Refuse(args, "a day count on this basis and coupon schedule whose rule Excel's page does "
-                 "not give");
+  const NumberOrError result = AccrInt(
+      args.number(0), args.number(1), args.number(2), args.number(3), args.number(4),
+      args.number(5), basis.number(), calc_method.number() != 0, args.cells().date_system());
+  if (result.ok() && !AccrIntIsKnown(args.number(0), args.number(1), args.number(2), args.number(5),
+                                     basis.number(), args.cells().date_system()))
+    Refuse(args,
+           "a day count on this basis and coupon schedule whose rule Excel's page does "
+           "not give");
   return result.ToValue();
 }
 

@@ -48,10 +48,10 @@ NumberOrError PriceDisc(double settlement, double maturity, double discount, dou
                         double basis = 0, DateSystem system = DateSystem::k1900);
 NumberOrError YieldDisc(double settlement, double maturity, double price, double redemption,
                         double basis = 0, DateSystem system = DateSystem::k1900);
-NumberOrError PriceMat(double settlement, double maturity, double issue, double rate,
-                       double yield, double basis = 0, DateSystem system = DateSystem::k1900);
-NumberOrError YieldMat(double settlement, double maturity, double issue, double rate,
-                       double price, double basis = 0, DateSystem system = DateSystem::k1900);
+NumberOrError PriceMat(double settlement, double maturity, double issue, double rate, double yield,
+                       double basis = 0, DateSystem system = DateSystem::k1900);
+NumberOrError YieldMat(double settlement, double maturity, double issue, double rate, double price,
+                       double basis = 0, DateSystem system = DateSystem::k1900);
 
 }  // namespace corvatel::engine
 
