@@ -1,11 +1,14 @@
-// DATE, DATEVALUE, DAY, MONTH, YEAR, WEEKDAY, EDATE, EOMONTH, DAYS, HOUR, MINUTE, SECOND, NOW and
-// TODAY, on engine/rules' date serials in the workbook's date system.
+// DATE, DATEVALUE, DAY, MONTH, YEAR, WEEKDAY, EDATE, EOMONTH, DAYS, DAYS360, YEARFRAC, HOUR,
+// MINUTE, SECOND, TIME, TIMEVALUE, NOW and TODAY, on engine/rules' date serials in the
+// workbook's date system.
 #include <cmath>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
 #include "engine/rules/date_serial.h"
+#include "engine/rules/day_count.h"
 #include "engine/rules/text_number.h"
+#include "engine/rules/time_value.h"
 
 namespace corvatel::engine {
 
@@ -76,6 +79,26 @@ Result DateValue(Arguments& args) {
   return Value::Number(std::floor(*serial));
 }
 
+// https://support.microsoft.com/en-us/office/days360-function-b9a509fd-49ef-407e-94df-0cbda5718c2a
+Result Days360Function(Arguments& args) {
+  return Days360(args.number(0), args.number(1), args.logical(2), args.cells().date_system())
+      .ToValue();
+}
+
+// https://support.microsoft.com/en-us/office/yearfrac-function-3844141e-c76d-4143-82b6-208454ddc6a8
+Result YearFracFunction(Arguments& args) {
+  return YearFrac(args.number(0), args.number(1), args.number(2), args.cells().date_system())
+      .ToValue();
+}
+
+// https://support.microsoft.com/en-us/office/time-function-9a5aff99-8f7d-4611-845e-747d0b8d5457
+Result TimeFunction(Arguments& args) {
+  return Time(args.number(0), args.number(1), args.number(2)).ToValue();
+}
+
+// https://support.microsoft.com/en-us/office/timevalue-function-0b615c12-33d8-4431-bf3d-f3eb6d186645
+Result TimeValueFunction(Arguments& args) { return TimeValue(args.text(0)).ToValue(); }
+
 // https://support.microsoft.com/en-us/excel/now-function
 Result Now(Arguments& args) { return Value::Number(args.cells().Now()); }
 // https://support.microsoft.com/en-us/excel/today-function
@@ -89,6 +112,7 @@ const FunctionEntry kFunctions[] = {
     {"DATEVALUE", 1, 1, {arg::Value().ErrorsPass()}, 0, false, DateValue},
     {"DAY", 1, 1, {kSerial}, 0, false, DatePart<0>},
     {"DAYS", 2, 2, {arg::Value(), arg::Value()}, 0, false, DaysFunction},
+    {"DAYS360", 2, 3, {kSerial, kSerial, arg::Logical()}, 0, false, Days360Function},
     {"EDATE", 2, 2, {kSerial.NoLogical(), kNumber.NoLogical()}, 0, false, MonthShift<false>},
     // https://support.microsoft.com/en-us/office/eomonth-function-7314ffa1-2bc9-4005-9d66-f49db127d628
     {"EOMONTH", 2, 2, {kSerial.NoLogical(), kNumber.NoLogical()}, 0, false, MonthShift<true>},
@@ -101,8 +125,17 @@ const FunctionEntry kFunctions[] = {
     {"NOW", 0, 0, {}, 0, true, Now},
     // https://support.microsoft.com/en-us/excel/second-function
     {"SECOND", 1, 1, {kSerial}, 0, false, TimePart<Second>},
+    {"TIME", 3, 3, {kNumber, kNumber, kNumber}, 0, false, TimeFunction},
+    {"TIMEVALUE", 1, 1, {arg::Text()}, 0, false, TimeValueFunction},
     {"TODAY", 0, 0, {}, 0, true, Today},
     {"WEEKDAY", 1, 2, {kSerial, arg::Number().Or(1)}, 0, false, WeekdayFunction},
+    {"YEARFRAC",
+     2,
+     3,
+     {kSerial.NoLogical(), kSerial.NoLogical(), kNumber.NoLogical()},
+     0,
+     false,
+     YearFracFunction},
     // https://support.microsoft.com/en-us/office/year-function-c64f017a-1354-490d-981f-578e8ec8d3b9
     {"YEAR", 1, 1, {kSerial}, 0, false, DatePart<2>},
 };

@@ -44,6 +44,24 @@ TEST(DateFunctionsTest, ComputeMicrosoftsExamples) {
   ExpectCases(cells, table);
 }
 
+// DAYS360, YEARFRAC, TIME and TIMEVALUE over their rules, with what Excel saved for them.
+TEST(DateFunctionsTest, DayCountsAndTimesOfDay) {
+  TestCells cells;
+  const Case table[] = {
+      {"DAYS360(DATE(2025,1,1),DATE(2025,1,10))", N(9)},
+      // a time within half a second of midnight is the next day
+      {"DAYS360(45992.000001,46000.999999)", N(9)},
+      {"DAYS360(DATE(2011,1,30),DATE(2011,12,31),TRUE)", N(330)},
+      {"YEARFRAC(DATE(2012,1,1),DATE(2012,7,30))", N(0.58055555555555556), 1e-12},
+      {"YEARFRAC(DATE(2012,1,1),DATE(2012,7,30),5)", E(Error::kNum)},
+      {"YEARFRAC(TRUE,DATE(2012,7,30))", E(Error::kValue)},  // the Analysis ToolPak's
+      {"TIME(12,0,0)", N(0.5)},
+      {"TIME(0,90,0)", N(0.0625)},
+      {"TIMEVALUE(\"6:00 PM\")", N(0.75)},
+  };
+  ExpectCases(cells, table);
+}
+
 // NOW and TODAY read the workbook's clock, which the test fixes at 15 January 2021 18:00.
 TEST(DateFunctionsTest, NowAndTodayReadTheClock) {
   TestCells cells;

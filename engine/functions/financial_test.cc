@@ -59,5 +59,44 @@ TEST(FinancialFunctionsTest, ComputeMicrosoftsExamples) {
   EXPECT_THROW(cells.Evaluate("NPV(10%,1,#N/A)", 1, 9), CannotCompute);
 }
 
+// The loan, depreciation and securities functions over engine/rules, with Excel's results.
+TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
+  TestCells cells;
+  const Case table[] = {
+      {"IPMT(10%/12,1,3*12,8000)", N(-66.67), 0.005},
+      {"PPMT(10%/12,1,2*12,2000)", N(-75.62), 0.005},
+      {"CUMIPMT(9%/12,30*12,125000,13,24,0)", N(-11135.23), 0.005},
+      {"CUMIPMT(9%/12,30*12,125000,13,24,TRUE)", E(Error::kValue)},
+      {"ISPMT(10%/12,0,36,8000000)", N(-66666.67), 0.005},
+      {"EFFECT(5.25%,4)", N(0.0535427), 1e-7},
+      {"NOMINAL(5.3543%,4)", N(0.0525003), 1e-7},
+      {"DOLLARDE(1.02,16)", N(1.125)},
+      {"FVSCHEDULE(1,{0.09,0.11,0.1})", N(1.33089), 1e-9},
+      {"SLN(30000,7500,10)", N(2250)},
+      {"SYD(30000,7500,10,1)", N(4090.91), 0.005},
+      {"DB(1000000,100000,6,1,7)", N(186083.33), 0.005},
+      {"DDB(2400,300,10*365,1)", N(1.32), 0.005},
+      {"COUPDAYS(DATE(2011,1,25),DATE(2011,11,15),2,1)", N(181)},
+      {"COUPNUM(DATE(2007,1,25),DATE(2008,11,15),2,1)", N(4)},
+      {"ACCRINTM(DATE(2008,4,1),DATE(2008,6,15),0.1,1000,3)", N(20.54794521), 1e-8},
+      {"ACCRINT(44348,44531,44440,0.05,1000,2,0,TRUE)", N(12.5), 1e-12},
+      {"ACCRINT(44348,44531,44440,0.05,1000,2,0,FALSE)", N(12.5), 1e-12},
+      {"TBILLPRICE(DATE(2008,3,31),DATE(2008,6,1),9%)", N(98.45), 0.005},
+      {"DISC(DATE(2018,7,1),DATE(2048,1,1),97.975,100,1)", N(0.000686), 5e-7},
+      // PMT and PV: #NUM! at a rate of -100% or less
+      {"PMT(-1,1,-100)", E(Error::kNum)},
+      {"PV(-3,5,100)", E(Error::kNum)},
+      {"PMT(-0.9,1,100)", N(-10), 1e-9},
+  };
+  ExpectCases(cells, table);
+  // The day counts of ACCRINT's basis 1, and of an issue on a coupon date, are not yet known.
+  EXPECT_THROW(
+      cells.Evaluate("ACCRINT(DATE(2017,1,1),DATE(2017,12,1),DATE(2017,4,1),0.33,3000,4,1)", 1, 9),
+      CannotCompute);
+  EXPECT_THROW(
+      cells.Evaluate("ACCRINT(DATE(2020,12,1),DATE(2021,12,1),DATE(2021,3,1),0.075,100,2,2)", 1, 9),
+      CannotCompute);
+}
+
 }  // namespace
 }  // namespace corvatel::engine

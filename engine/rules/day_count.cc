@@ -149,7 +149,13 @@ double BasisDays(double start, double end, int basis, DateSystem system) {
 // https://support.microsoft.com/en-us/office/days360-function-b9a509fd-49ef-407e-94df-0cbda5718c2a
 // The US method as Excel applies it: a start on the last day of its month counts as the
 // 30th; an end on the 31st counts as the 30th only when the start does.
+// A time of day within half a second of midnight counts as the next day, as Excel reads the
+// serial to the second: DAYS360(45992.000001, 46000.999999) is 9.
 NumberOrError Days360(double start, double end, bool european, DateSystem system) {
+  if (!Valid(start, system) || !Valid(end, system)) return Error::kNum;
+  constexpr double kHalfSecond = 0.5 / 86400;
+  start = std::floor(start + kHalfSecond);
+  end = std::floor(end + kHalfSecond);
   if (!Valid(start, system) || !Valid(end, system)) return Error::kNum;
   const CivilDate a = *DateOfSerial(start, system);
   const CivilDate b = *DateOfSerial(end, system);
@@ -209,10 +215,9 @@ NumberOrError CoupNum(double settlement, double maturity, double frequency, doub
 // https://support.microsoft.com/en-us/office/coupdays-function-cc64380b-315b-4e7b-950c-b30b0a76f671
 NumberOrError CoupDays(double settlement, double maturity, double frequency, double basis,
                        DateSystem system) {
-  return WithPeriod(settlement, maturity, frequency, basis, system,
-                    [&](const CouponArgs& c, const Period& p) {
-                      return NumberOrError(PeriodDays(c, p));
-                    });
+  return WithPeriod(
+      settlement, maturity, frequency, basis, system,
+      [&](const CouponArgs& c, const Period& p) { return NumberOrError(PeriodDays(c, p)); });
 }
 
 // https://support.microsoft.com/en-us/office/coupdaybs-function-eb9a8dfb-2fb2-4c61-8e5d-690b320cf872

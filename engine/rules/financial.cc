@@ -134,8 +134,11 @@ NumberOrError Mirr(std::span<const double> values, double finance_rate, double r
 // (https://support.microsoft.com/en-us/excel/pv-function).
 
 // https://support.microsoft.com/en-us/excel/pmt-function
+// PMT and PV give #NUM! for a rate of -100% or less, where (1 + rate)^nper is 0 or swings in
+// sign (Excel's saved results: PMT(-1,1,-100) and PV(-3,5,...) are #NUM!).
 NumberOrError Pmt(double rate, double nper, double pv, double fv, double type) {
   const double t = type != 0 ? 1 : 0;
+  if (rate <= -1) return Error::kNum;
   if (rate == 0) return Finite(-(pv + fv) / nper);
   const double q = std::pow(1 + rate, nper);
   return Finite(-(rate * (pv * q + fv)) / ((1 + rate * t) * (q - 1)));
@@ -144,6 +147,7 @@ NumberOrError Pmt(double rate, double nper, double pv, double fv, double type) {
 // https://support.microsoft.com/en-us/excel/pv-function
 NumberOrError Pv(double rate, double nper, double pmt, double fv, double type) {
   const double t = type != 0 ? 1 : 0;
+  if (rate <= -1) return Error::kNum;
   if (rate == 0) return Finite(-(fv + pmt * nper));
   const double q = std::pow(1 + rate, nper);
   return Finite(-(fv + pmt * (1 + rate * t) * (q - 1) / rate) / q);

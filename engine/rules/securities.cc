@@ -52,8 +52,8 @@ NumberOrError AccrInt(double issue, double first_interest, double settlement, do
                       DateSystem system) {
   const std::optional<int> b = DayCountBasis(basis);
   const double f = std::trunc(frequency);
-  if (!Valid(issue, system) || !Valid(first_interest, system) || !Valid(settlement, system) ||
-      !b || !(f == 1 || f == 2 || f == 4) || !(rate > 0) || !(par > 0))
+  if (!Valid(issue, system) || !Valid(first_interest, system) || !Valid(settlement, system) || !b ||
+      !(f == 1 || f == 2 || f == 4) || !(rate > 0) || !(par > 0))
     return Error::kNum;
   issue = std::floor(issue);
   first_interest = std::floor(first_interest);
@@ -75,8 +75,7 @@ NumberOrError AccrInt(double issue, double first_interest, double settlement, do
     const std::optional<double> end = coupon(k + 1);
     if (!end) return Error::kNum;
     const double from = std::max(*start, issue), to = std::min(*end, settlement);
-    const double length =
-        *b == 1 ? *end - *start : (*b == 3 ? 365.0 : 360.0) / freq;
+    const double length = *b == 1 ? *end - *start : (*b == 3 ? 365.0 : 360.0) / freq;
     periods += from == *start && to == *end ? 1 : BasisDays(from, to, *b, system) / length;
     start = end;
     ++k;
@@ -89,6 +88,32 @@ NumberOrError AccrInt(double issue, double first_interest, double settlement, do
   return Finite(par * rate / freq * periods);
 }
 
+bool AccrIntIsKnown(double issue, double first_interest, double settlement, double frequency,
+                    double basis, DateSystem system) {
+  const int b = static_cast<int>(std::trunc(basis));
+  if (b == 1) return false;
+  const int freq = static_cast<int>(std::trunc(frequency));
+  issue = std::floor(issue);
+  settlement = std::floor(settlement);
+  const auto coupon = [&](int k) {
+    return CouponDate(std::floor(first_interest), k, freq, system);
+  };
+  // The quasi-coupon period [coupon(k), coupon(k + 1)) that holds the issue.
+  int k = 0;
+  for (std::optional<double> c = coupon(k); c && *c > issue; c = coupon(--k)) {
+  }
+  for (std::optional<double> c = coupon(k + 1); c && *c <= issue; c = coupon(++k + 1)) {
+  }
+  const std::optional<double> start = coupon(k), end = coupon(k + 1);
+  if (!start || !end) return false;
+  if (b == 0) {
+    const std::optional<CivilDate> day = DateOfSerial(*start, system);
+    const std::optional<CivilDate> next = DateOfSerial(*start + 1, system);
+    return day && next && !(day->month == 2 && next->month == 3);
+  }
+  return *start != issue && settlement < *end;
+}
+
 // https://support.microsoft.com/en-us/office/accrintm-function-f62f01f9-5754-4cc4-805b-0e70199328a7
 NumberOrError AccrIntM(double issue, double settlement, double rate, double par, double basis,
                        DateSystem system) {
@@ -99,8 +124,7 @@ NumberOrError AccrIntM(double issue, double settlement, double rate, double par,
 }
 
 // https://support.microsoft.com/en-us/office/tbillprice-function-eacca992-c29d-425a-9eb8-0513fe6035a2
-NumberOrError TBillPrice(double settlement, double maturity, double discount,
-                         DateSystem system) {
+NumberOrError TBillPrice(double settlement, double maturity, double discount, DateSystem system) {
   Error error;
   const std::optional<BillTerm> term = BillDays(settlement, maturity, system, &error);
   if (!term) return error;
@@ -132,8 +156,7 @@ NumberOrError TBillEq(double settlement, double maturity, double discount, DateS
   if (!(price > 0)) return Error::kNum;
   if (dsm <= 182) return Finite(365 * discount / (360 - discount * dsm));
   const double a = std::min(dsm / 365, 1.0);
-  return Finite((-2 * a + 2 * std::sqrt(a * a - (2 * a - 1) * (1 - 100 / price))) /
-                (2 * a - 1));
+  return Finite((-2 * a + 2 * std::sqrt(a * a - (2 * a - 1) * (1 - 100 / price))) / (2 * a - 1));
 }
 
 // https://support.microsoft.com/en-us/office/disc-function-71fce9f3-3f05-4acf-a5a3-eac6ef4daa53
@@ -184,8 +207,8 @@ NumberOrError YieldDisc(double settlement, double maturity, double price, double
 }
 
 // https://support.microsoft.com/en-us/office/pricemat-function-52c3b4da-bc7e-476a-989f-a95f675cae77
-NumberOrError PriceMat(double settlement, double maturity, double issue, double rate,
-                       double yield, double basis, DateSystem system) {
+NumberOrError PriceMat(double settlement, double maturity, double issue, double rate, double yield,
+                       double basis, DateSystem system) {
   const NumberOrError dsm = Term(settlement, maturity, basis, system);
   if (!dsm.ok()) return dsm;
   if (!Valid(issue, system) || !(rate >= 0) || !(yield >= 0)) return Error::kNum;
@@ -195,8 +218,8 @@ NumberOrError PriceMat(double settlement, double maturity, double issue, double 
 }
 
 // https://support.microsoft.com/en-us/office/yieldmat-function-ba7d1809-0d33-4bcb-96c7-6c56ec62ef6f
-NumberOrError YieldMat(double settlement, double maturity, double issue, double rate,
-                       double price, double basis, DateSystem system) {
+NumberOrError YieldMat(double settlement, double maturity, double issue, double rate, double price,
+                       double basis, DateSystem system) {
   const NumberOrError dsm = Term(settlement, maturity, basis, system);
   if (!dsm.ok()) return dsm;
   if (!Valid(issue, system) || !(rate >= 0) || !(price > 0)) return Error::kNum;

@@ -19,6 +19,14 @@ namespace corvatel::engine {
 NumberOrError AccrInt(double issue, double first_interest, double settlement, double rate,
                       double par, double frequency, double basis = 0, bool calc_method = true,
                       DateSystem system = DateSystem::k1900);
+// Whether AccrInt's periods are known to be Excel's for these arguments (already checked as
+// AccrInt checks them): on bases 2 to 4 when the issue falls inside a quasi-coupon period (not
+// on a coupon date) and the settlement in the same period; on basis 0 also when it crosses
+// coupon dates, unless the issue's period starts on the last day of February. Excel counts
+// the days of the other cases, and every case on basis 1, by a rule its saved results do not
+// yet tell.
+bool AccrIntIsKnown(double issue, double first_interest, double settlement, double frequency,
+                    double basis, DateSystem system = DateSystem::k1900);
 NumberOrError AccrIntM(double issue, double settlement, double rate, double par = 1000,
                        double basis = 0, DateSystem system = DateSystem::k1900);
 
@@ -40,10 +48,10 @@ NumberOrError PriceDisc(double settlement, double maturity, double discount, dou
                         double basis = 0, DateSystem system = DateSystem::k1900);
 NumberOrError YieldDisc(double settlement, double maturity, double price, double redemption,
                         double basis = 0, DateSystem system = DateSystem::k1900);
-NumberOrError PriceMat(double settlement, double maturity, double issue, double rate,
-                       double yield, double basis = 0, DateSystem system = DateSystem::k1900);
-NumberOrError YieldMat(double settlement, double maturity, double issue, double rate,
-                       double price, double basis = 0, DateSystem system = DateSystem::k1900);
+NumberOrError PriceMat(double settlement, double maturity, double issue, double rate, double yield,
+                       double basis = 0, DateSystem system = DateSystem::k1900);
+NumberOrError YieldMat(double settlement, double maturity, double issue, double rate, double price,
+                       double basis = 0, DateSystem system = DateSystem::k1900);
 
 }  // namespace corvatel::engine
 
