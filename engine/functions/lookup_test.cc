@@ -122,6 +122,43 @@ TEST(LookupFunctionsTest, XLookupMatchAndSearchModes) {
   EXPECT_THROW(cells.Evaluate("XLOOKUP(4,F2:F5,E2:E5,,0,-2)", 1, 9), CannotCompute);
 }
 
+// XLOOKUP's binary searches as Excel's saved results show them: a sorted list with repeats
+// (A1:A13 ascending 1,2,3,4,5,5,5,6,7,7,7,8,9 and C1:C13 the same descending, letters in B), a
+// value of another kind than the list's (Excel's order: numbers, texts, FALSE, TRUE), modes its
+// page does not list, and an empty lookup_value (D1), which finds an empty cell.
+TEST(LookupFunctionsTest, XLookupBinarySearchesAsExcelSaved) {
+  TestCells cells;
+  const double sorted[] = {1, 2, 3, 4, 5, 5, 5, 6, 7, 7, 7, 8, 9};
+  const char* letters = "abcdefghijklm";
+  for (int i = 0; i < 13; ++i) {
+    cells.Set(i + 1, 1, N(sorted[i]));
+    cells.Set(i + 1, 2, Value::Text(std::string(1, letters[i])));
+    cells.Set(i + 1, 3, N(sorted[12 - i]));
+  }
+  cells.Set(1, 5, N(1)), cells.Set(3, 5, N(3)), cells.Set(2, 6, T("b"));
+  const Case table[] = {
+      {"XLOOKUP(5,A1:A13,B1:B13,,0,2)", T("e")},  // the first of the equal ones
+      {"XLOOKUP(7,A1:A13,B1:B13,,-1,2)", T("i")},
+      {"XLOOKUP(7.1,A1:A13,B1:B13,,-1,2)", T("k")},
+      {"XLOOKUP(7.1,A1:A13,B1:B13,,1,2)", T("l")},
+      {"XLOOKUP(5,C1:C13,B1:B13,,0,-2)", T("i")},  // descending: the last of them
+      {"XLOOKUP(7.1,C1:C13,B1:B13,,-1,-2)", T("c")},
+      {"XLOOKUP(4.8,C1:C13,B1:B13,,1,-2)", T("i")},
+      {"XLOOKUP(\"a\",A1:A13,B1:B13,,-1,2)", T("m")},  // a text is above every number
+      {"XLOOKUP(TRUE,C1:C13,B1:B13,,-1,-2)", T("a")},
+      {"XLOOKUP(\"a\",A1:A13,B1:B13,,1,2)", E(Error::kNA)},
+      {"XLOOKUP(\"a\",A1:A13,B1:B13,,0,2)", E(Error::kNA)},
+      {"XLOOKUP(12,B1:B13,A1:A13,,-1,2)", E(Error::kNA)},
+      {"XLOOKUP(12,B1:B13,A1:A13,,1,2)", N(1)},
+      {"XLOOKUP(\"b*\",B1:B13,A1:A13,,2,2)", E(Error::kValue)},
+      {"XLOOKUP(2,A1:A13,B1:B13,,12)", E(Error::kValue)},
+      {"XLOOKUP(2,A1:A13,B1:B13,,-2)", E(Error::kValue)},
+      {"XLOOKUP(2,A1:A13,B1:B13,,0,3)", E(Error::kValue)},
+      {"XLOOKUP(D1,E1:E3,F1:F3,\"none\")", T("b")},
+  };
+  ExpectCases(cells, table);
+}
+
 // INDEX's fruit table (A2:B3), INDIRECT's references and values (D2:E5, the name George for
 // E4), and the shape functions.
 TEST(LookupFunctionsTest, ReferenceFunctionsComputeMicrosoftsExamples) {
