@@ -159,6 +159,33 @@ TEST(LookupFunctionsTest, XLookupBinarySearchesAsExcelSaved) {
   ExpectCases(cells, table);
 }
 
+// ADDRESS's forms, and what Excel's saved results show where its page is silent.
+TEST(LookupFunctionsTest, AddressWritesEveryForm) {
+  TestCells cells;
+  const Case table[] = {
+      {"ADDRESS(2,3)", T("$C$2")},
+      {"ADDRESS(2,3,2)", T("C$2")},
+      {"ADDRESS(2,3,2,FALSE)", T("R2C[3]")},
+      {"ADDRESS(2,3,1,FALSE,\"[Book1]Sheet1\")", T("'[Book1]Sheet1'!R2C3")},
+      {"ADDRESS(2,3,1,FALSE,\"EXCEL SHEET\")", T("'EXCEL SHEET'!R2C3")},
+      {"ADDRESS(3,5,4)", T("E3")},
+      {"ADDRESS(23,45,3)", T("$AS23")},
+      {"ADDRESS(23,45,4,0)", T("R[23]C[45]")},
+      {"ADDRESS(23.4,34.7,2)", T("AH$23")},
+      {"ADDRESS(45,56)", T("$BD$45")},
+      {"ADDRESS(2,3,1,1,\"Sheet2\")", T("Sheet2!$C$2")},
+      {"ADDRESS(1,1,1,1,\"A Wird One$\")", T("'A Wird One$'!$A$1")},
+      {"ADDRESS(1,1,1,1,\"it's\")", T("'it''s'!$A$1")},
+      {"ADDRESS(-1,3)", E(Error::kValue)},
+      {"ADDRESS(0,3)", E(Error::kValue)},
+      {"ADDRESS(1,16385)", E(Error::kValue)},
+      {"ADDRESS(2,3,5)", E(Error::kValue)},
+  };
+  ExpectCases(cells, table);
+  // A sheet name that reads as a cell reference may be quoted or not.
+  EXPECT_THROW(cells.Evaluate("ADDRESS(1,1,1,1,\"AB12\")", 1, 9), CannotCompute);
+}
+
 // INDEX's fruit table (A2:B3), INDIRECT's references and values (D2:E5, the name George for
 // E4), and the shape functions.
 TEST(LookupFunctionsTest, ReferenceFunctionsComputeMicrosoftsExamples) {

@@ -1,5 +1,8 @@
-// INDEX, OFFSET, INDIRECT, ROW, COLUMN, ROWS and COLUMNS: the functions that make, or read the
-// shape of, references.
+// INDEX, OFFSET, INDIRECT, ADDRESS, ROW, COLUMN, ROWS and COLUMNS: the functions that make, or
+// read the shape of, references, or write one as text.
+#include <cctype>
+#include <optional>
+
 #include "engine/eval/argument_values.h"
 #include "engine/formula/reference_text.h"
 #include "engine/functions/registry.h"
@@ -102,6 +105,63 @@ Result Indirect(Arguments& args) {
   return named;
 }
 
+// Whether a sheet's name is written in a reference without quotes: letters, digits, "_" and ".",
+// not starting with a digit. Empty when it must be quoted, nullopt when uncertain (a name that
+// reads as a cell reference in A1 or R1C1 style, or holds letters beyond ASCII).
+std::optional<bool> SheetNameBare(const std::string& name) {
+  bool bare = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+  for (unsigned char c : name) {
+    if (c >= 0x80) return std::nullopt;
+    if (!std::isalnum(c) && c != '_' && c != '.') bare = false;
+  }
+  if (!bare) return false;
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t letters = upper.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  bool cell_like = letters != std::string::npos && letters > 0 && letters <= 3 &&
+                   upper.find_first_not_of("0123456789", letters) == std::string::npos;
+  if (cell_like || upper == "R" || upper == "C" || upper.find_first_not_of("RC0123456789") ==
+                                                      std::string::npos)
+    return std::nullopt;
+  return true;
+}
+
+// https://support.microsoft.com/en-us/office/address-function-d0c26c0d-69ab-4c6e-beb7-dbc4d6eac6e9
+// abs_num 1 ($A$1), 2 (A$1), 3 ($A1) or 4 (A1); in R1C1 style a relative part is written as an
+// offset, R[23]C[45]. A row or column beyond the sheet, or another abs_num, is #VALUE!, as
+// Excel's saved results show.
+Result Address(Arguments& args) {
+  long row = args.integer(0), column = args.integer(1), abs_num = args.integer(2);
+  bool a1 = args.logical(3);
+  if (row < 1 || row > host::kMaxRows || column < 1 || column > host::kMaxColumns ||
+      abs_num < 1 || abs_num > 4)
+    return Result::Err(Error::kValue);
+  bool absolute_row = abs_num == 1 || abs_num == 2, absolute_column = abs_num == 1 || abs_num == 3;
+  std::string text;
+  if (args.count() > 4) {
+    const std::string& sheet = args.text(4);
+    if (args.missing(4) || sheet.empty())
+      Refuse(args, "a sheet_text left empty, whose reading its page does not give");
+    std::optional<bool> bare = SheetNameBare(sheet);
+    if (!bare) Refuse(args, "the sheet_text \"" + sheet + "\", which Excel may quote or not");
+    if (*bare) {
+      text = sheet;
+    } else {
+      text = "'";
+      for (char c : sheet) text += c == '\'' ? std::string("''") : std::string(1, c);
+      text += "'";
+    }
+    text += "!";
+  }
+  std::string r = std::to_string(row), c = std::to_string(column);
+  if (a1)
+    text += (absolute_column ? "$" : "") + host::ColumnLetters(static_cast<int>(column)) +
+            (absolute_row ? "$" : "") + r;
+  else
+    text += "R" + (absolute_row ? r : "[" + r + "]") + "C" + (absolute_column ? c : "[" + c + "]");
+  return Value::Text(text);
+}
+
 // ROW and COLUMN: of the formula's cell without an argument; of a range, its first row or
 // column, or in an array context all of them.
 // https://support.microsoft.com/en-us/office/row-function-3a63b74a-c4d0-4093-b49a-e76eb49a6d8d
@@ -140,6 +200,15 @@ Result Columns(Arguments& args) { return RowsOrColumns(args, false); }
 constexpr ArgSpec kIndexNumber = arg::Integer().AtLeast(0, Error::kValue);
 
 const FunctionEntry kFunctions[] = {
+    // abs_num and a1 left empty are refused, the page saying nothing of them.
+    {"ADDRESS",
+     2,
+     5,
+     {arg::Integer(), arg::Integer(), arg::Integer().Or(1), arg::Logical().Or(1),
+      arg::Text()},
+     0,
+     false,
+     Address},
     {"COLUMN", 0, 1, {arg::Reference()}, 0, false, Column},
     {"COLUMNS", 1, 1, {arg::Array()}, 0, false, Columns},
     {"INDEX",
