@@ -186,6 +186,48 @@ TEST(LookupFunctionsTest, AddressWritesEveryForm) {
   EXPECT_THROW(cells.Evaluate("ADDRESS(1,1,1,1,\"AB12\")", 1, 9), CannotCompute);
 }
 
+// The functions that reshape an array, read through ROWS, COLUMNS, INDEX and SUM: A1:A7 hold
+// 1 to 7, B1:C2 hold 1, 2 / 3, empty.
+TEST(LookupFunctionsTest, ArrayShapingFunctions) {
+  TestCells cells;
+  for (int i = 1; i <= 7; ++i) cells.Set(i, 1, N(i));
+  cells.Set(1, 2, N(1)), cells.Set(1, 3, N(2)), cells.Set(2, 2, N(3));
+  const Case table[] = {
+      {"ROWS(DROP(A1:A7,2))", N(5)},
+      {"INDEX(DROP(A1:A7,3.4),1)", N(4)},
+      {"INDEX(DROP(A1:A7,-2),5)", N(5)},
+      {"DROP(A1:A7,7)", E(Error::kValue)},
+      {"DROP(A1:A7,1,1)", E(Error::kValue)},
+      {"TAKE(A1:A7,0)", E(Error::kValue)},
+      {"SUM(TAKE(A1:A7,-3))", N(18)},
+      {"ROWS(TAKE(A1:A7,1200))", N(7)},
+      {"COLUMNS(TRANSPOSE(A1:A7))", N(7)},
+      {"INDEX(TRANSPOSE(B1:C2),1,2)", N(3)},
+      {"INDEX(TRANSPOSE(B1:C2),2,2)", N(0)},  // an empty cell shows as 0
+      {"INDEX(CHOOSECOLS(B1:C2,-1,1),1,1)", N(2)},
+      {"CHOOSECOLS(B1:C2,3)", E(Error::kValue)},
+      {"INDEX(CHOOSEROWS(A1:A7,7,1),1)", N(7)},
+      {"INDEX(HSTACK(A1:A2,B1:C1),2,2)", E(Error::kNA)},
+      {"INDEX(VSTACK({\"one\";\"two\"},B1:C1),3,2)", N(2)},
+      {"ROWS(TOCOL(B1:C2))", N(4)},
+      {"ROWS(TOCOL(B1:C2,1))", N(3)},
+      {"INDEX(TOCOL(B1:C2,0,TRUE),2)", N(3)},
+      {"COLUMNS(TOROW(A1:A7))", N(7)},
+      {"INDEX(WRAPROWS(A1:A7,3),3,2)", E(Error::kNA)},
+      {"INDEX(WRAPCOLS(A1:A7,3,\"x\"),3,3)", T("x")},
+      {"WRAPROWS(B1:C2,2)", E(Error::kValue)},
+      {"WRAPROWS(A1:A7,0)", E(Error::kNum)},
+      {"INDEX(EXPAND(B1:C2,3,3,\"x\"),3,1)", T("x")},
+      {"INDEX(EXPAND(B1:C2,3),3,1)", E(Error::kNA)},
+      {"EXPAND(B1:C2,1)", E(Error::kValue)},
+      {"SUM(FILTER(A1:A7,A1:A7>4))", N(18)},
+      {"FILTER(A1:A7,A1:A7>10)", E(Error::kValue)},  // Excel's #CALC!, saved as #VALUE!
+      {"FILTER(A1:A7,A1:A7>10,\"none\")", T("none")},
+      {"INDEX(FILTER(B1:C2,{FALSE,TRUE}),1)", N(2)},
+  };
+  ExpectCases(cells, table);
+}
+
 // INDEX's fruit table (A2:B3), INDIRECT's references and values (D2:E5, the name George for
 // E4), and the shape functions.
 TEST(LookupFunctionsTest, ReferenceFunctionsComputeMicrosoftsExamples) {
