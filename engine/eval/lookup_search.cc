@@ -110,6 +110,32 @@ long BinarySearch(const Value& value, const LookupLine& line, bool ascending) {
   return found;
 }
 
+// XLOOKUP's binary search of a line sorted as the search asks, across kinds (numbers, texts,
+// FALSE, TRUE; descending the reverse), read in ascending order (a descending line from its
+// end): the first candidate at or above the value, which does not depend on where the search
+// halves the line. Equal to the value, it is the match (the first of equal ones in ascending
+// order, as Excel's saved results show: the last of them in a descending line); otherwise the
+// one before it is the next smaller and it the next larger.
+LookupOutcome OrderedSearch(const Value& value, const LookupLine& line, MatchMode match,
+                            bool ascending) {
+  long n = line.size();
+  auto position = [&](long k) { return ascending ? k : n - 1 - k; };
+  auto at = [&](long k) -> const Value& { return line.at(position(k)); };
+  long lo = 0, hi = n;
+  while (lo < hi) {
+    long mid = lo + (hi - lo) / 2;
+    if (CompareValues(at(mid), value) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < n && at(lo).kind() == value.kind() && CompareValues(at(lo), value) == 0)
+    return {position(lo), ""};
+  if (match == MatchMode::kExactOrLarger) return {lo < n ? position(lo) : -1, ""};
+  if (match == MatchMode::kExactOrSmaller) return {lo > 0 ? position(lo - 1) : -1, ""};
+  return {};
+}
+
 }  // namespace
 
 LookupOutcome ExactSearch(const Value& value, const LookupLine& line, bool wildcards) {
@@ -140,6 +166,7 @@ LookupOutcome XSearch(const Value& value, const LookupLine& line, MatchMode matc
     return {-1, "wildcards in a binary search, whose result Excel does not document"};
   if (binary) {
     bool ascending = search == SearchMode::kBinaryAscending;
+    if (SortedAcrossKinds(line, ascending)) return OrderedSearch(value, line, match, ascending);
     Survey s = Look(value, line, ascending);
     if (!s.sorted || s.other_kind >= 0) return {-1, Unsorted(s, ascending)};
   }

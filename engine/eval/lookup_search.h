@@ -21,8 +21,10 @@
 //
 // XLOOKUP's linear searches for the exact value or the next smaller or larger one need no order
 // (the next one is next in Excel's order of kinds too: numbers, texts, FALSE, TRUE);
-// its binary searches are certain only over a sorted list of one kind where the value found is
-// not repeated.
+// its binary searches are certain over a list sorted across kinds in that order, with no empty
+// cell or error among the candidates (the first of equal values in ascending order, the last in
+// descending order, as Excel's saved results show), and over a sorted list of the value's kind
+// with empty cells where the value found is not repeated.
 #ifndef CORVATEL_ENGINE_EVAL_LOOKUP_SEARCH_H_
 #define CORVATEL_ENGINE_EVAL_LOOKUP_SEARCH_H_
 

@@ -1,4 +1,4 @@
-// IF, IFS, IFERROR, IFNA, SWITCH, CHOOSE, AND, OR, NOT, TRUE, FALSE. The conditional ones
+// IF, IFS, IFERROR, IFNA, SWITCH, CHOOSE, AND, OR, XOR, NOT, TRUE, FALSE. The conditional ones
 // evaluate only the argument they choose, as Excel does.
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
@@ -22,25 +22,28 @@ Result If(Arguments& args) {
 }
 
 // https://support.microsoft.com/en-us/office/ifs-function-36329a26-37b2-467c-972b-4a39bd951d45
-// The page gives #VALUE! for a test that is neither TRUE nor FALSE, where IF reads numbers and
-// the texts "TRUE" and "FALSE"; such a test is refused.
+// The page gives #VALUE! for a test that is neither TRUE nor FALSE. Excel's saved results read a
+// number as IF does (IFS(1,3) is 3, IFS(0,12) #N/A) and an empty cell as FALSE, and give
+// #VALUE! for the texts "1" and "world"; the texts "TRUE" and "FALSE", which IF reads, are
+// refused, what IFS makes of them being shown nowhere.
 Result Ifs(Arguments& args) {
   if (args.count() % 2) Refuse(args, "a test without its value, which Excel refuses on entry");
   for (int i = 0; i + 1 < args.count(); i += 2) {
     Value test = args.GetValue(i);
     Value condition = ToBoolean(test);
     if (condition.is_error()) return condition;
-    if (!test.is_boolean() && !test.is_empty())
+    if (test.is_text())
       Refuse(args, "a test that is " + Describe(test) + ", neither TRUE nor FALSE");
     if (condition.boolean()) return Branch(args, i + 1);
   }
   return Result::Err(Error::kNA);
 }
 
-// IFERROR's and IFNA's pages read an empty cell as "", where a formula reading an empty cell
-// shows 0; which one Excel gives is not certain, so that case is refused.
-Result NotEmpty(Arguments& args, Value value) {
-  if (value.is_empty()) Refuse(args, "an empty cell, which its page reads as \"\"");
+// IFERROR's and IFNA's pages read an empty cell as "", but Excel's saved results give 0 for an
+// empty value and an empty value_if_error alike: IFERROR(Z99,"err") and IFNA(NA(),B3), B3 empty,
+// are 0, as a formula reading an empty cell is.
+Result NotEmpty(Arguments&, Value value) {
+  if (value.is_empty()) return Value::Number(0);
   return value;
 }
 
@@ -83,20 +86,24 @@ Result Choose(Arguments& args) {
   return Branch(args, static_cast<int>(chosen));
 }
 
-// AND and OR: the booleans and numbers of ranges and arrays (texts and empty cells skipped),
-// an argument typed in read as a boolean; #VALUE! when there is none.
+enum class Fold { kAnd, kOr, kXor };
+
+// AND, OR and XOR: the booleans and numbers of ranges and arrays (texts and empty cells
+// skipped), an argument typed in read as a boolean, but the text "" passed over as Excel's saved
+// results have it (AND("",TRUE) is TRUE, XOR("") #VALUE!); #VALUE! when there is none.
 // https://support.microsoft.com/en-us/office/and-function-5f19b2e8-e1df-4408-897a-ce285a19e9d9
-Result Fold(Arguments& args, bool is_and) {
-  bool any = false, result = is_and;
+Result Folded(Arguments& args, Fold fold) {
+  bool any = false, result = fold == Fold::kAnd;
   auto take = [&](bool b) {
     any = true;
-    result = is_and ? (result && b) : (result || b);
+    result = fold == Fold::kAnd ? (result && b) : fold == Fold::kOr ? (result || b) : (result != b);
   };
   for (int i = 0; i < args.count(); ++i) {
     if (args.missing(i))
       Refuse(args, "an argument left empty, whose reading Excel does not document");
     Result r = args.Get(i);
     if (r.is_value()) {
+      if (r.value().is_text() && r.value().text().empty()) continue;
       Value b = ToBoolean(r.value());
       if (b.is_error()) return b;
       take(b.boolean());
@@ -115,9 +122,12 @@ Result Fold(Arguments& args, bool is_and) {
   return Value::Boolean(result);
 }
 
-Result And(Arguments& args) { return Fold(args, true); }
+Result And(Arguments& args) { return Folded(args, Fold::kAnd); }
 // https://support.microsoft.com/en-us/office/or-function-7d17ad14-8700-4281-b308-00b131e22af0
-Result Or(Arguments& args) { return Fold(args, false); }
+Result Or(Arguments& args) { return Folded(args, Fold::kOr); }
+// https://support.microsoft.com/en-us/office/xor-function-1548d4c2-5e47-4f77-9a92-0533bba14f37
+// TRUE when an odd number of the values are TRUE.
+Result Xor(Arguments& args) { return Folded(args, Fold::kXor); }
 
 // https://support.microsoft.com/en-us/office/not-function-9cfc6011-a054-40c7-a140-cd4ba2d87d77
 Result Not(Arguments& args) { return Value::Boolean(!args.logical(0)); }
@@ -137,6 +147,7 @@ const FunctionEntry kFunctions[] = {
     {"OR", 1, 255, {arg::Any()}, 1, false, Or},
     {"SWITCH", 3, 254, {arg::Value(), arg::Value()}, 1, false, Switch},
     {"TRUE", 0, 0, {}, 0, false, True},
+    {"XOR", 1, 254, {arg::Any()}, 1, false, Xor},
 };
 
 }  // namespace

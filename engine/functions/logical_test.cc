@@ -76,10 +76,42 @@ TEST(LogicalFunctionsTest, ComputeMicrosoftsExamples) {
       {"N(F6)", N(0)},
   };
   ExpectCases(cells, table);
-  // The pages read an empty cell as "" where a formula reading one shows 0.
-  EXPECT_THROW(cells.Evaluate("IFERROR(A5,1)", 1, 9), CannotCompute);
-  // IFS's page has a test that is neither TRUE nor FALSE give #VALUE!, where IF reads numbers.
-  EXPECT_THROW(cells.Evaluate("IFS(1,\"yes\")", 1, 9), CannotCompute);
+  // IFS's page has a test that is neither TRUE nor FALSE give #VALUE!, where IF reads the texts
+  // "TRUE" and "FALSE"; what IFS makes of those is shown nowhere.
+  EXPECT_THROW(cells.Evaluate("IFS(\"TRUE\",\"yes\")", 1, 9), CannotCompute);
+}
+
+// What Excel's saved results show where the pages are silent: XOR's counts, the texts the
+// folds pass over, IFS's numeric tests, and IFERROR and IFNA of an empty cell (A1:B1 hold TRUE
+// and FALSE, A5 is empty).
+TEST(LogicalFunctionsTest, ComputeWhatExcelSaved) {
+  TestCells cells;
+  cells.Set(1, 1, B(true)), cells.Set(1, 2, B(false));
+  const Case table[] = {
+      {"XOR(0,1,1)", B(false)},
+      {"XOR(TRUE,FALSE,FALSE)", B(true)},
+      {"XOR(-0.1)", B(true)},
+      {"XOR(A1:B1,TRUE)", B(false)},
+      {"XOR(A1:B1,A1:B1,TRUE)", B(true)},
+      {"XOR(\"TRUE\")", B(true)},
+      {"XOR(\"0\")", E(Error::kValue)},
+      {"XOR(\"\")", E(Error::kValue)},
+      {"XOR(\"\",TRUE)", B(true)},
+      {"XOR(A5)", E(Error::kValue)},
+      {"XOR(1/0)", E(Error::kDiv0)},
+      {"AND(\"\",TRUE)", B(true)},
+      {"OR(\"\",FALSE)", B(false)},
+      {"IFS(1,3)", N(3)},
+      {"IFS(0,12)", E(Error::kNA)},
+      {"IFS(0,1,1,-13)", N(-13)},
+      {"IFS(A5,1,TRUE,\"-\")", T("-")},
+      {"IFS(\"1\",34)", E(Error::kValue)},
+      {"IFS(\"world\",1)", E(Error::kValue)},
+      {"IFERROR(A5,\"err\")", N(0)},
+      {"IFNA(NA(),A5)", N(0)},
+      {"IFNA(A5,1)", N(0)},
+  };
+  ExpectCases(cells, table);
 }
 
 }  // namespace

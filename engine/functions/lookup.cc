@@ -110,7 +110,8 @@ Result ReturnedAt(const Result& returned, const Grid& grid, bool vertical, long 
   return out;
 }
 
-// A mode argument: one of `allowed`, else refused.
+// A mode argument: one of `allowed`, else #VALUE! as Excel's saved results show
+// (XLOOKUP(x,A:A,B:B,,12) and XLOOKUP(x,A:A,B:B,,-2)).
 std::optional<Error> Mode(Arguments& args, int index, std::initializer_list<double> allowed,
                           double& out) {
   if (auto e = args.Take(index)) return e;
@@ -119,18 +120,17 @@ std::optional<Error> Mode(Arguments& args, int index, std::initializer_list<doub
       out = a;
       return std::nullopt;
     }
-  Refuse(args, "a match_mode or search_mode its page does not list");
+  return Error::kValue;
 }
 
 // https://support.microsoft.com/en-us/excel/get-started/xlookup-function
 // lookup_array is one row or one column, and return_array as long along it (#VALUE!
 // otherwise); the result is return_array's row or column at the match. With lookup_value left
-// out, XLOOKUP finds an empty cell.
+// out or empty, XLOOKUP finds an empty cell, as Excel's saved results show. Wildcards in a binary
+// search are #VALUE!, as they show too.
 Result XLookup(Arguments& args) {
-  bool find_empty = args.missing(0);
   Value wanted = args.GetValue(0);
-  if (wanted.is_empty() && !find_empty)
-    Refuse(args, "an empty lookup_value, whose reading Excel does not document");
+  bool find_empty = args.missing(0) || wanted.is_empty();
   Result lookup = args.Get(1);
   if (lookup.is_value() && lookup.value().is_error()) return lookup;
   Result returned = args.Get(2);
@@ -138,6 +138,7 @@ Result XLookup(Arguments& args) {
   double match = 0, search = 1;
   if (auto e = Mode(args, 4, {0, -1, 1, 2}, match)) return Result::Err(*e);
   if (auto e = Mode(args, 5, {1, -1, 2, -2}, search)) return Result::Err(*e);
+  if (match == 2 && std::fabs(search) == 2) return Result::Err(Error::kValue);
   Grid lookup_grid(args.cells(), lookup), return_grid(args.cells(), returned);
   if (!lookup_grid.ok() || !return_grid.ok()) return Result::Err(Error::kValue);
   if (lookup_grid.rows() > 1 && lookup_grid.columns() > 1) return Result::Err(Error::kValue);

@@ -122,6 +122,112 @@ TEST(LookupFunctionsTest, XLookupMatchAndSearchModes) {
   EXPECT_THROW(cells.Evaluate("XLOOKUP(4,F2:F5,E2:E5,,0,-2)", 1, 9), CannotCompute);
 }
 
+// XLOOKUP's binary searches as Excel's saved results show them: a sorted list with repeats
+// (A1:A13 ascending 1,2,3,4,5,5,5,6,7,7,7,8,9 and C1:C13 the same descending, letters in B), a
+// value of another kind than the list's (Excel's order: numbers, texts, FALSE, TRUE), modes its
+// page does not list, and an empty lookup_value (D1), which finds an empty cell.
+TEST(LookupFunctionsTest, XLookupBinarySearchesAsExcelSaved) {
+  TestCells cells;
+  const double sorted[] = {1, 2, 3, 4, 5, 5, 5, 6, 7, 7, 7, 8, 9};
+  const char* letters = "abcdefghijklm";
+  for (int i = 0; i < 13; ++i) {
+    cells.Set(i + 1, 1, N(sorted[i]));
+    cells.Set(i + 1, 2, Value::Text(std::string(1, letters[i])));
+    cells.Set(i + 1, 3, N(sorted[12 - i]));
+  }
+  cells.Set(1, 5, N(1)), cells.Set(3, 5, N(3)), cells.Set(2, 6, T("b"));
+  const Case table[] = {
+      {"XLOOKUP(5,A1:A13,B1:B13,,0,2)", T("e")},  // the first of the equal ones
+      {"XLOOKUP(7,A1:A13,B1:B13,,-1,2)", T("i")},
+      {"XLOOKUP(7.1,A1:A13,B1:B13,,-1,2)", T("k")},
+      {"XLOOKUP(7.1,A1:A13,B1:B13,,1,2)", T("l")},
+      {"XLOOKUP(5,C1:C13,B1:B13,,0,-2)", T("i")},  // descending: the last of them
+      {"XLOOKUP(7.1,C1:C13,B1:B13,,-1,-2)", T("c")},
+      {"XLOOKUP(4.8,C1:C13,B1:B13,,1,-2)", T("i")},
+      {"XLOOKUP(\"a\",A1:A13,B1:B13,,-1,2)", T("m")},  // a text is above every number
+      {"XLOOKUP(TRUE,C1:C13,B1:B13,,-1,-2)", T("a")},
+      {"XLOOKUP(\"a\",A1:A13,B1:B13,,1,2)", E(Error::kNA)},
+      {"XLOOKUP(\"a\",A1:A13,B1:B13,,0,2)", E(Error::kNA)},
+      {"XLOOKUP(12,B1:B13,A1:A13,,-1,2)", E(Error::kNA)},
+      {"XLOOKUP(12,B1:B13,A1:A13,,1,2)", N(1)},
+      {"XLOOKUP(\"b*\",B1:B13,A1:A13,,2,2)", E(Error::kValue)},
+      {"XLOOKUP(2,A1:A13,B1:B13,,12)", E(Error::kValue)},
+      {"XLOOKUP(2,A1:A13,B1:B13,,-2)", E(Error::kValue)},
+      {"XLOOKUP(2,A1:A13,B1:B13,,0,3)", E(Error::kValue)},
+      {"XLOOKUP(D1,E1:E3,F1:F3,\"none\")", T("b")},
+  };
+  ExpectCases(cells, table);
+}
+
+// ADDRESS's forms, and what Excel's saved results show where its page is silent.
+TEST(LookupFunctionsTest, AddressWritesEveryForm) {
+  TestCells cells;
+  const Case table[] = {
+      {"ADDRESS(2,3)", T("$C$2")},
+      {"ADDRESS(2,3,2)", T("C$2")},
+      {"ADDRESS(2,3,2,FALSE)", T("R2C[3]")},
+      {"ADDRESS(2,3,1,FALSE,\"[Book1]Sheet1\")", T("'[Book1]Sheet1'!R2C3")},
+      {"ADDRESS(2,3,1,FALSE,\"EXCEL SHEET\")", T("'EXCEL SHEET'!R2C3")},
+      {"ADDRESS(3,5,4)", T("E3")},
+      {"ADDRESS(23,45,3)", T("$AS23")},
+      {"ADDRESS(23,45,4,0)", T("R[23]C[45]")},
+      {"ADDRESS(23.4,34.7,2)", T("AH$23")},
+      {"ADDRESS(45,56)", T("$BD$45")},
+      {"ADDRESS(2,3,1,1,\"Sheet2\")", T("Sheet2!$C$2")},
+      {"ADDRESS(1,1,1,1,\"A Wird One$\")", T("'A Wird One$'!$A$1")},
+      {"ADDRESS(1,1,1,1,\"it's\")", T("'it''s'!$A$1")},
+      {"ADDRESS(-1,3)", E(Error::kValue)},
+      {"ADDRESS(0,3)", E(Error::kValue)},
+      {"ADDRESS(1,16385)", E(Error::kValue)},
+      {"ADDRESS(2,3,5)", E(Error::kValue)},
+  };
+  ExpectCases(cells, table);
+  // A sheet name that reads as a cell reference may be quoted or not.
+  EXPECT_THROW(cells.Evaluate("ADDRESS(1,1,1,1,\"AB12\")", 1, 9), CannotCompute);
+}
+
+// The functions that reshape an array, read through ROWS, COLUMNS, INDEX and SUM: A1:A7 hold
+// 1 to 7, B1:C2 hold 1, 2 / 3, empty.
+TEST(LookupFunctionsTest, ArrayShapingFunctions) {
+  TestCells cells;
+  for (int i = 1; i <= 7; ++i) cells.Set(i, 1, N(i));
+  cells.Set(1, 2, N(1)), cells.Set(1, 3, N(2)), cells.Set(2, 2, N(3));
+  const Case table[] = {
+      {"ROWS(DROP(A1:A7,2))", N(5)},
+      {"INDEX(DROP(A1:A7,3.4),1)", N(4)},
+      {"INDEX(DROP(A1:A7,-2),5)", N(5)},
+      {"DROP(A1:A7,7)", E(Error::kValue)},
+      {"DROP(A1:A7,1,1)", E(Error::kValue)},
+      {"TAKE(A1:A7,0)", E(Error::kValue)},
+      {"SUM(TAKE(A1:A7,-3))", N(18)},
+      {"ROWS(TAKE(A1:A7,1200))", N(7)},
+      {"COLUMNS(TRANSPOSE(A1:A7))", N(7)},
+      {"INDEX(TRANSPOSE(B1:C2),1,2)", N(3)},
+      {"INDEX(TRANSPOSE(B1:C2),2,2)", N(0)},  // an empty cell shows as 0
+      {"INDEX(CHOOSECOLS(B1:C2,-1,1),1,1)", N(2)},
+      {"CHOOSECOLS(B1:C2,3)", E(Error::kValue)},
+      {"INDEX(CHOOSEROWS(A1:A7,7,1),1)", N(7)},
+      {"INDEX(HSTACK(A1:A2,B1:C1),2,2)", E(Error::kNA)},
+      {"INDEX(VSTACK({\"one\";\"two\"},B1:C1),3,2)", N(2)},
+      {"ROWS(TOCOL(B1:C2))", N(4)},
+      {"ROWS(TOCOL(B1:C2,1))", N(3)},
+      {"INDEX(TOCOL(B1:C2,0,TRUE),2)", N(3)},
+      {"COLUMNS(TOROW(A1:A7))", N(7)},
+      {"INDEX(WRAPROWS(A1:A7,3),3,2)", E(Error::kNA)},
+      {"INDEX(WRAPCOLS(A1:A7,3,\"x\"),3,3)", T("x")},
+      {"WRAPROWS(B1:C2,2)", E(Error::kValue)},
+      {"WRAPROWS(A1:A7,0)", E(Error::kNum)},
+      {"INDEX(EXPAND(B1:C2,3,3,\"x\"),3,1)", T("x")},
+      {"INDEX(EXPAND(B1:C2,3),3,1)", E(Error::kNA)},
+      {"EXPAND(B1:C2,1)", E(Error::kValue)},
+      {"SUM(FILTER(A1:A7,A1:A7>4))", N(18)},
+      {"FILTER(A1:A7,A1:A7>10)", E(Error::kValue)},  // Excel's #CALC!, saved as #VALUE!
+      {"FILTER(A1:A7,A1:A7>10,\"none\")", T("none")},
+      {"INDEX(FILTER(B1:C2,{FALSE,TRUE}),1)", N(2)},
+  };
+  ExpectCases(cells, table);
+}
+
 // INDEX's fruit table (A2:B3), INDIRECT's references and values (D2:E5, the name George for
 // E4), and the shape functions.
 TEST(LookupFunctionsTest, ReferenceFunctionsComputeMicrosoftsExamples) {
