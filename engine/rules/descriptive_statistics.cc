@@ -223,12 +223,14 @@ NumberOrError ForecastLinear(double x, Sample known_y, Sample known_x) {
 NumberOrError Prob(Sample x_range, Sample prob_range, double lower_limit,
                    std::optional<double> upper_limit) {
   if (x_range.size() != prob_range.size()) return Error::kNA;
+  // Of no numbers at all Excel's saved results are #DIV/0!.
+  if (prob_range.empty()) return Error::kDiv0;
   double total = 0;
   for (double p : prob_range) {
     if (!(p > 0 && p <= 1)) return Error::kNum;
     total += p;
   }
-  if (std::fabs(total - 1) > 1e-12) return Error::kNA;
+  if (std::fabs(total - 1) > 1e-12) return Error::kNum;
   const double upper = upper_limit.value_or(lower_limit);
   double sum = 0;
   for (std::size_t i = 0; i < x_range.size(); ++i)

@@ -47,8 +47,8 @@ NumberOrError Steyx(Sample known_y, Sample known_x);
 NumberOrError ForecastLinear(double x, Sample known_y, Sample known_x);
 
 // The probability that a value lies in [lower_limit, upper_limit] (equals lower_limit when
-// there is no upper limit): #NUM! for a probability at or below zero or above one, #N/A
-// when they do not add up to one or the ranges differ in size.
+// there is no upper limit): #NUM! for a probability at or below zero or above one or when they
+// do not add up to one, #N/A when the ranges differ in size, #DIV/0! for no numbers.
 NumberOrError Prob(Sample x_range, Sample prob_range, double lower_limit,
                    std::optional<double> upper_limit = std::nullopt);
 

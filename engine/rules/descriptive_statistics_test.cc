@@ -70,7 +70,8 @@ TEST(DescriptiveStatisticsTest, Prob) {
   const ExcelCase cases[] = {
       {"PROB(x,p,2)", Prob(x, p, 2), 0.1},
       {"PROB(x,p,1,3)", Prob(x, p, 1, 3), 0.8},
-      {"PROB(x,{0.2,0.3,0.1,0.3},1)", Prob(x, Numbers{0.2, 0.3, 0.1, 0.3}, 1), Error::kNA},
+      {"PROB(x,{0.2,0.3,0.1,0.3},1)", Prob(x, Numbers{0.2, 0.3, 0.1, 0.3}, 1), Error::kNum},
+      {"PROB of no numbers", Prob(Numbers{}, Numbers{}, 1), Error::kDiv0},
       {"PROB(x,{0,0.5,0.1,0.4},1)", Prob(x, Numbers{0, 0.5, 0.1, 0.4}, 1), Error::kNum},
       {"PROB({1,2},p,1)", Prob(Numbers{1, 2}, p, 1), Error::kNA},
   };
