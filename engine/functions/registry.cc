@@ -22,6 +22,7 @@ struct Registry {
         {"Logical", LogicalFunctions()},     {"Math", MathFunctions()},
         {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
         {"Statistical", DistributionFunctions()},
+        {"Statistical", OrderStatisticsFunctions()},
         {"Criteria", CriteriaFunctions()},   {"Lookup", LookupFunctions()},
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
