@@ -225,6 +225,29 @@ Result CountBlank(Arguments& args) {
   return Value::Number(count);
 }
 
+// Z.TEST(array, x, [sigma]) and ZTEST: a sigma left empty is not documented.
+// https://support.microsoft.com/en-us/office/z-test-function-d633d5a3-2031-4614-a016-92180ad82bee
+Result ZTestFunction(Arguments& args) {
+  std::vector<double> numbers;
+  const Result& array = args.Get(0);
+  if (array.is_value()) Refuse(args, "an array that is one value");
+  std::optional<Error> error;
+  ForEachValue(args.cells(), array, false, [&](const Value& v) {
+    if (v.is_error()) error = v.error();
+    if (v.is_number()) numbers.push_back(v.number());
+    return !error;
+  });
+  if (error) return Result::Err(*error);
+  if (auto e = args.Take(1)) return Result::Err(*e);
+  if (LeftEmpty(args, 2)) Refuse(args, "a sigma left empty");
+  std::optional<double> sigma;
+  if (args.count() > 2) {
+    if (auto e = args.Take(2)) return Result::Err(*e);
+    sigma = args.number(2);
+  }
+  return Out(ZTest(numbers, args.number(1), sigma));
+}
+
 // The rows without a page of their own cite https://support.microsoft.com/en-us/excel/<name>-function,
 // the dots of a name written as dashes (stdev-s-function).
 const FunctionEntry kFunctions[] = {
@@ -277,6 +300,8 @@ const FunctionEntry kFunctions[] = {
     {"VARA", 1, 255, {arg::Any()}, 1, false, OfSample<VarS, true>},
     {"VARP", 1, 255, {arg::Any()}, 1, false, OfSample<VarP>},
     {"VARPA", 1, 255, {arg::Any()}, 1, false, OfSample<VarP, true>},
+    {"Z.TEST", 2, 3, {arg::Array(), arg::Number(), arg::Number()}, 0, false, ZTestFunction},
+    {"ZTEST", 2, 3, {arg::Array(), arg::Number(), arg::Number()}, 0, false, ZTestFunction},
 };
 
 }  // namespace

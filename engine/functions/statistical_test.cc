@@ -120,6 +120,8 @@ TEST(StatisticalFunctionsTest, PairTheirSamplesCellByCell) {
       {"PROB(D1:D4,E1:E4,1,3)", N(0.8)},
       {"PROB(D1:D3,E1:E3,1)", E(Error::kNum)},  // the probabilities add up to 0.6
       {"PROB(F1:F2,F1:F2,1)", E(Error::kDiv0)},  // no numbers
+      {"Z.TEST(D1:D4,1.5)", N(0.5)},
+      {"ZTEST(D1:D4,0,1)", N(0.0013498980316301), 1e-12},
   };
   ExpectCases(cells, table);
   // What PROB makes of a value beside a cell that holds no number is not documented.

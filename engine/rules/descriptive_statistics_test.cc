@@ -78,5 +78,18 @@ TEST(DescriptiveStatisticsTest, Prob) {
   for (const ExcelCase& c : cases) ExpectAgrees(c, 1e-12);
 }
 
+TEST(DescriptiveStatisticsTest, ZTest) {
+  const Numbers data = {3, 6, 7, 8, 6, 5, 4, 2, 1, 9};
+  const ExcelCase cases[] = {
+      {"Z.TEST(data,4)", ZTest(data, 4), 0.090574},
+      {"Z.TEST(data,6)", ZTest(data, 6), 0.863043},
+      {"Z.TEST({1,2,3,2,2.2,1.8,2,1,2},2,0.8)", ZTest(Numbers{1, 2, 3, 2, 2.2, 1.8, 2, 1, 2}, 2, 0.8),
+       0.66153888048931053},
+      {"Z.TEST({5},1)", ZTest(Numbers{5}, 1), Error::kDiv0},
+      {"Z.TEST of no numbers", ZTest(Numbers{}, 1, 1.0), Error::kNA},
+  };
+  for (const ExcelCase& c : cases) ExpectAgrees(c, 1e-5);
+}
+
 }  // namespace
 }  // namespace corvatel::engine
