@@ -21,6 +21,8 @@ struct Registry {
     const Group groups[] = {
         {"Logical", LogicalFunctions()},     {"Math", MathFunctions()},
         {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
+        {"Statistical", DistributionFunctions()},
+        {"Statistical", OrderStatisticsFunctions()},
         {"Criteria", CriteriaFunctions()},   {"Lookup", LookupFunctions()},
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},

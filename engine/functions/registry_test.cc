@@ -16,7 +16,7 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   int registered = 0;
   for (auto group :
        {LogicalFunctions(), MathFunctions(), SubtotalFunctions(), StatisticalFunctions(),
-        CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(),
+        DistributionFunctions(), OrderStatisticsFunctions(), CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(),
         DateFunctions(), InformationFunctions(), FinancialFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/rules/special_functions.h"
+
 namespace corvatel::engine {
 
 namespace {
@@ -223,17 +225,37 @@ NumberOrError ForecastLinear(double x, Sample known_y, Sample known_x) {
 NumberOrError Prob(Sample x_range, Sample prob_range, double lower_limit,
                    std::optional<double> upper_limit) {
   if (x_range.size() != prob_range.size()) return Error::kNA;
+  // Of no numbers at all Excel's saved results are #DIV/0!.
+  if (prob_range.empty()) return Error::kDiv0;
   double total = 0;
   for (double p : prob_range) {
     if (!(p > 0 && p <= 1)) return Error::kNum;
     total += p;
   }
-  if (std::fabs(total - 1) > 1e-12) return Error::kNA;
+  if (std::fabs(total - 1) > 1e-12) return Error::kNum;
   const double upper = upper_limit.value_or(lower_limit);
   double sum = 0;
   for (std::size_t i = 0; i < x_range.size(); ++i)
     if (x_range[i] >= lower_limit && x_range[i] <= upper) sum += prob_range[i];
   return sum;
+}
+
+// https://support.microsoft.com/en-us/excel/z-test-function
+NumberOrError ZTest(Sample numbers, double x, std::optional<double> sigma) {
+  if (numbers.empty()) return Error::kNA;
+  double sd;
+  if (sigma) {
+    sd = *sigma;
+  } else {
+    NumberOrError s = StdevS(numbers);
+    if (!s.ok()) return s;
+    sd = s.number();
+  }
+  if (sd == 0) return Error::kDiv0;
+  double sum = 0;
+  for (double n : numbers) sum += n;
+  const double mean = sum / numbers.size();
+  return 1 - StandardNormalCdf((mean - x) / (sd / std::sqrt(static_cast<double>(numbers.size()))));
 }
 
 }  // namespace corvatel::engine

@@ -46,9 +46,14 @@ NumberOrError Steyx(Sample known_y, Sample known_x);
 // FORECAST and FORECAST.LINEAR: the line's value at x.
 NumberOrError ForecastLinear(double x, Sample known_y, Sample known_x);
 
+// Z.TEST and ZTEST: the one-tailed probability of a z-test of the sample's mean against x, with
+// the population's standard deviation sigma or, left out, the sample's; #N/A for an empty
+// sample, #DIV/0! for a sample of one without sigma or a standard deviation of 0.
+NumberOrError ZTest(Sample numbers, double x, std::optional<double> sigma = std::nullopt);
+
 // The probability that a value lies in [lower_limit, upper_limit] (equals lower_limit when
-// there is no upper limit): #NUM! for a probability at or below zero or above one, #N/A
-// when they do not add up to one or the ranges differ in size.
+// there is no upper limit): #NUM! for a probability at or below zero or above one or when they
+// do not add up to one, #N/A when the ranges differ in size, #DIV/0! for no numbers.
 NumberOrError Prob(Sample x_range, Sample prob_range, double lower_limit,
                    std::optional<double> upper_limit = std::nullopt);
 

@@ -70,11 +70,25 @@ TEST(DescriptiveStatisticsTest, Prob) {
   const ExcelCase cases[] = {
       {"PROB(x,p,2)", Prob(x, p, 2), 0.1},
       {"PROB(x,p,1,3)", Prob(x, p, 1, 3), 0.8},
-      {"PROB(x,{0.2,0.3,0.1,0.3},1)", Prob(x, Numbers{0.2, 0.3, 0.1, 0.3}, 1), Error::kNA},
+      {"PROB(x,{0.2,0.3,0.1,0.3},1)", Prob(x, Numbers{0.2, 0.3, 0.1, 0.3}, 1), Error::kNum},
+      {"PROB of no numbers", Prob(Numbers{}, Numbers{}, 1), Error::kDiv0},
       {"PROB(x,{0,0.5,0.1,0.4},1)", Prob(x, Numbers{0, 0.5, 0.1, 0.4}, 1), Error::kNum},
       {"PROB({1,2},p,1)", Prob(Numbers{1, 2}, p, 1), Error::kNA},
   };
   for (const ExcelCase& c : cases) ExpectAgrees(c, 1e-12);
+}
+
+TEST(DescriptiveStatisticsTest, ZTest) {
+  const Numbers data = {3, 6, 7, 8, 6, 5, 4, 2, 1, 9};
+  const ExcelCase cases[] = {
+      {"Z.TEST(data,4)", ZTest(data, 4), 0.090574},
+      {"Z.TEST(data,6)", ZTest(data, 6), 0.863043},
+      {"Z.TEST({1,2,3,2,2.2,1.8,2,1,2},2,0.8)", ZTest(Numbers{1, 2, 3, 2, 2.2, 1.8, 2, 1, 2}, 2, 0.8),
+       0.66153888048931053},
+      {"Z.TEST({5},1)", ZTest(Numbers{5}, 1), Error::kDiv0},
+      {"Z.TEST of no numbers", ZTest(Numbers{}, 1, 1.0), Error::kNA},
+  };
+  for (const ExcelCase& c : cases) ExpectAgrees(c, 1e-5);
 }
 
 }  // namespace

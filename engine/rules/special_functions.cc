@@ -216,7 +216,9 @@ double StandardNormalCdf(double z) { return 0.5 * std::erfc(-z / std::numbers::s
 double StandardNormalQuantile(double p) {
   if (p > 0.5) return -StandardNormalQuantile(1 - p);  // 1 - p is exact there
   // Acklam's rational approximation (relative error below 1.2e-9), then Halley's method on
-  // the distribution itself, which erfc gives to full precision in the lower tail.
+  // the distribution itself, which erfc gives to full precision in the lower tail; near the
+  // centre its distance from 0.5, which erf gives to full precision there (p - 0.5 is exact
+  // from 0.25 on), so that a quantile near zero keeps its relative precision.
   static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
                                  -2.759285104469687e+02, 1.383577518672690e+02,
                                  -3.066479806614716e+01, 2.506628277459239e+00};
@@ -239,7 +241,8 @@ double StandardNormalQuantile(double p) {
         (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
   }
   for (int i = 0; i < 3; ++i) {
-    const double e = StandardNormalCdf(x) - p;
+    const double e = p >= 0.25 ? 0.5 * std::erf(x / std::numbers::sqrt2) - (p - 0.5)
+                               : StandardNormalCdf(x) - p;
     const double u = e * std::sqrt(2 * std::numbers::pi) * std::exp(0.5 * x * x);
     const double next = x - u / (1 + x * u / 2);
     if (next == x || !std::isfinite(next)) break;

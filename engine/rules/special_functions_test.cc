@@ -102,6 +102,9 @@ TEST(SpecialFunctionsTest, IncompleteFunctionsAndInverses) {
   EXPECT_NEAR(StandardNormalQuantile(0.975), 1.959963984540054, 1e-15);
   for (double p : {1e-300, 1e-20, 0.02, 0.3})
     EXPECT_NEAR(StandardNormalCdf(StandardNormalQuantile(p)), p, 1e-13 * p) << p;
+  // Near the centre the quantile keeps its relative precision: LOGNORM.INV with a standard
+  // deviation of 1e12 multiplies it by that.
+  EXPECT_NEAR(StandardNormalQuantile(0.49999999999915673), -2.11376417035944e-12, 1e-26);
 }
 
 }  // namespace
