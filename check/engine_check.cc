@@ -25,7 +25,7 @@ std::string Shown(const CheckedCell& cell) {
   std::string excel = cell.excel.saved == XlsxFormulaCell::Saved::kNone
                           ? "no saved result"
                           : "Excel " + ShowExcel(cell.excel);
-  return cell.Name() + " (=" + cell.excel.formula + "): " + excel + ", " +
+  return cell.Name() + " (=" + cell.OwnFormula() + "): " + excel + ", " +
          (Uncomputed(cell) ? cell.engine.text : "engine " + ShowOffice(cell.engine));
 }
 
@@ -51,6 +51,7 @@ std::optional<std::string> CheckModelForEngine(const fs::path& model, std::ostre
   size_t depended = 0, elsewhere = 0;
   for (const CheckedCell& cell : comparison.cells) {
     bool disagrees = cell.engine_agreement == Agreement::kOfficeError ||
+                     cell.engine_agreement == Agreement::kOtherError ||
                      cell.engine_agreement == Agreement::kDiffer ||
                      cell.engine_agreement == Agreement::kExcelError || Uncomputed(cell);
     if (cell.use == CheckedCell::Use::kNone) {
@@ -63,8 +64,7 @@ std::optional<std::string> CheckModelForEngine(const fs::path& model, std::ostre
   if (!refused.empty()) {
     std::string text = "the program's own engine does not compute " + model.string() +
                        " as Excel saved it: " + std::to_string(refused.size()) +
-                       (refused.size() == 1 ? " cell" : " cells") +
-                       " the program depends on: ";
+                       (refused.size() == 1 ? " cell" : " cells") + " the program depends on: ";
     for (size_t i = 0; i < refused.size() && i < 5; ++i)
       text += (i ? "; " : "") + Shown(*refused[i]);
     if (refused.size() > 5) text += "; and " + std::to_string(refused.size() - 5) + " more";

@@ -12,9 +12,9 @@ namespace corvatel {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using testing::FixtureCell;
 using testing::Formula;
+using ::testing::HasSubstr;
 
 // A model whose byMonthBills!F126, which the program reads, holds `f126`, fed by E126; G1 is
 // a formula that feeds nothing the program reads, with a function the engine lacks.
@@ -28,7 +28,8 @@ fs::path Model(const fs::path& folder, const FixtureCell& e126, const FixtureCel
 }
 
 TEST(EngineCheckTest, ACellTheProgramDependsOnThatDisagreesOrCannotBeComputedRefusesTheRun) {
-  fs::path folder = fs::temp_directory_path() / ("corvatel-engine-check-" + std::to_string(getpid()));
+  fs::path folder =
+      fs::temp_directory_path() / ("corvatel-engine-check-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   struct Case {

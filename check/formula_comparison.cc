@@ -33,6 +33,8 @@ const char* AgreementName(Agreement agreement, bool engine) {
       return "agree";
     case Agreement::kOfficeError:
       return engine ? "engine error" : "office error";
+    case Agreement::kOtherError:
+      return "errors differ";
     case Agreement::kDiffer:
       return "values differ";
     case Agreement::kExcelError:
@@ -51,18 +53,29 @@ std::string ExcelErrorName(const std::string& office_error) {
   return host::ExcelErrorOf(office_error);
 }
 
-Agreement Compare(const XlsxFormulaCell& excel, const OfficeResult& office) {
+Agreement Compare(const XlsxFormulaCell& excel, const OfficeResult& office,
+                  bool office_tells_booleans) {
   using Saved = XlsxFormulaCell::Saved;
   if (excel.saved == Saved::kNone) return Agreement::kNotSaved;
   if (office.kind == OfficeResult::Kind::kError) {
-    if (excel.saved == Saved::kError && ExcelErrorName(office.text) == excel.text)
-      return Agreement::kAgree;
-    return Agreement::kOfficeError;
+    if (excel.saved != Saved::kError) return Agreement::kOfficeError;
+    std::string named = ExcelErrorName(office.text);
+    if (named == excel.text) return Agreement::kAgree;
+    // An error Excel has a name for, of another class; what the office names otherwise (a
+    // circular reference, a cell the engine did not compute) is the office's error alone.
+    return named.rfind('#', 0) == 0 ? Agreement::kOtherError : Agreement::kOfficeError;
   }
   if (excel.saved == Saved::kError) return Agreement::kExcelError;
+  if (office.kind == OfficeResult::Kind::kBoolean)
+    return excel.saved == Saved::kBoolean && (excel.number != 0) == (office.number != 0)
+               ? Agreement::kAgree
+               : Agreement::kDiffer;
   switch (excel.saved) {
-    case Saved::kNumber:
     case Saved::kBoolean:
+      // TRUE is not the number 1 where the results tell booleans apart.
+      if (office_tells_booleans) return Agreement::kDiffer;
+      [[fallthrough]];
+    case Saved::kNumber:
       // A formula whose result is an empty cell shows 0 in both applications.
       if (office.kind == OfficeResult::Kind::kEmpty)
         return NumbersAgree(excel.number, 0) ? Agreement::kAgree : Agreement::kDiffer;
@@ -101,6 +114,21 @@ std::vector<std::string> FunctionsOf(const std::string& formula) {
   return functions;
 }
 
+std::vector<std::string> NamesOf(const std::string& formula) {
+  std::vector<engine::Token> tokens;
+  try {
+    engine::Tokenize(formula, tokens);
+  } catch (const engine::ParseError&) {
+    return {};
+  }
+  std::vector<std::string> names;
+  for (const engine::Token& token : tokens)
+    if (token.kind == engine::Token::Kind::kName &&
+        std::find(names.begin(), names.end(), token.text) == names.end())
+      names.push_back(token.text);
+  return names;
+}
+
 bool IsVolatile(const std::string& function) {
   // Not OFFSET and INDIRECT: Excel recalculates them every time too, but from the same cells
   // they give the same result, the one Excel saved.
@@ -135,6 +163,8 @@ std::string ShowOffice(const OfficeResult& office) {
       return "the number " + NumberText(office.number);
     case OfficeResult::Kind::kText:
       return "the text \"" + office.text + "\"";
+    case OfficeResult::Kind::kBoolean:
+      return office.number != 0 ? "TRUE" : "FALSE";
     case OfficeResult::Kind::kError: {
       std::string excel = ExcelErrorName(office.text);
       return "the error " + office.text + (excel != office.text ? " (" + excel + ")" : "");

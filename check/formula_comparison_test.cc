@@ -52,7 +52,9 @@ TEST(FormulaComparisonTest, EachPairOfResultsComparesAsExpected) {
       {"the office's code of that error", Excel(Saved::kError, 0, "#VALUE!"),
        Office(K::kError, 0, "Err:504"), Agreement::kAgree},
       {"another error", Excel(Saved::kError, 0, "#N/A"), Office(K::kError, 0, "#VALUE!"),
-       Agreement::kOfficeError},
+       Agreement::kOtherError},
+      {"an error Excel has no name for", Excel(Saved::kError, 0, "#N/A"),
+       Office(K::kError, 0, "Err:522"), Agreement::kOfficeError},
       {"an error for a value", Excel(Saved::kNumber, 3), Office(K::kError, 0, "#NAME?"),
        Agreement::kOfficeError},
       {"a value for an error", Excel(Saved::kError, 0, "#N/A"), Office(K::kNumber, 3),
@@ -60,6 +62,16 @@ TEST(FormulaComparisonTest, EachPairOfResultsComparesAsExpected) {
       {"no saved result", Excel(Saved::kNone), Office(K::kNumber, 3), Agreement::kNotSaved},
   };
   for (const Case& c : cases) EXPECT_EQ(Compare(c.excel, c.office), c.expected) << c.what;
+}
+
+// The program's own engine tells booleans apart: TRUE is not the number 1 there.
+TEST(FormulaComparisonTest, BooleansAreBooleansWhereTheResultsTellThemApart) {
+  using K = OfficeResult::Kind;
+  EXPECT_EQ(Compare(Excel(Saved::kBoolean, 1), Office(K::kBoolean, 1), true), Agreement::kAgree);
+  EXPECT_EQ(Compare(Excel(Saved::kBoolean, 1), Office(K::kBoolean, 0), true), Agreement::kDiffer);
+  EXPECT_EQ(Compare(Excel(Saved::kBoolean, 1), Office(K::kNumber, 1), true), Agreement::kDiffer);
+  EXPECT_EQ(Compare(Excel(Saved::kNumber, 1), Office(K::kBoolean, 1), true), Agreement::kDiffer);
+  EXPECT_EQ(ShowOffice(Office(K::kBoolean, 1)), "TRUE");
 }
 
 TEST(FormulaComparisonTest, FunctionsAreNamedWithoutExcelsPrefixesAndNotFromTexts) {

@@ -20,7 +20,7 @@ std::string Key(const cells::SheetRange& reference) {
 }  // namespace
 
 std::vector<cells::SheetRange> ReferencesOf(const std::string& formula, const std::string& sheet,
-                                         int row_offset, int column_offset) {
+                                            int row_offset, int column_offset) {
   // The engine's tokens, so that the check reads a formula exactly as the engine does. Their
   // relative coordinates are as written, so placing them from (row_offset, column_offset)
   // moves them by that much.
@@ -73,7 +73,8 @@ std::vector<bool> FormulaGraph::Feeding(const std::vector<cells::SheetRange>& ra
     for (size_t index : CellsIn(range)) {
       if (marked[index]) continue;
       marked[index] = true;
-      for (const cells::SheetRange& reference : cells_[index].references) queue.push_back(reference);
+      for (const cells::SheetRange& reference : cells_[index].references)
+        queue.push_back(reference);
     }
   }
   return marked;

@@ -22,7 +22,7 @@ namespace corvatel {
 // references into other workbooks ("[1]Sheet!A1") and to deleted sheets ("#REF!A1") are left
 // out.
 std::vector<cells::SheetRange> ReferencesOf(const std::string& formula, const std::string& sheet,
-                                         int row_offset = 0, int column_offset = 0);
+                                            int row_offset = 0, int column_offset = 0);
 
 class FormulaGraph {
  public:

@@ -34,8 +34,8 @@ TEST(FormulaReferencesTest, ReferencesAreReadAsExcelWritesThem) {
        {"Here!C1", "Here!D1", "Here!E1", "Here!F1"}},
       // Read as the engine reads formulas: one it refuses has no references to follow.
       {"A1&#GETTING_DATA&G1", {}},
-      {"SUM(A1:B2 C2)+Other:Third!A1+OFFSET(A1,1,1):D4", {"Here!A1:B2", "Here!C2", "Here!A1",
-                                                          "Here!D4"}},
+      {"SUM(A1:B2 C2)+Other:Third!A1+OFFSET(A1,1,1):D4",
+       {"Here!A1:B2", "Here!C2", "Here!A1", "Here!D4"}},
       {"#REF!A1+#REF!B2:C3+Other!#REF!+D4+#REF!", {"Here!D4"}},
       // Unquoted sheet names in letters beyond ASCII.
       {"Übersicht!A1+Données!B2:C3*'Données 2'!D4",

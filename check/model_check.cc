@@ -12,9 +12,10 @@
 #include <tuple>
 
 #include "batch/batch_results.h"
-#include "check/formula_references.h"
-#include "engine/workbook/workbook.h"
 #include "cells/range_address.h"
+#include "check/formula_references.h"
+#include "engine/formula/parser.h"
+#include "engine/workbook/workbook.h"
 #include "io/sheet_name.h"
 #include "reports/report_workbook.h"
 #include "run/processing_time.h"
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 using cells::RangeAddress;
 
 bool Disagrees(Agreement agreement) {
-  return agreement == Agreement::kOfficeError || agreement == Agreement::kDiffer ||
-         agreement == Agreement::kExcelError;
+  return agreement == Agreement::kOfficeError || agreement == Agreement::kOtherError ||
+         agreement == Agreement::kDiffer || agreement == Agreement::kExcelError;
 }
 
 const char* kEngineName = "the program's own formula engine";
@@ -42,14 +43,17 @@ std::string ShowEngine(const host::OfficeResult& engine) {
   return ShowOffice(engine);
 }
 
-// The engine's result as the comparison takes an office's: a boolean as 1 or 0, an error as
+// The engine's result as the comparison takes an office's: a boolean as a boolean, an error as
 // Excel names it; a cell it did not compute as an error saying why.
 host::OfficeResult EngineResult(const engine::FormulaReport& report) {
   using Kind = host::OfficeResult::Kind;
   using State = engine::FormulaReport::State;
   switch (report.state) {
     case State::kLacksFunction:
-      return {Kind::kError, 0, "the engine lacks the function " + report.detail};
+      return {Kind::kError, 0,
+              (report.detail.find(", ") == std::string::npos ? "the engine lacks the function "
+                                                             : "the engine lacks the functions ") +
+                  report.detail};
     case State::kRefusedReference:
       return {Kind::kError, 0, "the engine refuses the reference " + report.detail};
     case State::kFailed:
@@ -65,7 +69,7 @@ host::OfficeResult EngineResult(const engine::FormulaReport& report) {
     case engine::Value::Kind::kNumber:
       return {Kind::kNumber, value.number(), ""};
     case engine::Value::Kind::kBoolean:
-      return {Kind::kNumber, value.boolean() ? 1.0 : 0.0, ""};
+      return {Kind::kBoolean, value.boolean() ? 1.0 : 0.0, ""};
     case engine::Value::Kind::kText:
       return {Kind::kText, 0, value.text()};
     case engine::Value::Kind::kError:
@@ -86,9 +90,9 @@ const char* UseName(CheckedCell::Use use) {
   return "";
 }
 
-const Agreement kKinds[] = {Agreement::kAgree,      Agreement::kOfficeError,
-                           Agreement::kDiffer,     Agreement::kExcelError,
-                           Agreement::kVolatile,   Agreement::kNotSaved};
+const Agreement kKinds[] = {Agreement::kAgree,   Agreement::kOfficeError, Agreement::kOtherError,
+                            Agreement::kDiffer,  Agreement::kExcelError,  Agreement::kVolatile,
+                            Agreement::kNotSaved};
 
 // The report's tables. With the office alone, or the engine alone, one column of results and
 // one kind per cell; with both, each has its own.
@@ -101,7 +105,14 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
   for (const CheckedCell& cell : comparison.cells) {
     ++counts[cell.agreement];
     ++engine_counts[cell.engine_agreement];
-    if (engine && cell.engine_agreement == Agreement::kEngineLacks) ++lacking[cell.engine_lacks];
+    if (engine && cell.engine_agreement == Agreement::kEngineLacks) {
+      // Every function the cell lacks ("X, Y").
+      for (size_t at = 0; at < cell.engine_lacks.size();) {
+        size_t end = cell.engine_lacks.find(", ", at);
+        ++lacking[cell.engine_lacks.substr(at, end - at)];
+        at = end == std::string::npos ? cell.engine_lacks.size() : end + 2;
+      }
+    }
     for (const std::string& function : cell.functions) {
       std::array<int, 3>& tally = by_function[function];
       ++tally[0];
@@ -114,8 +125,7 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
   summary.records = {{"Model", model.string()}};
   if (office) summary.records.push_back({"Office", comparison.office});
   if (engine) summary.records.push_back({"Engine", kEngineName});
-  summary.records.push_back(
-      {"Formula cells", static_cast<double>(comparison.cells.size())});
+  summary.records.push_back({"Formula cells", static_cast<double>(comparison.cells.size())});
   auto tallies = [&](const std::map<Agreement, int>& tally, bool of_engine, const char* prefix) {
     for (Agreement agreement : kKinds)
       summary.records.push_back(
@@ -124,9 +134,8 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
     if (of_engine)
       summary.records.push_back(
           {std::string(prefix) + "Cells: " + AgreementName(Agreement::kEngineLacks, true),
-           static_cast<double>(tally.count(Agreement::kEngineLacks)
-                                   ? tally.at(Agreement::kEngineLacks)
-                                   : 0)});
+           static_cast<double>(
+               tally.count(Agreement::kEngineLacks) ? tally.at(Agreement::kEngineLacks) : 0)});
   };
   if (office) tallies(counts, false, engine ? "Office: " : "");
   if (engine) tallies(engine_counts, true, office ? "Engine: " : "");
@@ -158,24 +167,23 @@ void WriteReport(const ModelComparison& comparison, const fs::path& model, const
   ReportTable cells;
   auto shown = [](Agreement a) { return a != Agreement::kAgree && a != Agreement::kNotSaved; };
   if (office && engine) {
-    cells.columns = {"Cell",    "Office kind", "Engine kind", "Program", "Formula",
-                     "Excel",   "Office",      "Engine",      "Functions"};
+    cells.columns = {"Cell",  "Office kind", "Engine kind", "Program",  "Formula",
+                     "Excel", "Office",      "Engine",      "Functions"};
     for (const CheckedCell& cell : comparison.cells) {
       if (!shown(cell.agreement) && !shown(cell.engine_agreement)) continue;
-      cells.records.push_back({cell.Name(), AgreementName(cell.agreement),
-                               AgreementName(cell.engine_agreement, true), UseName(cell.use),
-                               "=" + cell.excel.formula, ShowExcel(cell.excel),
-                               ShowOffice(cell.office), ShowEngine(cell.engine),
-                               Joined(cell.functions)});
+      cells.records.push_back(
+          {cell.Name(), AgreementName(cell.agreement), AgreementName(cell.engine_agreement, true),
+           UseName(cell.use), "=" + cell.OwnFormula(), ShowExcel(cell.excel),
+           ShowOffice(cell.office), ShowEngine(cell.engine), Joined(cell.functions)});
     }
   } else {
-    cells.columns = {"Cell", "Kind", "Program", "Formula", "Excel", office ? "Office" : "Engine",
-                     "Functions"};
+    cells.columns = {
+        "Cell", "Kind", "Program", "Formula", "Excel", office ? "Office" : "Engine", "Functions"};
     for (const CheckedCell& cell : comparison.cells) {
       Agreement agreement = office ? cell.agreement : cell.engine_agreement;
       if (!shown(agreement)) continue;
       cells.records.push_back({cell.Name(), AgreementName(agreement, !office), UseName(cell.use),
-                               "=" + cell.excel.formula, ShowExcel(cell.excel),
+                               "=" + cell.OwnFormula(), ShowExcel(cell.excel),
                                office ? ShowOffice(cell.office) : ShowEngine(cell.engine),
                                Joined(cell.functions)});
     }
@@ -204,6 +212,23 @@ std::vector<CheckedCell> FormulaCellsOf(const XlsxWorkbook& book) {
 
 void ReadFormulaCells(const XlsxWorkbook& book, ModelComparison& comparison) {
   comparison.cells = FormulaCellsOf(book);
+  // A name is volatile when its formula calls a volatile function or names a volatile name.
+  std::vector<XlsxDefinedName> names = book.DefinedNames();
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const XlsxDefinedName& name : names) {
+      std::string folded = FoldedSheetName(name.name);
+      auto& known = comparison.volatile_names;
+      if (std::find(known.begin(), known.end(), folded) != known.end()) continue;
+      std::vector<std::string> calls = FunctionsOf(name.formula), named = NamesOf(name.formula);
+      bool is_volatile =
+          std::any_of(calls.begin(), calls.end(), IsVolatile) ||
+          std::any_of(named.begin(), named.end(), [&](const std::string& n) {
+            return std::find(known.begin(), known.end(), FoldedSheetName(n)) != known.end();
+          });
+      if (is_volatile) known.push_back(folded), grew = true;
+    }
+  }
   for (CheckedCell& cell : comparison.cells) {
     cell.functions = FunctionsOf(cell.excel.formula);
     comparison.saved_results =
@@ -275,7 +300,14 @@ std::vector<std::string> OfficeSheetNames(const std::vector<std::string>& file,
 }
 
 std::string CheckedCell::Name() const {
-  return sheet + "!" + RangeAddress::FromCorners(row, column, row, column).ToA1();
+  return engine::SheetPrefix(sheet) + RangeAddress::FromCorners(row, column, row, column).ToA1();
+}
+
+std::string CheckedCell::OwnFormula() const {
+  if (excel.shared_from.empty()) return excel.formula;
+  RangeAddress first = RangeAddress::Parse(excel.shared_from);
+  return engine::MovedFormulaText(excel.formula, row - first.first_row,
+                                  column - first.first_column);
 }
 
 std::vector<const CheckedCell*> ModelComparison::ProgramDisagreements() const {
@@ -283,8 +315,8 @@ std::vector<const CheckedCell*> ModelComparison::ProgramDisagreements() const {
   for (const CheckedCell& cell : cells)
     if (cell.use != CheckedCell::Use::kNone &&
         ((!office.empty() && Disagrees(cell.agreement)) ||
-         (by_engine && (Disagrees(cell.engine_agreement) ||
-                        cell.engine_agreement == Agreement::kEngineLacks))))
+         (by_engine &&
+          (Disagrees(cell.engine_agreement) || cell.engine_agreement == Agreement::kEngineLacks))))
       found.push_back(&cell);
   return found;
 }
@@ -312,7 +344,7 @@ void AddEngineComparison(ModelComparison& comparison, const fs::path& model_file
       cell.engine_agreement = Compare(cell.excel, cell.engine);
     } else {
       cell.engine = EngineResult(found->second);
-      cell.engine_agreement = Compare(cell.excel, cell.engine);
+      cell.engine_agreement = Compare(cell.excel, cell.engine, true);
       if (found->second.state == engine::FormulaReport::State::kLacksFunction) {
         cell.engine_agreement = Agreement::kEngineLacks;
         cell.engine_lacks = found->second.detail;
@@ -325,9 +357,16 @@ void AddEngineComparison(ModelComparison& comparison, const fs::path& model_file
 void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sheets) {
   FormulaGraph graph = GraphOf(comparison.cells);
   std::vector<bool> volatile_cells(comparison.cells.size());
-  for (size_t i = 0; i < comparison.cells.size(); ++i)
-    volatile_cells[i] = std::any_of(comparison.cells[i].functions.begin(),
-                                    comparison.cells[i].functions.end(), IsVolatile);
+  const std::vector<std::string>& volatile_names = comparison.volatile_names;
+  for (size_t i = 0; i < comparison.cells.size(); ++i) {
+    const CheckedCell& cell = comparison.cells[i];
+    volatile_cells[i] = std::any_of(cell.functions.begin(), cell.functions.end(), IsVolatile);
+    if (!volatile_cells[i] && !volatile_names.empty())
+      for (const std::string& name : NamesOf(cell.excel.formula))
+        if (std::find(volatile_names.begin(), volatile_names.end(), FoldedSheetName(name)) !=
+            volatile_names.end())
+          volatile_cells[i] = true;
+  }
   std::vector<bool> fed_by_volatile = graph.FedBy(volatile_cells);
   std::vector<cells::SheetRange> reads = ProgramReadsIn(sheets);
   std::vector<bool> feeding = graph.Feeding(reads);
@@ -361,19 +400,21 @@ int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
   auto tally = [&](std::map<Agreement, int>& c, const char* who) {
     std::string text = std::to_string(c[Agreement::kAgree]) + " agree, " +
                        std::to_string(c[Agreement::kOfficeError]) + " errors in the " + who +
-                       " only, " + std::to_string(c[Agreement::kDiffer]) + " with other values, " +
-                       std::to_string(c[Agreement::kExcelError]) + " errors in Excel only, " +
-                       std::to_string(c[Agreement::kVolatile]) + " volatile, " +
-                       std::to_string(c[Agreement::kNotSaved]) + " without a saved result";
+                       " only, " + std::to_string(c[Agreement::kOtherError]) +
+                       " with another error, " + std::to_string(c[Agreement::kDiffer]) +
+                       " with other values, " + std::to_string(c[Agreement::kExcelError]) +
+                       " errors in Excel only, " + std::to_string(c[Agreement::kVolatile]) +
+                       " volatile, " + std::to_string(c[Agreement::kNotSaved]) +
+                       " without a saved result";
     if (std::string(who) == "engine")
-      text += ", " + std::to_string(c[Agreement::kEngineLacks]) +
-              " where the engine lacks a function";
+      text +=
+          ", " + std::to_string(c[Agreement::kEngineLacks]) + " where the engine lacks a function";
     return text;
   };
   out << "Model check of " << model.string() << " in "
-      << (office ? comparison.office : std::string(kEngineName)) << ": "
-      << comparison.cells.size() << " formula cells; "
-      << (office ? tally(counts, "office") : tally(engine_counts, "engine")) << std::endl;
+      << (office ? comparison.office : std::string(kEngineName)) << ": " << comparison.cells.size()
+      << " formula cells; " << (office ? tally(counts, "office") : tally(engine_counts, "engine"))
+      << std::endl;
   if (office && engine)
     out << "  in " << kEngineName << ": " << tally(engine_counts, "engine") << std::endl;
   for (const std::string& setting : comparison.settings) out << "  " << setting << std::endl;
@@ -398,7 +439,7 @@ int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
       out << ", " << UseName(cell.use) << "): Excel " << ShowExcel(cell.excel);
       if (office) out << ", office " << ShowOffice(cell.office);
       if (engine) out << ", engine " << ShowEngine(cell.engine);
-      out << ", =" << cell.excel.formula << std::endl;
+      out << ", =" << cell.OwnFormula() << std::endl;
     }
     if (program.size() > 10) out << "  and " << program.size() - 10 << " more" << std::endl;
     status = 1;

@@ -39,7 +39,10 @@ struct CheckedCell {
   std::vector<std::string> functions;
   enum class Use { kNone, kRead, kFeeds } use = Use::kNone;  // by the program
 
-  std::string Name() const;  // "byMonthBills!F126"
+  std::string Name() const;  // "byMonthBills!F126", "'Bill Totals'!C5"
+  // The cell's own formula: a shared formula's member's with its references moved from the
+  // first cell's, as Excel shows it in the cell.
+  std::string OwnFormula() const;
 };
 
 struct ModelComparison {
@@ -48,6 +51,9 @@ struct ModelComparison {
   std::string office;                 // "LibreOffice 26.8.3.1"; empty when no office computed
   bool by_engine = false;             // the program's own engine computed too
   bool saved_results = false;         // some formula cell carries a saved result
+  // The defined names whose formula calls a volatile function, directly or through another
+  // name, folded as FoldedSheetName folds: the cells that name one are volatile too.
+  std::vector<std::string> volatile_names;
 
   // The cells the program depends on that do not agree, in the office or in the engine
   // (volatile ones apart), or that the engine cannot compute.

@@ -1,7 +1,9 @@
 #include "engine/formula/parser.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "cells/range_address.h"
 #include "engine/formula/table_reference.h"
 
 namespace corvatel::engine {
@@ -417,6 +419,55 @@ Node ParseFormula(std::string_view formula, int row, int column) {
   std::vector<Token> tokens;
   Tokenize(formula, tokens);
   return ParseTokens(formula, tokens, row, column);
+}
+
+std::string MovedFormulaText(std::string_view formula, int rows, int columns) {
+  std::vector<Token> tokens;
+  try {
+    Tokenize(formula, tokens);
+  } catch (const ParseError&) {
+    return std::string(formula);
+  }
+  auto moved = [](Coordinate c, int by, int most) -> std::optional<std::string> {
+    int at = c.absolute ? c.value : c.value + by;
+    if (at < 1 || at > most) return std::nullopt;
+    std::string text = c.absolute ? "$" : "";
+    return text + (most == cells::kMaxColumns ? cells::ColumnLetters(at) : std::to_string(at));
+  };
+  std::string out;
+  size_t written = 0;
+  for (const Token& token : tokens) {
+    if (token.kind != Token::Kind::kReference) continue;
+    const WrittenReference& r = token.ref;
+    std::string_view text = formula.substr(token.position, token.length);
+    size_t bang = text.rfind('!');
+    std::string address;
+    bool off = false;
+    auto part = [&](Coordinate c, int by, int most) {
+      std::optional<std::string> t = moved(c, by, most);
+      if (!t) off = true;
+      return t.value_or("");
+    };
+    if (r.whole_columns) {
+      address = part(r.first_column, columns, cells::kMaxColumns) + ":" +
+                part(r.last_column, columns, cells::kMaxColumns);
+    } else if (r.whole_rows) {
+      address =
+          part(r.first_row, rows, cells::kMaxRows) + ":" + part(r.last_row, rows, cells::kMaxRows);
+    } else {
+      address = part(r.first_column, columns, cells::kMaxColumns) +
+                part(r.first_row, rows, cells::kMaxRows);
+      if (text.find(':', bang == std::string_view::npos ? 0 : bang) != std::string_view::npos)
+        address += ":" + part(r.last_column, columns, cells::kMaxColumns) +
+                   part(r.last_row, rows, cells::kMaxRows);
+    }
+    out.append(formula.substr(written, token.position - written));
+    if (bang != std::string_view::npos) out.append(text.substr(0, bang + 1));
+    out += off ? "#REF!" : address;
+    written = token.position + token.length;
+  }
+  out.append(formula.substr(written));
+  return out;
 }
 
 }  // namespace corvatel::engine

@@ -27,6 +27,12 @@ Node ParseTokens(std::string_view formula, const std::vector<Token>& tokens, int
 // prefixes Excel writes before its newer functions' names.
 std::string FunctionKey(std::string_view written);
 
+// The formula as it reads in a cell `rows` below and `columns` right of the cell it is written
+// for (a shared formula's member): each relative part of a reference moved, a reference moved
+// off the sheet written #REF!, everything else as written. A formula that does not tokenize is
+// given back as it is.
+std::string MovedFormulaText(std::string_view formula, int rows, int columns);
+
 }  // namespace corvatel::engine
 
 #endif  // CORVATEL_ENGINE_FORMULA_PARSER_H_

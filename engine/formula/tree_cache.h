@@ -17,7 +17,7 @@ namespace corvatel::engine {
 // One formula shape, bound: what the engine cannot compute of it noted, its references listed.
 struct Tree {
   Node root;
-  std::string lacks;    // a function the engine lacks, "" when none
+  std::string lacks;    // the functions the engine lacks, "X" or "X, Y"; "" when none
   std::string refused;  // a reference the engine refuses, as written; "" when none
   bool is_volatile = false;
   bool calls_subtotal = false;          // SUBTOTAL leaves such cells out of its ranges

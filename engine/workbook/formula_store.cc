@@ -10,6 +10,26 @@
 
 namespace corvatel::engine {
 
+namespace {
+
+// Adds the functions in `more` ("X" or "X, Y") to the list `lacks` that are not in it yet.
+void AddLacked(std::string& lacks, std::string_view more) {
+  while (!more.empty()) {
+    size_t end = more.find(", ");
+    std::string_view name = more.substr(0, end);
+    more = end == std::string_view::npos ? std::string_view() : more.substr(end + 2);
+    bool known = false;
+    for (size_t at = 0; at < lacks.size() && !known;) {
+      size_t next = lacks.find(", ", at);
+      known = std::string_view(lacks).substr(at, next - at) == name;
+      at = next == std::string::npos ? lacks.size() : next + 2;
+    }
+    if (!known) lacks += (lacks.empty() ? "" : ", ") + std::string(name);
+  }
+}
+
+}  // namespace
+
 int FormulaStore::FindName(std::string_view text, int scope, bool sheet_given) const {
   int found = -1;
   for (size_t i = 0; i < names_.size(); ++i) {
@@ -61,7 +81,7 @@ void FormulaStore::BindTree(Tree& tree, int sheet, int own_table) {
         node.binding = found;
         tree.names.push_back(found);
         const Tree& named = trees_[names_[found].tree];
-        if (tree.lacks.empty()) tree.lacks = named.lacks;
+        AddLacked(tree.lacks, named.lacks);
         if (tree.refused.empty()) tree.refused = named.refused;
         tree.is_volatile |= named.is_volatile;
         tree.calls_subtotal |= named.calls_subtotal;
@@ -71,7 +91,7 @@ void FormulaStore::BindTree(Tree& tree, int sheet, int own_table) {
         const FunctionEntry* entry = FindFunction(node.text);
         int count = static_cast<int>(node.children.size());
         if (!entry) {
-          if (tree.lacks.empty()) tree.lacks = node.text;
+          AddLacked(tree.lacks, node.text);
         } else if (count < entry->min_args || count > entry->max_args) {
           throw EngineError(
               node.text + " takes " + std::to_string(entry->min_args) +
@@ -182,7 +202,10 @@ void FormulaStore::JoinArrayGroup(int group, int formula) {
 
 std::string FormulaStore::Unable(int formula) const {
   const Tree& tree = trees_[formulas_[formula].tree];
-  if (!tree.lacks.empty()) return "the engine lacks the function " + tree.lacks;
+  if (!tree.lacks.empty())
+    return (tree.lacks.find(", ") == std::string::npos ? "the engine lacks the function "
+                                                       : "the engine lacks the functions ") +
+           tree.lacks;
   if (!tree.refused.empty()) return "the engine does not compute the reference " + tree.refused;
   return "";
 }

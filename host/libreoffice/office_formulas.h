@@ -15,9 +15,10 @@
 namespace corvatel::host {
 
 struct OfficeResult {
-  enum class Kind { kEmpty, kNumber, kText, kError };
+  // kBoolean only from the program's own engine: an office shows a boolean as a number.
+  enum class Kind { kEmpty, kNumber, kText, kError, kBoolean };
   Kind kind = Kind::kEmpty;
-  double number = 0;  // kNumber (a boolean is 1 or 0)
+  double number = 0;  // kNumber (an office's boolean is 1 or 0); kBoolean: 1 or 0
   std::string text;   // kText; kError: as the office shows it ("#DIV/0!", "Err:502")
 };
 
