@@ -39,5 +39,9 @@ bool CellSource::IsSubtotalCell(int, int, int) {
 }
 int CellSource::FindSheetIndex(std::string_view) { WorkbookDoesNotSay("its sheets by name"); }
 int CellSource::FindNameIndex(std::string_view, int) { WorkbookDoesNotSay("its names by text"); }
+std::optional<std::string> CellSource::FormulaText(int, int, int) {
+  WorkbookDoesNotSay("its formulas' texts");
+}
+int CellSource::SheetCount() { WorkbookDoesNotSay("how many sheets it has"); }
 
 }  // namespace corvatel::engine

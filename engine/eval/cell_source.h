@@ -6,6 +6,8 @@
 #ifndef CORVATEL_ENGINE_EVAL_CELL_SOURCE_H_
 #define CORVATEL_ENGINE_EVAL_CELL_SOURCE_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/formula/tree.h"
@@ -58,6 +60,13 @@ class CellSource {
   // is none. By default they throw CannotCompute, as above.
   virtual int FindSheetIndex(std::string_view name);
   virtual int FindNameIndex(std::string_view name, int sheet);
+
+  // What FORMULATEXT, ISFORMULA, SHEET and SHEETS need: the formula of a cell as Excel shows it
+  // ("=SUM(A1:A3)"; nullopt for a cell without one), and the number of sheets. By default they
+  // throw CannotCompute, as above; so does FormulaText where the workbook does not hold the
+  // cell's own text (a shared formula's other cells, an array formula).
+  virtual std::optional<std::string> FormulaText(int sheet, int row, int column);
+  virtual int SheetCount();
 
   // The calculation's memo, or nullptr when a cell may take more than one value within a
   // calculation (a circular reference iterated) or the source keeps none.

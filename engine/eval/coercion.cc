@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/eval/cell_source.h"
 #include "engine/rules/fifteen_digits.h"
 #include "engine/rules/number_text.h"
 #include "engine/rules/text_compare.h"
@@ -40,7 +41,13 @@ NumberOrError ToNumber(const Value& value) {
     case Value::Kind::kError:
       return value.error();
     case Value::Kind::kText: {
-      if (auto number = TextToNumber(value.text())) return *number;
+      if (auto number = TextToNumber(value.text())) {
+        if (DateTextDependsOnLocale(value.text()))
+          throw CannotCompute("the date text \"" + value.text() +
+                              "\" reads as a number, but its day and month depend on the "
+                              "workbook's locale, which the file does not record");
+        return *number;
+      }
       return Error::kValue;
     }
   }

@@ -108,5 +108,105 @@ TEST(TextFunctionsTest, ConcatAndTextJoinReadRangesCellByCell) {
   ExpectCases(cells, table);
 }
 
+// What Excel computes for the character codes, the delimiter functions and the value texts.
+TEST(TextFunctionsTest, ComputeCodesPiecesAndValueTexts) {
+  TestCells cells;
+  cells.Set(1, 1, T("123 the 456 the 891")), cells.Set(2, 1, N(1)), cells.Set(3, 1, E(Error::kDiv0));
+  cells.Set(4, 1, T("x")), cells.Set(5, 1, T("A")), cells.Set(6, 1, T("b"));
+  const Case table[] = {
+      {"CHAR(65)", T("A")},
+      {"CHAR(128)", T("\u20ac")},
+      {"CHAR(150)", T("\u2013")},
+      {"CHAR(129)", T("\u0081")},  // undefined in Windows-1252: the control character
+      {"CHAR(255)", T("\u00ff")},
+      {"CHAR(256)", E(Error::kValue)},
+      {"CHAR(0)", E(Error::kValue)},
+      {"CODE(\"\u20ac\")", N(128)},
+      {"CODE(\"Alphabet\")", N(65)},
+      {"CODE(\"\")", E(Error::kValue)},
+      {"UNICHAR(66)", T("B")},
+      {"UNICHAR(0)", E(Error::kValue)},
+      {"UNICODE(\"\u306e\")", N(12398)},
+      {"UNICODE(TRUE)", N(84)},
+      {"UNICODE(\"\")", E(Error::kValue)},
+      {"CLEAN(CHAR(9)&\"Monthly report\"&CHAR(10))", T("Monthly report")},
+      {"TEXTAFTER(A1,\"the\")", T(" 456 the 891")},
+      {"TEXTBEFORE(A1,\"the\",2)", T("123 the 456 ")},
+      {"TEXTAFTER(A1,\"the\",-1)", T(" 891")},
+      {"TEXTAFTER(A1,\"the\",-1.2)", T(" 456 the 891")},  // instance_num rounded down
+      {"TEXTBEFORE(A1,\"THE\",1,1)", T("123 ")},
+      {"TEXTBEFORE(A1,\"THE\")", E(Error::kNA)},
+      {"TEXTBEFORE(A1,\"the\",3,0,1)", T("123 the 456 the 891")},
+      {"TEXTAFTER(A1,\"the\",3,0,0,\"none\")", T("none")},
+      {"TEXTAFTER(A1,\"the\",3,0,0,A9)", T("")},
+      {"TEXTAFTER(A1,\"the\",0)", E(Error::kValue)},
+      {"TEXTAFTER(A1,\"the\",1,0,2)", E(Error::kValue)},
+      {"TEXTAFTER(A1,{\"4\",\"8\"},2)", T("91")},
+      {"TEXTAFTER(\"del\",\"deli\")", E(Error::kNA)},
+      {"TEXTAFTER(\"del\",\"deli\",1)", E(Error::kValue)},
+      {"TEXTBEFORE(\"abc\",\"\")", T("")},
+      {"TEXTAFTER(\"abc\",\"\")", T("abc")},
+      {"VALUETOTEXT(A2)", T("1")},
+      {"VALUETOTEXT(A3)", T("#DIV/0!")},
+      {"VALUETOTEXT(A4,1)", T("\"x\"")},
+      {"VALUETOTEXT(0.000000007123456)", T("0.000000007123456")},
+      {"VALUETOTEXT(A9)", T("")},
+      {"VALUETOTEXT(1,2)", E(Error::kValue)},
+      {"ARRAYTOTEXT(A2:A4)", T("1, #DIV/0!, x")},
+      {"ARRAYTOTEXT(A2:A4,1)", T("{1;#DIV/0!;\"x\"}")},
+      {"ARRAYTOTEXT({1,TRUE;\"a\",2},1)", T("{1,TRUE;\"a\",2}")},
+      {"DOLLAR(1234.567)", T("$1,234.57")},
+      {"DOLLAR(1234.567,-2)", T("$1,200")},
+      {"DOLLAR(-1234.567,-2)", T("($1,200)")},
+      {"DOLLAR(-0.123,4)", T("($0.1230)")},
+      {"FIXED(1234.567,1)", T("1,234.6")},
+      {"FIXED(1234.567,-1)", T("1,230")},
+      {"FIXED(-1234.567,-1,TRUE)", T("-1230")},
+      {"FIXED(44.332)", T("44.33")},
+      {"NUMBERVALUE(\"2.500,27\",\",\",\".\")", N(2500.27)},
+      {"NUMBERVALUE(\"3.5%\",\".\",\",\")", N(0.035)},
+      {"NUMBERVALUE(\" 1 2 \")", N(12)},
+      {"NUMBERVALUE(\"\")", N(0)},
+      {"NUMBERVALUE(\"1,2.3\",\".\",\",\")", N(12.3)},
+      {"NUMBERVALUE(\"1.2,3\",\".\",\",\")", E(Error::kValue)},
+      {"T(A3)", E(Error::kDiv0)},
+      {"T(A4:A6)", T("x")},  // a range's top-left cell, wherever the formula stands
+      {"UPPER(\"total\")", T("TOTAL")},
+  };
+  ExpectCases(cells, table);
+  // Locale-dependent readings are refused.
+  EXPECT_THROW(cells.Evaluate("VALUE(\"2/3/2023\")", 1, 9), CannotCompute);
+  EXPECT_THROW(cells.Evaluate("\"10-12-1999\"+0", 1, 9), CannotCompute);
+  EXPECT_THROW(cells.Evaluate("NUMBERVALUE(\"1.5\")", 1, 9), CannotCompute);
+  EXPECT_EQ(cells.Evaluate("VALUE(\"1/31/2020\")", 1, 9), N(43861));
+  EXPECT_EQ(cells.Evaluate("VALUE(\"3/3/2023\")", 1, 9), N(44988));
+}
+
+// TEXTSPLIT's array: rows cut first, then columns, padded with #N/A or pad_with.
+TEST(TextFunctionsTest, TextSplitGivesAnArray) {
+  TestCells cells;
+  struct SplitCase {
+    const char* formula;
+    Array expected;
+  };
+  const SplitCase table[] = {
+      {"TEXTSPLIT(\"1,2;3\",\",\",\";\")",
+       Array{2, 2, {T("1"), T("2"), T("3"), E(Error::kNA)}}},
+      {"TEXTSPLIT(\"1,2;3\",\",\",\";\",FALSE,0,\"-\")", Array{2, 2, {T("1"), T("2"), T("3"), T("-")}}},
+      {"TEXTSPLIT(\"1,,2\",\",\")", Array{1, 3, {T("1"), T(""), T("2")}}},
+      {"TEXTSPLIT(\"1,,2\",\",\",,TRUE)", Array{1, 2, {T("1"), T("2")}}},
+      {"TEXTSPLIT(\"1,2.3-4\",{\",\",\".\",\"-\"})", Array{1, 4, {T("1"), T("2"), T("3"), T("4")}}},
+      {"TEXTSPLIT(\"1,2.3-4\",,{\",\",\".\"})", Array{3, 1, {T("1"), T("2"), T("3-4")}}},
+      {"TEXTSPLIT(\"aXbxc\",\"x\",,,1)", Array{1, 3, {T("a"), T("b"), T("c")}}},
+  };
+  for (const SplitCase& c : table) {
+    Result r = cells.EvaluateArray(c.formula, 1, 9);
+    ASSERT_TRUE(r.is_array()) << c.formula;
+    EXPECT_EQ(r.array(), c.expected) << c.formula;
+  }
+  EXPECT_EQ(cells.Evaluate("TEXTSPLIT(\"Hello\",\"\")", 1, 9), E(Error::kValue));
+  EXPECT_EQ(cells.Evaluate("TEXTSPLIT(\"Hello\",)", 1, 9), E(Error::kValue));
+}
+
 }  // namespace
 }  // namespace corvatel::engine

@@ -245,6 +245,18 @@ std::optional<double> ParseDateTimeText(std::string_view text, DateSystem system
   return std::nullopt;
 }
 
+bool DateTextDependsOnLocale(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  Cursor cursor(text);
+  int first, second, digits;
+  if (!cursor.Number(2, &first, &digits) || digits > 2) return false;
+  const char separator = cursor.peek();
+  if ((separator != '/' && separator != '-') || !cursor.Take(separator)) return false;
+  if (!cursor.Number(2, &second, &digits) || !cursor.Take(separator)) return false;
+  if (first > 12 || second > 12 || first == second || first == 0 || second == 0) return false;
+  return ParseDateTimeText(text).has_value();
+}
+
 std::optional<double> TextToNumber(std::string_view text, DateSystem system) {
   if (const std::optional<double> number = ParseNumberText(text)) return number;
   return ParseDateTimeText(text, system);

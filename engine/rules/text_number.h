@@ -30,6 +30,12 @@ std::optional<double> ParseNumberText(std::string_view text);
 std::optional<double> ParseDateTimeText(std::string_view text,
                                         DateSystem system = DateSystem::k1900);
 
+// Whether the text is a date whose day and month the locale decides: m/d/y or m-d-y with both
+// first numbers 12 or less and different ("2/3/2023" is 3 February in en-US, 2 March in a
+// day-first locale). The workbook does not record the locale its texts were read in, so such a
+// text is refused rather than read as en-US reads it; "1/31/2020" and "3/3/2023" are certain.
+bool DateTextDependsOnLocale(std::string_view text);
+
 }  // namespace corvatel::engine
 
 #endif  // CORVATEL_ENGINE_RULES_TEXT_NUMBER_H_

@@ -34,6 +34,9 @@ struct FormulaCell {
 // The rest of a formula, by the same index.
 struct FormulaDetail {
   std::string text;
+  // Whether `text` is the cell's own: a shared formula's other cells and an array formula's
+  // cells hold the text of the first.
+  bool own_text = true;
   std::optional<Value> saved;
   std::vector<Area> precedents;
   std::vector<int> range_ids;  // beside precedents: the graph's range, -1 for a cell

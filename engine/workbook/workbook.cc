@@ -101,7 +101,8 @@ void Workbook::SetSharedFormula(int sheet, int row, int column, std::string_view
   try {
     // Written for its first cell, the formula's relative references are offsets from there.
     int tree = impl_->store.AddTree(sheet, origin_row, origin_column, formula);
-    impl_->AddFormula(sheet, row, column, formula, tree, std::move(saved), row, column);
+    int f = impl_->AddFormula(sheet, row, column, formula, tree, std::move(saved), row, column);
+    impl_->store.detail(f).own_text = row == origin_row && column == origin_column;
   } catch (const ParseError& e) {
     throw EngineError(impl_->Where(cell, std::string(formula)) + ": " + e.what());
   } catch (const EngineError& e) {
@@ -125,6 +126,7 @@ void Workbook::SetArrayFormula(int sheet, const cells::RangeAddress& range, std:
         int f = impl_->AddFormula(sheet, row, column, formula, tree, first ? saved : std::nullopt,
                                   range.first_row, range.first_column);
         impl_->store.JoinArrayGroup(group, f);
+        impl_->store.detail(f).own_text = false;
       }
     }
   } catch (const ParseError& e) {
@@ -357,5 +359,39 @@ int Workbook::FindSheetIndex(std::string_view name) { return FindSheet(name).val
 int Workbook::FindNameIndex(std::string_view name, int sheet) {
   return impl_->store.FindName(name, sheet, false);
 }
+
+// https://support.microsoft.com/en-us/office/formulatext-function-0a786771-54fd-4ae2-96ee-09cda35439c8
+// The text as the file stores it, with "=" before it and without the prefixes the file gives
+// newer functions (_xlfn.) and their parameters (_xlpm.), outside the formula's texts.
+std::optional<std::string> Workbook::FormulaText(int sheet, int row, int column) {
+  const Slot* slot = impl_->sheets.at(sheet).Find(row, column);
+  if (!slot || slot->formula < 0) return std::nullopt;
+  const FormulaDetail& detail = impl_->store.detail(slot->formula);
+  const CellAddress cell{sheet, row, column};
+  if (!detail.own_text)
+    throw CannotCompute("the engine does not compute the formula text of " + CellName(cell) +
+                        ", whose file keeps only the text of its shared or array formula's "
+                        "first cell");
+  std::string out = "=";
+  const std::string& text = detail.text;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (!quoted) {
+      std::string_view rest = std::string_view(text).substr(i);
+      if (rest.starts_with("_xlfn.SINGLE(") || rest.starts_with("_xlfn.ANCHORARRAY("))
+        throw CannotCompute("the engine does not compute the formula text of " + CellName(cell) +
+                            ", which Excel shows with @ or #");
+      if (rest.starts_with("_xlfn.") || rest.starts_with("_xlws.") || rest.starts_with("_xlpm.")) {
+        i += 5;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+int Workbook::SheetCount() { return sheet_count(); }
 
 }  // namespace corvatel::engine

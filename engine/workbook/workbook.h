@@ -197,6 +197,8 @@ class Workbook : private CellSource {
   bool IsSubtotalCell(int sheet, int row, int column) override;
   int FindSheetIndex(std::string_view name) override;
   int FindNameIndex(std::string_view name, int sheet) override;
+  std::optional<std::string> FormulaText(int sheet, int row, int column) override;
+  int SheetCount() override;
 
   friend struct Impl;
   std::unique_ptr<Impl> impl_;
