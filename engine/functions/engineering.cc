@@ -139,9 +139,19 @@ Result OfComplexList(Arguments& args) {
 
 // https://support.microsoft.com/en-us/excel/besselj-function and BESSELI's, BESSELK's and
 // BESSELY's pages.
+// Beyond the order kMostOrder, which no saved result reaches, the engine refuses rather than
+// run the recurrences that long.
+constexpr double kMostOrder = 100000;
+
 template <NumberOrError (*F)(double, double)>
 Result Bessel(Arguments& args) {
-  return F(args.number(0), args.number(1)).ToValue();
+  const double x = args.number(0), n = args.number(1);
+  if (n > kMostOrder) Refuse(args, "an order above 100,000, beyond Excel's saved results");
+  if (F == BesselJ && !BesselJReproducesExcel(x, n))
+    Refuse(args,
+           "J1 at |x| >= 8, where Excel's own approximation differs from the exact value by up to "
+           "1e-5 relative and is not known");
+  return F(x, n).ToValue();
 }
 
 // BIN2DEC, OCT2DEC and HEX2DEC.
