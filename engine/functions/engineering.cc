@@ -128,7 +128,8 @@ Result OfComplexList(Arguments& args) {
     });
     for (const Value& v : values) {
       if (values.size() > 1 && (v.is_empty() || v.is_boolean()))
-        Refuse(args, "an empty cell or a boolean in a range, whose reading Excel does not document");
+        Refuse(args,
+               "an empty cell or a boolean in a range, whose reading Excel does not document");
       texts.emplace_back();
       if (auto e = ComplexArgument(args, v, texts.back())) return Result::Err(*e);
     }
@@ -200,11 +201,14 @@ Result ConvertFunction(Arguments& args) {
   for (int i = 0; i < 2; ++i) {
     Value v = args.GetValue(i + 1);
     if (v.is_error()) return v;
-    if (v.is_boolean()) Refuse(args, "TRUE or FALSE as a unit, whose reading Excel does not document");
+    if (v.is_boolean())
+      Refuse(args, "TRUE or FALSE as a unit, whose reading Excel does not document");
     units[i] = ToText(v);
   }
   std::optional<NumberOrError> result = Convert(number, units[0], units[1]);
-  if (!result) Refuse(args, "a prefix on a unit of time other than the second, which Excel's table leaves open");
+  if (!result)
+    Refuse(args,
+           "a prefix on a unit of time other than the second, which Excel's table leaves open");
   return result->ToValue();
 }
 

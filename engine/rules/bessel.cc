@@ -1,7 +1,7 @@
 #include "engine/rules/bessel.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace corvatel::engine {
@@ -36,8 +36,8 @@ double J0(double x) {
   }
   double z = 8 / ax, y = z * z, xx = ax - 0.785398164;
   double p = Poly(y, {1.0, -0.1098628627e-2, 0.2734510407e-4, -0.2073370639e-5, 0.2093887211e-6});
-  double q = Poly(y, {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6,
-                      -0.934935152e-7});
+  double q = Poly(
+      y, {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6, -0.934935152e-7});
   return std::sqrt(kTwoOverPi / ax) * (std::cos(xx) * p - z * std::sin(xx) * q);
 }
 
@@ -52,8 +52,8 @@ double J1(double x) {
   }
   double z = 8 / ax, y = z * z, xx = ax - 2.356194491;
   double p = Poly(y, {1.0, 0.183105e-2, -0.3516396496e-4, 0.2457520174e-5, -0.240337019e-6});
-  double q = Poly(y, {0.04687499995, -0.2002690873e-3, 0.8449199096e-5, -0.88228987e-6,
-                      0.105787412e-6});
+  double q =
+      Poly(y, {0.04687499995, -0.2002690873e-3, 0.8449199096e-5, -0.88228987e-6, 0.105787412e-6});
   double ans = std::sqrt(kTwoOverPi / ax) * (std::cos(xx) * p - z * std::sin(xx) * q);
   return x < 0 ? -ans : ans;
 }
@@ -68,8 +68,8 @@ double Y0(double x) {
   }
   double z = 8 / x, y = z * z, xx = x - 0.785398164;
   double p = Poly(y, {1.0, -0.1098628627e-2, 0.2734510407e-4, -0.2073370639e-5, 0.2093887211e-6});
-  double q = Poly(y, {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6,
-                      -0.934935152e-7});
+  double q = Poly(
+      y, {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6, -0.934935152e-7});
   return std::sqrt(kTwoOverPi / x) * (std::sin(xx) * p + z * std::cos(xx) * q);
 }
 
@@ -85,8 +85,8 @@ double Y1(double x) {
   }
   double z = 8 / x, y = z * z, xx = x - 2.356194491;
   double p = Poly(y, {1.0, 0.183105e-2, -0.3516396496e-4, 0.2457520174e-5, -0.240337019e-6});
-  double q = Poly(y, {0.04687499995, -0.2002690873e-3, 0.8449199096e-5, -0.88228987e-6,
-                      0.105787412e-6});
+  double q =
+      Poly(y, {0.04687499995, -0.2002690873e-3, 0.8449199096e-5, -0.88228987e-6, 0.105787412e-6});
   return std::sqrt(kTwoOverPi / x) * (std::sin(xx) * p + z * std::cos(xx) * q);
 }
 
@@ -106,8 +106,8 @@ double I1(double x) {
   double ax = std::fabs(x), ans;
   if (ax < 3.75) {
     double y = (x / 3.75) * (x / 3.75);
-    ans = ax * Poly(y, {0.5, 0.87890594, 0.51498869, 0.15084934, 0.2658733e-1, 0.301532e-2,
-                        0.32411e-3});
+    ans = ax *
+          Poly(y, {0.5, 0.87890594, 0.51498869, 0.15084934, 0.2658733e-1, 0.301532e-2, 0.32411e-3});
   } else {
     double y = 3.75 / ax;
     ans = std::exp(ax) / std::sqrt(ax) *
@@ -125,16 +125,15 @@ double K0(double x) {
   }
   double y = 2 / x;
   return std::exp(-x) / std::sqrt(x) *
-         Poly(y, {1.25331414, -0.7832358e-1, 0.2189568e-1, -0.1062446e-1, 0.587872e-2,
-                  -0.251540e-2, 0.53208e-3});
+         Poly(y, {1.25331414, -0.7832358e-1, 0.2189568e-1, -0.1062446e-1, 0.587872e-2, -0.251540e-2,
+                  0.53208e-3});
 }
 
 double K1(double x) {
   if (x <= 2) {
     double y = x * x / 4;
-    return std::log(x / 2) * I1(x) +
-           (1 / x) * Poly(y, {1.0, 0.15443144, -0.67278579, -0.18156897, -0.1919402e-1,
-                              -0.110404e-2, -0.4686e-4});
+    return std::log(x / 2) * I1(x) + (1 / x) * Poly(y, {1.0, 0.15443144, -0.67278579, -0.18156897,
+                                                        -0.1919402e-1, -0.110404e-2, -0.4686e-4});
   }
   double y = 2 / x;
   return std::exp(-x) / std::sqrt(x) *
@@ -163,7 +162,8 @@ double Jn(int n, double x) {
     for (int j = m; j > 0; --j) {
       double bjm = j * tox * bj - bjp;
       bjp = bj, bj = bjm;
-      if (std::fabs(bj) > kRescale) bj /= kRescale, bjp /= kRescale, ans /= kRescale, sum /= kRescale;
+      if (std::fabs(bj) > kRescale)
+        bj /= kRescale, bjp /= kRescale, ans /= kRescale, sum /= kRescale;
       if (jsum) sum += bj;
       jsum = !jsum;
       if (j == n) ans = bjp;
@@ -212,7 +212,6 @@ double In(int n, double x) {
   ans *= I0(x) / bi;
   return x < 0 && (n & 1) ? -ans : ans;
 }
-
 
 // The value, or #NUM! for an order below 0 or a result beyond a double's range.
 template <double (*F)(int, double)>

@@ -171,5 +171,35 @@ TEST(BesselTest, AgreesWithExcel) {
   }
 }
 
+// The approximations Excel uses give its saved results to 1e-9 relative, away from J1 at
+// |x| >= 8 (BesselJReproducesExcel).
+TEST(BesselTest, ReproducesExcelsApproximations) {
+  struct Case {
+    NumberOrError (*function)(double, double);
+    double x, n, excel;
+  };
+  const Case cases[] = {
+      {BesselI, 0.2, 0, 1.0100250221205638},      {BesselI, 0.2, 1, 0.10050083385903322},
+      {BesselI, 0.2, 10, 2.7582381618461844e-17}, {BesselI, 32, 10, 1158284935385.1838},
+      {BesselI, -10, 7, -238.025587847593},       {BesselK, 0.2, 0, 1.7527038461539719},
+      {BesselK, 0.2, 10, 1812385260963317.5},     {BesselK, 32, 0, 2.7950579165853742e-15},
+      {BesselY, 0.2, 0, -1.0811053301048033},     {BesselY, 0.8, 10, -1121353767.4309065},
+      {BesselY, 32, 10, -0.1417774805939537},     {BesselY, 1E-10, 1, -6366197720.0},
+      {BesselJ, 0, 0, 1.00000000283141},          {BesselJ, 0.2, 0, 0.99002497457268746},
+      {BesselJ, 1.6, 7, 3.8397215188722532e-05},  {BesselJ, 10, 0, -0.24593576444129961},
+      {BesselJ, 10, 10, 0.20748610663402065},     {BesselJ, -10, 10, 0.20748610663402065},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.n));
+    const NumberOrError result = c.function(c.x, c.n);
+    ASSERT_TRUE(result.ok());
+    EXPECT_NEAR(result.number(), c.excel, 1e-9 * std::fabs(c.excel));
+  }
+  EXPECT_TRUE(BesselJReproducesExcel(7.9, 1));
+  EXPECT_TRUE(BesselJReproducesExcel(10, 10));
+  EXPECT_FALSE(BesselJReproducesExcel(-8, 1));
+  EXPECT_FALSE(BesselJReproducesExcel(32, 7.5));
+}
+
 }  // namespace
 }  // namespace corvatel::engine
