@@ -12,8 +12,8 @@ namespace {
 // Abramowitz and Stegun's 9.8.1, to the last bit), good to about 1e-8 relative; worse are
 // BESSELK at x = 32 (1.6e-7) and BESSELJ, 5e-7 absolute at x = 10 (BESSELJ(10,1) is
 // 0.0434722496522542 in Excel, 0.0434727461688613 exactly) and 1e-7 in Microsoft's own
-// example. The library's values are exact to a few units in the last place; these bounds hold
-// Excel's to them.
+// example. These bounds hold Excel's values to the exact ones; the test below holds them to the
+// approximations Excel uses.
 constexpr double kRelative = 2e-7;
 constexpr double kAbsoluteJ = 1e-6;
 
