@@ -105,6 +105,7 @@ std::optional<Error> Arguments::Read(int index) {
     case ArgKind::kText: {
       Value v = GetValue(index);
       if (v.is_error()) return v.error();
+      if (spec.no_logical && v.is_boolean()) return Error::kValue;
       Held(index) = v.is_text() ? std::move(v) : Value::Text(ToText(v));
       break;
     }

@@ -80,8 +80,8 @@ struct ArgSpec {
   bool empty_reads_empty = false;
   // A value or an array whose error value is the call's result (MATCH's lookup_value).
   bool errors_pass = false;
-  // A number or an integer that may not be TRUE or FALSE: #VALUE! for one, as the functions
-  // that came from the Analysis ToolPak have it (EOMONTH(A1,TRUE), BIN2DEC(TRUE)).
+  // A number, an integer or a text that may not be TRUE or FALSE: #VALUE! for one, as the
+  // functions that came from the Analysis ToolPak have it (EOMONTH(A1,TRUE), BIN2DEC(TRUE)).
   bool no_logical = false;
   // The least a number or an integer may be (`least_excluded`: it must be above it), and the
   // call's result below it.

@@ -51,7 +51,7 @@ std::string NumberText(double x) {
 std::string Describe(const ArgSpec& spec, bool optional) {
   std::string out = KindName(spec.kind);
   bool numeric = spec.kind == ArgKind::kNumber || spec.kind == ArgKind::kInteger;
-  if (numeric && spec.no_logical) out += " (no TRUE or FALSE)";
+  if (spec.no_logical) out += " (no TRUE or FALSE)";
   if (numeric && std::isfinite(spec.least))
     out += (spec.least_excluded ? " > " : " >= ") + NumberText(spec.least);
   if (!optional) return out;

@@ -26,7 +26,7 @@ struct Registry {
         {"Criteria", CriteriaFunctions()},   {"Lookup", LookupFunctions()},
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
-        {"Financial", FinancialFunctions()},
+        {"Financial", FinancialFunctions()},    {"Engineering", EngineeringFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

@@ -38,6 +38,7 @@ std::span<const FunctionEntry> TextFunctions();
 std::span<const FunctionEntry> DateFunctions();
 std::span<const FunctionEntry> InformationFunctions();
 std::span<const FunctionEntry> FinancialFunctions();
+std::span<const FunctionEntry> EngineeringFunctions();
 
 }  // namespace corvatel::engine
 

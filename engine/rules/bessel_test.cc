@@ -12,8 +12,8 @@ namespace {
 // Abramowitz and Stegun's 9.8.1, to the last bit), good to about 1e-8 relative; worse are
 // BESSELK at x = 32 (1.6e-7) and BESSELJ, 5e-7 absolute at x = 10 (BESSELJ(10,1) is
 // 0.0434722496522542 in Excel, 0.0434727461688613 exactly) and 1e-7 in Microsoft's own
-// example. The library's values are exact to a few units in the last place; these bounds hold
-// Excel's to them.
+// example. These bounds hold Excel's values to the exact ones; the test below holds them to the
+// approximations Excel uses.
 constexpr double kRelative = 2e-7;
 constexpr double kAbsoluteJ = 1e-6;
 
@@ -169,6 +169,36 @@ TEST(BesselTest, AgreesWithExcel) {
                                       c.function[0] == 'J' ? kAbsoluteJ : 0.0);
     EXPECT_NEAR(result.number(), c.expected.number(), tolerance) << formula;
   }
+}
+
+// The approximations Excel uses give its saved results to 1e-9 relative, away from J1 at
+// |x| >= 8 (BesselJReproducesExcel).
+TEST(BesselTest, ReproducesExcelsApproximations) {
+  struct Case {
+    NumberOrError (*function)(double, double);
+    double x, n, excel;
+  };
+  const Case cases[] = {
+      {BesselI, 0.2, 0, 1.0100250221205638},      {BesselI, 0.2, 1, 0.10050083385903322},
+      {BesselI, 0.2, 10, 2.7582381618461844e-17}, {BesselI, 32, 10, 1158284935385.1838},
+      {BesselI, -10, 7, -238.025587847593},       {BesselK, 0.2, 0, 1.7527038461539719},
+      {BesselK, 0.2, 10, 1812385260963317.5},     {BesselK, 32, 0, 2.7950579165853742e-15},
+      {BesselY, 0.2, 0, -1.0811053301048033},     {BesselY, 0.8, 10, -1121353767.4309065},
+      {BesselY, 32, 10, -0.1417774805939537},     {BesselY, 1E-10, 1, -6366197720.0},
+      {BesselJ, 0, 0, 1.00000000283141},          {BesselJ, 0.2, 0, 0.99002497457268746},
+      {BesselJ, 1.6, 7, 3.8397215188722532e-05},  {BesselJ, 10, 0, -0.24593576444129961},
+      {BesselJ, 10, 10, 0.20748610663402065},     {BesselJ, -10, 10, 0.20748610663402065},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.n));
+    const NumberOrError result = c.function(c.x, c.n);
+    ASSERT_TRUE(result.ok());
+    EXPECT_NEAR(result.number(), c.excel, 1e-9 * std::fabs(c.excel));
+  }
+  EXPECT_TRUE(BesselJReproducesExcel(7.9, 1));
+  EXPECT_TRUE(BesselJReproducesExcel(10, 10));
+  EXPECT_FALSE(BesselJReproducesExcel(-8, 1));
+  EXPECT_FALSE(BesselJReproducesExcel(32, 7.5));
 }
 
 }  // namespace
