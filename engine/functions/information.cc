@@ -1,4 +1,6 @@
-// ISNUMBER, ISTEXT, ISBLANK, ISERROR, ISERR, ISNA, ISLOGICAL, NA, N.
+// ISNUMBER, ISTEXT, ISBLANK, ISERROR, ISERR, ISNA, ISLOGICAL, ISODD, ISEVEN, NA, N.
+#include <cmath>
+
 #include "engine/functions/registry.h"
 
 namespace corvatel::engine {
@@ -29,13 +31,23 @@ Result N(Arguments& args) {
   return Value::Number(0);
 }
 
+// https://support.microsoft.com/en-us/excel/iseven-function and isodd-function: the number
+// truncated; TRUE and FALSE are #VALUE!, as in the Analysis ToolPak's functions.
+template <bool kOdd>
+Result IsOddOrEven(Arguments& args) {
+  const bool odd = std::fmod(std::trunc(std::fabs(args.number(0))), 2) == 1;
+  return Value::Boolean(odd == kOdd);
+}
+
 const FunctionEntry kFunctions[] = {
     {"ISBLANK", 1, 1, {arg::Value()}, 0, false, Is<Blank>},
     {"ISERR", 1, 1, {arg::Value()}, 0, false, Is<ErrorButNa>},
     {"ISERROR", 1, 1, {arg::Value()}, 0, false, Is<AnyError>},
     {"ISLOGICAL", 1, 1, {arg::Value()}, 0, false, Is<Logical>},
+    {"ISEVEN", 1, 1, {arg::Number().NoLogical()}, 0, false, IsOddOrEven<false>},
     {"ISNA", 1, 1, {arg::Value()}, 0, false, Is<Na>},
     {"ISNUMBER", 1, 1, {arg::Value()}, 0, false, Is<Number>},
+    {"ISODD", 1, 1, {arg::Number().NoLogical()}, 0, false, IsOddOrEven<true>},
     {"ISTEXT", 1, 1, {arg::Value()}, 0, false, Is<Text>},
     {"N", 1, 1, {arg::Value()}, 0, false, N},
     {"NA", 0, 0, {}, 0, false, NaFunction},

@@ -20,6 +20,7 @@ struct Registry {
   Registry() {
     const Group groups[] = {
         {"Logical", LogicalFunctions()},     {"Math", MathFunctions()},
+        {"Math", TrigonometryFunctions()},   {"Math", MatrixFunctions()},
         {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
         {"Criteria", CriteriaFunctions()},   {"Lookup", LookupFunctions()},
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},

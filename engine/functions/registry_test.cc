@@ -15,7 +15,8 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   std::set<std::string_view> seen;
   int registered = 0;
   for (auto group :
-       {LogicalFunctions(), MathFunctions(), SubtotalFunctions(), StatisticalFunctions(),
+       {LogicalFunctions(), MathFunctions(), TrigonometryFunctions(), MatrixFunctions(),
+        SubtotalFunctions(), StatisticalFunctions(),
         CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(),
         DateFunctions(), InformationFunctions(), FinancialFunctions()}) {
     for (const FunctionEntry& entry : group) {
