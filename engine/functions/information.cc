@@ -1,6 +1,7 @@
 // ISNUMBER, ISTEXT, ISBLANK, ISERROR, ISERR, ISNA, ISLOGICAL, ISODD, ISEVEN, NA, N.
 #include <cmath>
 
+#include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
 
 namespace corvatel::engine {
@@ -35,6 +36,7 @@ Result N(Arguments& args) {
 // truncated; TRUE and FALSE are #VALUE!, as in the Analysis ToolPak's functions.
 template <bool kOdd>
 Result IsOddOrEven(Arguments& args) {
+  if (args.missing(0)) Refuse(args, "an argument left empty, whose reading Excel does not document");
   const bool odd = std::fmod(std::trunc(std::fabs(args.number(0))), 2) == 1;
   return Value::Boolean(odd == kOdd);
 }

@@ -153,12 +153,19 @@ Result SumSq(Arguments& args) {
   return NumberValue(sum);
 }
 
-// The numbers of GCD, LCM and MULTINOMIAL: those of ranges and arrays (empty cells skipped),
-// and each value typed as an argument read as a number. A text or a boolean in a range, or
-// TRUE or FALSE typed as an argument, is #VALUE!, as in the Analysis ToolPak's functions.
-std::optional<Error> IntegerList(Arguments& args, std::vector<double>& numbers) {
+// The numbers of GCD, LCM and MULTINOMIAL: those of ranges and arrays, and each value typed as
+// an argument read as a number; TRUE or FALSE is #VALUE!, as in the Analysis ToolPak's
+// functions. GCD and LCM (`gcd_lcm`) read as Excel does: a text in a range as arithmetic reads
+// it (" 10 " is 10), an empty cell of a range of more than one cell as 0 (LCM(A1:B1) is 0 when
+// A1 is empty), an empty cell referenced alone not at all, #N/A for an argument left empty and
+// #VALUE! where there is no number at all. MULTINOMIAL skips empty cells and gives #VALUE! for
+// a text in a range.
+std::optional<Error> IntegerList(Arguments& args, std::vector<double>& numbers, bool gcd_lcm) {
   for (int i = 0; i < args.count(); ++i) {
-    if (args.missing(i)) Refuse(args, "an argument left empty, whose reading Excel does not document");
+    if (args.missing(i)) {
+      if (gcd_lcm) return Error::kNA;
+      Refuse(args, "an argument left empty, whose reading Excel does not document");
+    }
     const Result& r = args.Get(i);
     if (r.is_value()) {
       const Value& v = r.value();
@@ -169,22 +176,60 @@ std::optional<Error> IntegerList(Arguments& args, std::vector<double>& numbers) 
       continue;
     }
     std::optional<Error> error;
-    ForEachValue(args.cells(), r, false, [&](const Value& v) {
-      if (v.is_error()) error = v.error();
-      else if (v.is_number()) numbers.push_back(v.number());
-      else if (!v.is_empty()) error = Error::kValue;
+    bool empty_cell = false;
+    auto visit = [&](const Value& v) {
+      if (v.is_error()) {
+        error = v.error();
+      } else if (v.is_number()) {
+        numbers.push_back(v.number());
+      } else if (v.is_text() && gcd_lcm) {
+        NumberOrError n = ToNumber(v);
+        if (n.ok()) numbers.push_back(n.number());
+        else error = n.error();
+      } else if (v.is_empty()) {
+        empty_cell = true;
+      } else {
+        error = Error::kValue;
+      }
       return !error;
-    });
+    };
+    if (r.is_reference()) {
+      for (const Area& area : r.reference().areas) {
+        Result one(Reference{{area}});
+        Grid grid(args.cells(), one);
+        const bool single = grid.rows() == 1 && grid.columns() == 1;
+        if (grid.used_rows() < grid.rows() || grid.used_columns() < grid.columns())
+          empty_cell = true;
+        if (!ForEachValue(args.cells(), one, false, visit)) break;
+        if (empty_cell && gcd_lcm && !single) numbers.push_back(0);
+        empty_cell = false;
+      }
+    } else {
+      ForEachValue(args.cells(), r, false, visit);
+    }
     if (error) return error;
   }
+  if (gcd_lcm && numbers.empty()) return Error::kValue;
   return std::nullopt;
 }
 
-template <NumberOrError (*F)(std::span<const double>)>
+template <NumberOrError (*F)(std::span<const double>), bool kReadTexts>
 Result OfIntegerList(Arguments& args) {
   std::vector<double> numbers;
-  if (auto error = IntegerList(args, numbers)) return Result::Err(*error);
+  if (auto error = IntegerList(args, numbers, kReadTexts)) return Result::Err(*error);
   return F(numbers).ToValue();
+}
+
+// The Analysis ToolPak's functions give #N/A for a number left empty, as MROUND(,2) shows; where
+// Excel's results do not show it for a function, the call is refused instead.
+template <FunctionImpl F, bool kNa>
+Result LeftEmptyNa(Arguments& args) {
+  for (int i = 0; i < args.count(); ++i) {
+    if (!args.missing(i)) continue;
+    if (kNa) return Result::Err(Error::kNA);
+    Refuse(args, "an argument left empty, whose reading Excel does not document");
+  }
+  return F(args);
 }
 
 // The rules of two numbers, or of one, that may give an error.
@@ -311,27 +356,27 @@ const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/excel/even-function
     {"EVEN", 1, 1, {kNumber}, 0, false, OfOnePlain<Even>},
     {"FACT", 1, 1, {kNumber}, 0, false, OfOne<Fact>},
-    {"FACTDOUBLE", 1, 1, {kNoLogical}, 0, false, OfOne<FactDouble>},
+    {"FACTDOUBLE", 1, 1, {kNoLogical}, 0, false, LeftEmptyNa<OfOne<FactDouble>, false>},
     {"FLOOR", 2, 2, {kNumber, kNumber}, 0, false, OfTwo<Floor>},
     {"FLOOR.MATH", 1, 3, {kNumber, kNumber.Or(1), kNumber.Or(0)}, 0, false, OfThree<FloorMath>},
     {"FLOOR.PRECISE", 1, 2, {kNumber, kNumber.Or(1)}, 0, false, OfTwo<FloorPrecise>},
     // https://support.microsoft.com/en-us/excel/gcd-function
-    {"GCD", 1, 255, {arg::Any()}, 1, false, OfIntegerList<Gcd>},
+    {"GCD", 1, 255, {arg::Any()}, 1, false, OfIntegerList<Gcd, true>},
     {"ISO.CEILING", 1, 2, {kNumber, kNumber.Or(1)}, 0, false, OfTwo<CeilingPrecise>},
-    {"LCM", 1, 255, {arg::Any()}, 1, false, OfIntegerList<Lcm>},
-    {"MROUND", 2, 2, {kNoLogical, kNoLogical}, 0, false, OfTwo<Mround>},
-    {"MULTINOMIAL", 1, 255, {arg::Any()}, 1, false, OfIntegerList<Multinomial>},
+    {"LCM", 1, 255, {arg::Any()}, 1, false, OfIntegerList<Lcm, true>},
+    {"MROUND", 2, 2, {kNoLogical, kNoLogical}, 0, false, LeftEmptyNa<OfTwo<Mround>, true>},
+    {"MULTINOMIAL", 1, 255, {arg::Any()}, 1, false, OfIntegerList<Multinomial, false>},
     {"ODD", 1, 1, {kNumber}, 0, false, OfOnePlain<Odd>},
     {"PERMUT", 2, 2, {kNumber, kNumber}, 0, false, OfTwo<Permut>},
     {"PERMUTATIONA", 2, 2, {kNumber, kNumber}, 0, false, OfTwo<Permutationa>},
     // https://support.microsoft.com/en-us/excel/pi-function
     {"PI", 0, 0, {}, 0, false, [](Arguments&) -> Result { return Value::Number(std::numbers::pi); }},
     {"PRODUCT", 1, 255, {arg::Any()}, 1, false, Product},
-    {"QUOTIENT", 2, 2, {kNoLogical, kNoLogical}, 0, false, OfTwo<Quotient>},
+    {"QUOTIENT", 2, 2, {kNoLogical, kNoLogical}, 0, false, LeftEmptyNa<OfTwo<Quotient>, false>},
     {"ROMAN", 1, 2, {kNumber, arg::Value()}, 0, false, RomanFunction},
     {"SERIESSUM", 4, 4, {kNoLogical, kNoLogical, kNoLogical, arg::Array()}, 0, false,
-     SeriesSumFunction},
-    {"SQRTPI", 1, 1, {kNoLogical}, 0, false, OfOne<SqrtPi>},
+     LeftEmptyNa<SeriesSumFunction, false>},
+    {"SQRTPI", 1, 1, {kNoLogical}, 0, false, LeftEmptyNa<OfOne<SqrtPi>, false>},
     {"SUMSQ", 1, 255, {arg::Any()}, 1, false, SumSq},
     {"SUMX2MY2", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<SumX2MY2>},
     {"SUMX2PY2", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<SumX2PY2>},

@@ -54,7 +54,11 @@ Result Mmult(Arguments& args) {
   if (auto e = ReadMatrix(args, 0, a)) return Result::Err(*e);
   if (auto e = ReadMatrix(args, 1, b)) return Result::Err(*e);
   if (a.columns != b.rows) return Result::Err(Error::kValue);
-  return ToArray(a.rows, b.columns, MatrixProduct(a.values, b.values, a.rows, a.columns, b.columns));
+  std::vector<double> product = MatrixProduct(a.values, b.values, a.rows, a.columns, b.columns);
+  // A product that overflows anywhere is one #NUM!, as Excel gives it.
+  for (double v : product)
+    if (!std::isfinite(v)) return Result::Err(Error::kNum);
+  return ToArray(a.rows, b.columns, product);
 }
 
 // https://support.microsoft.com/en-us/excel/mdeterm-function: #VALUE! for a matrix that is not
@@ -103,12 +107,30 @@ bool Shape(Arguments& args, int& rows, int& columns) {
   return true;
 }
 
+// SEQUENCE's argument: one left out or left empty is 1 (SEQUENCE(3,,10) is 10, 11, 12); an
+// error is passed on.
+std::optional<Error> SequenceArgument(Arguments& args, int index, double& n) {
+  n = 1;
+  if (index >= args.count() || args.missing(index)) return std::nullopt;
+  Value v = args.GetValue(index);
+  if (v.is_empty()) return std::nullopt;
+  NumberOrError number = ToNumber(v);
+  if (!number.ok()) return number.error();
+  n = number.number();
+  return std::nullopt;
+}
+
 // https://support.microsoft.com/en-us/excel/sequence-function: start, start + step, ... row by
-// row.
+// row; #VALUE! for rows or columns below 1 once truncated, as Excel saved SEQUENCE(0.3).
 Result Sequence(Arguments& args) {
-  int rows, columns;
-  Shape(args, rows, columns);
-  const double start = args.number(2), step = args.number(3);
+  double shape[4];
+  for (int i = 0; i < 4; ++i)
+    if (auto e = SequenceArgument(args, i, shape[i])) return Result::Err(*e);
+  const double r = std::trunc(shape[0]), c = std::trunc(shape[1]);
+  if (!(r >= 1 && c >= 1)) return Result::Err(Error::kValue);
+  if (r * c > kMostCells) Refuse(args, "an array beyond 2,097,152 cells");
+  const int rows = static_cast<int>(r), columns = static_cast<int>(c);
+  const double start = shape[2], step = shape[3];
   std::vector<double> values(static_cast<size_t>(rows) * columns);
   for (size_t i = 0; i < values.size(); ++i) values[i] = start + step * static_cast<double>(i);
   return ToArray(rows, columns, values);
@@ -142,8 +164,8 @@ const FunctionEntry kFunctions[] = {
     {"RANDARRAY", 0, 5,
      {arg::Integer().Or(1), arg::Integer().Or(1), kNumber.Or(0), kNumber.Or(1), arg::Logical()},
      0, true, RandArray},
-    {"SEQUENCE", 1, 4, {arg::Integer(), arg::Integer().Or(1), kNumber.Or(1), kNumber.Or(1)}, 0,
-     false, Sequence},
+    {"SEQUENCE", 1, 4, {arg::Value(), arg::Value(), arg::Value(), arg::Value()}, 0, false,
+     Sequence},
 };
 
 }  // namespace

@@ -14,11 +14,33 @@ namespace {
 // Excel computes the circular functions of angles below 2^27 radians in size only.
 constexpr double kLargestAngle = 134217728;
 
-template <double (*F)(double)>
+// Near a multiple of pi/2 beyond the first, Excel's reduction of the angle gives other digits
+// than the C library's (SIN(PI()) is 1.22514845490862E-16 in Excel): where the sine or the
+// cosine that the function's result is made of (`kSine`, `kCosine`) is that small for its
+// angle, the function is refused rather than give a value that differs.
+constexpr int kSine = 1, kCosine = 2;
+void RefuseNearAZero(Arguments& args, double x, int parts) {
+  const double a = std::fabs(x);
+  if (a > 1 && (((parts & kSine) && std::fabs(std::sin(x)) < 1e-7 * a) ||
+                ((parts & kCosine) && std::fabs(std::cos(x)) < 1e-7 * a)))
+    Refuse(args, "an angle this near a multiple of pi/2, where Excel's digits are not the C library's");
+}
+
+template <double (*F)(double), int kParts>
 Result Circular(Arguments& args) {
   const double x = args.number(0);
   if (!(std::fabs(x) < kLargestAngle)) return Result::Err(Error::kNum);
+  RefuseNearAZero(args, x, kParts);
   return NumberValue(F(x));
+}
+
+// COT, CSC and SEC, whose rules hold the limits.
+template <NumberOrError (*F)(double), int kParts>
+Result CircularRule(Arguments& args) {
+  const double x = args.number(0);
+  if (std::fabs(x) < kLargestAngle) RefuseNearAZero(args, x, kParts);
+  NumberOrError r = F(x);
+  return r.ok() ? NumberValue(r.number()) : Value::Err(r.error());
 }
 
 template <double (*F)(double)>
@@ -93,29 +115,29 @@ const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/excel/atanh-function
     {"ATANH", 1, 1, {kNumber}, 0, false, Rule<Atanh>},
     // https://support.microsoft.com/en-us/excel/cos-function
-    {"COS", 1, 1, {kNumber}, 0, false, Circular<Cos>},
+    {"COS", 1, 1, {kNumber}, 0, false, Circular<Cos, kCosine>},
     // https://support.microsoft.com/en-us/excel/cosh-function
     {"COSH", 1, 1, {kNumber}, 0, false, Plain<Cosh>},
     // https://support.microsoft.com/en-us/excel/cot-function
-    {"COT", 1, 1, {kNumber}, 0, false, Rule<Cot>},
+    {"COT", 1, 1, {kNumber}, 0, false, CircularRule<Cot, kSine | kCosine>},
     // https://support.microsoft.com/en-us/excel/coth-function
     {"COTH", 1, 1, {kNumber}, 0, false, Rule<Coth>},
     // https://support.microsoft.com/en-us/excel/csc-function
-    {"CSC", 1, 1, {kNumber}, 0, false, Rule<Csc>},
+    {"CSC", 1, 1, {kNumber}, 0, false, CircularRule<Csc, kSine>},
     // https://support.microsoft.com/en-us/excel/csch-function
     {"CSCH", 1, 1, {kNumber}, 0, false, Rule<Csch>},
     {"DEGREES", 1, 1, {kNumber}, 0, false, Plain<Degrees>},
     {"RADIANS", 1, 1, {kNumber}, 0, false, Plain<Radians>},
     // https://support.microsoft.com/en-us/excel/sec-function
-    {"SEC", 1, 1, {kNumber}, 0, false, Rule<Sec>},
+    {"SEC", 1, 1, {kNumber}, 0, false, CircularRule<Sec, kCosine>},
     // https://support.microsoft.com/en-us/excel/sech-function
     {"SECH", 1, 1, {kNumber}, 0, false, Rule<Sech>},
     // https://support.microsoft.com/en-us/excel/sin-function
-    {"SIN", 1, 1, {kNumber}, 0, false, Circular<Sin>},
+    {"SIN", 1, 1, {kNumber}, 0, false, Circular<Sin, kSine>},
     // https://support.microsoft.com/en-us/excel/sinh-function
     {"SINH", 1, 1, {kNumber}, 0, false, Plain<Sinh>},
     // https://support.microsoft.com/en-us/excel/tan-function
-    {"TAN", 1, 1, {kNumber}, 0, false, Circular<Tan>},
+    {"TAN", 1, 1, {kNumber}, 0, false, Circular<Tan, kSine | kCosine>},
     // https://support.microsoft.com/en-us/excel/tanh-function
     {"TANH", 1, 1, {kNumber}, 0, false, Plain<Tanh>},
 };

@@ -10,9 +10,11 @@ namespace {
 
 constexpr double kTwoTo53 = 9007199254740992.0;
 
+// A number below 0 is refused before it is truncated (GCD(-0.5, 1) is #NUM!).
 bool Whole(double& n) {
+  if (n < 0) return false;
   n = std::trunc(n);
-  return n >= 0 && n < kTwoTo53;
+  return n < kTwoTo53;
 }
 
 }  // namespace
