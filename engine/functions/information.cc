@@ -1,5 +1,6 @@
-// ISNUMBER, ISTEXT, ISNONTEXT, ISBLANK, ISERROR, ISERR, ISNA, ISLOGICAL, ISREF, ISFORMULA, NA, N,
-// TYPE, ERROR.TYPE, FORMULATEXT, SHEET, SHEETS and CELL.
+// ISNUMBER, ISTEXT, ISNONTEXT, ISBLANK, ISERROR, ISERR, ISNA, ISLOGICAL, ISODD, ISEVEN, ISREF,
+// ISFORMULA, NA, N, TYPE, ERROR.TYPE, FORMULATEXT, SHEET, SHEETS and CELL.
+#include <cmath>
 #include <string>
 
 #include "engine/eval/argument_values.h"
@@ -167,6 +168,15 @@ Result Cell(Arguments& args) {
   return Value::Text(v.is_empty() ? "b" : v.is_text() ? "l" : "v");
 }
 
+// https://support.microsoft.com/en-us/excel/iseven-function and isodd-function: the number
+// truncated; TRUE and FALSE are #VALUE!, as in the Analysis ToolPak's functions.
+template <bool kOdd>
+Result IsOddOrEven(Arguments& args) {
+  if (args.missing(0)) Refuse(args, "an argument left empty, whose reading Excel does not document");
+  const bool odd = std::fmod(std::trunc(std::fabs(args.number(0))), 2) == 1;
+  return Value::Boolean(odd == kOdd);
+}
+
 const FunctionEntry kFunctions[] = {
     {"CELL", 1, 2, {arg::Value(), arg::Reference()}, 0, false, Cell},
     {"ERROR.TYPE", 1, 1, {arg::Value()}, 0, false, ErrorType},
@@ -176,9 +186,11 @@ const FunctionEntry kFunctions[] = {
     {"ISERROR", 1, 1, {arg::Value()}, 0, false, Is<AnyError>},
     {"ISFORMULA", 1, 1, {arg::Reference()}, 0, false, IsFormula},
     {"ISLOGICAL", 1, 1, {arg::Value()}, 0, false, Is<Logical>},
+    {"ISEVEN", 1, 1, {arg::Number().NoLogical()}, 0, false, IsOddOrEven<false>},
     {"ISNA", 1, 1, {arg::Value()}, 0, false, Is<Na>},
     {"ISNONTEXT", 1, 1, {arg::Value()}, 0, false, Is<NonText>},
     {"ISNUMBER", 1, 1, {arg::Value()}, 0, false, Is<Number>},
+    {"ISODD", 1, 1, {arg::Number().NoLogical()}, 0, false, IsOddOrEven<true>},
     {"ISREF", 1, 1, {arg::Reference()}, 0, false, IsRef},
     {"ISTEXT", 1, 1, {arg::Value()}, 0, false, Is<Text>},
     {"N", 1, 1, {arg::Value()}, 0, false, N},

@@ -104,5 +104,75 @@ TEST(MathFunctionsTest, RandomFunctionsReadTheRandomSource) {
   EXPECT_TRUE(FindFunction("RANDBETWEEN")->is_volatile);
 }
 
+// What Excel gives for the functions added over the rules: their domains, the Analysis
+// ToolPak's refusal of TRUE and of an argument left empty, GCD's and LCM's reading of ranges.
+// A2:B2 holds 0 and an empty cell, C2 the text " 10 ".
+TEST(MathFunctionsTest, ComputeWhatExcelComputes) {
+  TestCells cells;
+  cells.Set(2, 1, N(0)), cells.Set(2, 3, T(" 10 ")), cells.Set(3, 1, N(5));
+  const Case table[] = {
+      {"PI()", N(3.141592653589793)},
+      {"SIN(134217728)", E(Error::kNum)},
+      {"COS(0)", N(1)},
+      {"ATAN2(1,1)", N(0.7853981633974483)},
+      {"ATAN2(0,0)", E(Error::kDiv0)},
+      {"ASIN(2)", E(Error::kNum)},
+      {"ACOSH(0.5)", E(Error::kNum)},
+      {"ATANH(1)", E(Error::kNum)},
+      {"ACOT(9999999999999)", N(1.0000000000001e-13), 1e-27},
+      {"DEGREES(PI())", N(180)},
+      {"FACT(5.9)", N(120)},
+      {"FACTDOUBLE(TRUE)", E(Error::kValue)},
+      {"MROUND(-10,3)", E(Error::kNum)},
+      {"MROUND(,2)", E(Error::kNA)},
+      {"FLOOR(-7.1,7)", N(-14)},
+      {"FLOOR(10,0.21)", N(47 * 0.21)},
+      {"CEILING.MATH(-5.5,2,-1)", N(-6)},
+      {"ISO.CEILING(4.3,-2)", N(6)},
+      {"GCD(A2:B3)", N(5)},
+      {"LCM(A3:B3)", N(0)},  // B3 is empty: 0 in a range
+      {"LCM(A3,B3)", N(5)},  // and left out referenced alone
+      {"LCM(B3)", E(Error::kValue)},
+      {"LCM(C2,4)", N(20)},
+      {"GCD(,5)", E(Error::kNA)},
+      {"GCD(-0.5,1)", E(Error::kNum)},
+      {"PRODUCT(2,3,\"4\")", N(24)},
+      {"PRODUCT(B4:B5)", N(0)},
+      {"SUMSQ(3,4)", N(25)},
+      {"ROMAN(499,TRUE)", T("CDXCIX")},
+      {"ROMAN(499,FALSE)", T("ID")},
+      {"ROMAN(4000)", E(Error::kValue)},
+      {"ARABIC(\"mcmxii\")", N(1912)},
+      {"BASE(255,16,4)", T("00FF")},
+      {"DECIMAL(\"zap\",36)", N(45745)},
+      {"MDETERM({3,6,1;1,1,0;3,10,2})", N(1), 1e-12},
+      {"MDETERM({1,2})", E(Error::kValue)},
+      {"SUMX2MY2({2,3},{1,1})", N(11)},
+      {"SUMXMY2({2,3},{1})", E(Error::kNA)},
+      {"ISODD(-3.5)", B(true)},
+      {"ISEVEN(TRUE)", E(Error::kValue)},
+      {"SEQUENCE(0.3)", E(Error::kValue)},
+      {"SEQUENCE(3,,10)", N(10)},
+      {"EXP(-745)", N(0)},
+  };
+  ExpectCases(cells, table);
+  EXPECT_THROW(cells.Evaluate("SIN(PI())", 1, 1), CannotCompute);
+  EXPECT_TRUE(FindFunction("RANDARRAY")->is_volatile);
+}
+
+// The functions whose result is an array give it whole.
+TEST(MathFunctionsTest, ArrayResults) {
+  TestCells cells;
+  Result unit = cells.EvaluateArray("MUNIT(2)", 1, 1);
+  ASSERT_TRUE(unit.is_array());
+  EXPECT_EQ(unit.array(), (Array{2, 2, {N(1), N(0), N(0), N(1)}}));
+  Result sequence = cells.EvaluateArray("SEQUENCE(2,2,10,5)", 1, 1);
+  ASSERT_TRUE(sequence.is_array());
+  EXPECT_EQ(sequence.array(), (Array{2, 2, {N(10), N(15), N(20), N(25)}}));
+  Result product = cells.EvaluateArray("MMULT({1,3;7,2},{2,0;0,2})", 1, 1);
+  ASSERT_TRUE(product.is_array());
+  EXPECT_EQ(product.array(), (Array{2, 2, {N(2), N(6), N(14), N(4)}}));
+}
+
 }  // namespace
 }  // namespace corvatel::engine

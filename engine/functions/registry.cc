@@ -20,6 +20,7 @@ struct Registry {
   Registry() {
     const Group groups[] = {
         {"Logical", LogicalFunctions()},     {"Math", MathFunctions()},
+        {"Math", TrigonometryFunctions()},   {"Math", MatrixFunctions()},
         {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
         {"Statistical", DistributionFunctions()},
         {"Statistical", OrderStatisticsFunctions()},

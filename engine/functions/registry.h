@@ -27,6 +27,8 @@ std::string_view GroupOf(const FunctionEntry& entry);
 // The function groups' tables, gathered by the registry.
 std::span<const FunctionEntry> LogicalFunctions();
 std::span<const FunctionEntry> MathFunctions();
+std::span<const FunctionEntry> TrigonometryFunctions();
+std::span<const FunctionEntry> MatrixFunctions();
 std::span<const FunctionEntry> SubtotalFunctions();
 std::span<const FunctionEntry> StatisticalFunctions();
 std::span<const FunctionEntry> DistributionFunctions();

@@ -15,9 +15,11 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   std::set<std::string_view> seen;
   int registered = 0;
   for (auto group :
-       {LogicalFunctions(), MathFunctions(), SubtotalFunctions(), StatisticalFunctions(),
-        DistributionFunctions(), OrderStatisticsFunctions(), CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(),
-        DateFunctions(), InformationFunctions(), FinancialFunctions(), EngineeringFunctions()}) {
+       {LogicalFunctions(), MathFunctions(), TrigonometryFunctions(), MatrixFunctions(),
+        SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
+        OrderStatisticsFunctions(), CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(),
+        TextFunctions(), DateFunctions(), InformationFunctions(), FinancialFunctions(),
+        EngineeringFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;

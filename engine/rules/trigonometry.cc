@@ -49,12 +49,17 @@ NumberOrError Csch(double number) {
 NumberOrError Sech(double number) { return 1 / std::cosh(number); }
 
 // https://support.microsoft.com/en-us/excel/acot-function
-double Acot(double number) { return std::numbers::pi / 2 - std::atan(number); }
+// Beyond 1 in size as atan(1 / number), which keeps the digits of a small result.
+double Acot(double number) {
+  if (std::fabs(number) <= 1) return std::numbers::pi / 2 - std::atan(number);
+  const double a = std::atan(1 / number);
+  return number > 0 ? a : std::numbers::pi + a;
+}
 
 // https://support.microsoft.com/en-us/excel/acoth-function
 NumberOrError Acoth(double number) {
   if (!(std::fabs(number) > 1)) return Error::kNum;
-  return 0.5 * std::log((number + 1) / (number - 1));
+  return std::atanh(1 / number);  // which keeps the digits of a small result
 }
 
 }  // namespace corvatel::engine
