@@ -24,7 +24,7 @@ struct Registry {
         {"Criteria", CriteriaFunctions()},   {"Lookup", LookupFunctions()},
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
-        {"Financial", FinancialFunctions()},
+        {"Financial", FinancialFunctions()},   {"Database", DatabaseFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

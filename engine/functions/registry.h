@@ -36,6 +36,7 @@ std::span<const FunctionEntry> TextFunctions();
 std::span<const FunctionEntry> DateFunctions();
 std::span<const FunctionEntry> InformationFunctions();
 std::span<const FunctionEntry> FinancialFunctions();
+std::span<const FunctionEntry> DatabaseFunctions();
 
 }  // namespace corvatel::engine
 
