@@ -99,39 +99,45 @@ struct CriteriaRow {
   bool never = false;
 };
 
+// The criteria rows. A row that sets nothing meets every record, whatever the others hold (an
+// error among them included, as Excel's saved results show). An error as a label names no
+// column, as Excel's saved results show for a text below it.
 std::vector<CriteriaRow> ReadCriteria(Arguments& args, const Grid& database,
                                       const Grid& criteria) {
   if (criteria.rows() < 2)
     Refuse(args, "a criteria range of one row, without a cell below its labels");
+  for (int r = 1; r < criteria.rows(); ++r) {
+    bool empty = true;
+    for (int c = 0; c < criteria.used_columns() && r < criteria.used_rows() && empty; ++c)
+      empty = criteria.at(r, c).is_empty();
+    if (empty) return {CriteriaRow()};
+  }
   std::vector<int> columns;
   for (int c = 0; c < criteria.used_columns(); ++c) {
     const Value& label = criteria.at(0, c);
-    if (label.is_error()) Refuse(args, "an error among the criteria's labels");
-    columns.push_back(label.is_empty() ? -1 : ColumnLabelled(args, database, ToText(label)));
+    columns.push_back(label.is_empty() || label.is_error()
+                          ? -1
+                          : ColumnLabelled(args, database, ToText(label)));
   }
   std::vector<CriteriaRow> rows;
-  for (int r = 1; r < criteria.rows(); ++r) {
+  for (int r = 1; r < criteria.used_rows(); ++r) {
     CriteriaRow row;
-    if (r < criteria.used_rows()) {
-      for (int c = 0; c < criteria.used_columns(); ++c) {
-        const Value& cell = criteria.at(r, c);
-        if (cell.is_empty()) continue;
-        if (cell.is_error()) Refuse(args, "an error among the criteria");
-        if (columns[c] < 0) {
-          // A text there meets no record. Another value is what a computed criterion gives (a
-          // formula's TRUE or FALSE, which Excel computes again for each record).
-          if (!cell.is_text())
-            Refuse(args, "a computed criterion (a value under a label that is no column)");
-          row.never = true;
-          continue;
-        }
-        DatabaseCriterion criterion(cell, args.cells().date_system());
-        if (!criterion.known()) Refuse(args, "an empty text among the criteria");
-        row.conditions.push_back({columns[c], std::move(criterion)});
+    for (int c = 0; c < criteria.used_columns(); ++c) {
+      const Value& cell = criteria.at(r, c);
+      if (cell.is_empty()) continue;
+      if (columns[c] < 0) {
+        // A text there meets no record. Another value is what a computed criterion gives (a
+        // formula's TRUE or FALSE, which Excel computes again for each record).
+        if (!cell.is_text())
+          Refuse(args, "a computed criterion (a value under a label that is no column)");
+        row.never = true;
+        continue;
       }
+      if (cell.is_error()) Refuse(args, "an error among the criteria");
+      DatabaseCriterion criterion(cell, args.cells().date_system());
+      if (!criterion.known()) Refuse(args, "an empty text among the criteria");
+      row.conditions.push_back({columns[c], std::move(criterion)});
     }
-    // A row that sets nothing meets every record: the rows after it change nothing.
-    if (!row.never && row.conditions.empty()) return {std::move(row)};
     rows.push_back(std::move(row));
   }
   return rows;

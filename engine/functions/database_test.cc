@@ -110,18 +110,23 @@ TEST(DatabaseFunctionsTest, ReadFieldsLabelsAndCriteriaAsExcelDoes) {
 
 // What the pages and the saved results leave open is refused: a value other than a text
 // under a label that is no column (a computed criterion, which Excel computes for each record),
-// an error among the labels or criteria, an error in the field of a selected record, a criteria range of
+// an error among the criteria, an error in the field of a selected record, a criteria range of
 // labels alone.
 TEST(DatabaseFunctionsTest, RefuseWhatExcelsPagesLeaveOpen) {
   TestCells cells;
   Row(cells, 1, 1, {T("Region"), T("Revenue"), T("Above")});
   Row(cells, 2, 1, {T("East"), N(100), B(true)});
   Row(cells, 3, 1, {T("West"), E(Error::kNA)});
-  Row(cells, 1, 5, {T("Above"), T("Region"), E(Error::kNA), T("Region")});
-  Row(cells, 2, 5, {B(true), E(Error::kNA), T("East"), T("West")});
+  Row(cells, 1, 5, {T("Above"), T("Region"), T("Region"), T("Region"), E(Error::kNA)});
+  Row(cells, 2, 5, {B(true), E(Error::kNA), T("West"), E(Error::kNA), T("East")});
+  // An error among the criteria: a row that sets nothing meets every record all the same; an
+  // error as a label names no column.
+  EXPECT_EQ(cells.Evaluate("DCOUNTA(A1:B3,\"Region\",H1:H3)", 9, 9), N(2));
+  EXPECT_EQ(cells.Evaluate("DGET(A1:B3,\"Revenue\",I1:I2)", 9, 9), E(Error::kValue));
+  EXPECT_EQ(cells.Evaluate("DSUM(A1:B3,\"Revenue\",I1:I2)", 9, 9), N(0));
   for (const char* formula :
        {"DSUM(A1:B3,\"Revenue\",E1:E2)", "DSUM(A1:B3,\"Revenue\",F1:F2)",
-        "DSUM(A1:B3,\"Revenue\",G1:G2)", "DSUM(A1:B3,\"Revenue\",H1:H2)",
+        "DSUM(A1:B3,\"Revenue\",G1:G2)", "DCOUNTA(A1:B3,\"Region\",H1:H2)",
         "DSUM(A1:B3,\"Revenue\",F1:F1)"}) {
     SCOPED_TRACE(formula);
     EXPECT_THROW(cells.Evaluate(formula, 9, 9), CannotCompute);

@@ -17,7 +17,7 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   for (auto group :
        {LogicalFunctions(), MathFunctions(), SubtotalFunctions(), StatisticalFunctions(),
         CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(), TextFunctions(),
-        DateFunctions(), InformationFunctions(), FinancialFunctions()}) {
+        DateFunctions(), InformationFunctions(), FinancialFunctions(), DatabaseFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;
