@@ -1,4 +1,4 @@
-// IF, IFS, IFERROR, IFNA, SWITCH, CHOOSE, AND, OR, NOT, TRUE, FALSE. The conditional ones
+// IF, IFS, IFERROR, IFNA, SWITCH, CHOOSE, AND, OR, XOR, NOT, TRUE, FALSE. The conditional ones
 // evaluate only the argument they choose, as Excel does.
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
@@ -83,14 +83,26 @@ Result Choose(Arguments& args) {
   return Branch(args, static_cast<int>(chosen));
 }
 
-// AND and OR: the booleans and numbers of ranges and arrays (texts and empty cells skipped),
-// an argument typed in read as a boolean; #VALUE! when there is none.
+// AND, OR and XOR: the booleans and numbers of ranges and arrays (texts and empty cells
+// skipped), an argument typed in read as a boolean; #VALUE! when there is none.
 // https://support.microsoft.com/en-us/office/and-function-5f19b2e8-e1df-4408-897a-ce285a19e9d9
-Result Fold(Arguments& args, bool is_and) {
-  bool any = false, result = is_and;
+enum class Join { kAnd, kOr, kXor };
+
+Result Fold(Arguments& args, Join join) {
+  bool any = false, result = join == Join::kAnd;
   auto take = [&](bool b) {
     any = true;
-    result = is_and ? (result && b) : (result || b);
+    switch (join) {
+      case Join::kAnd:
+        result = result && b;
+        break;
+      case Join::kOr:
+        result = result || b;
+        break;
+      case Join::kXor:
+        result = result != b;
+        break;
+    }
   };
   for (int i = 0; i < args.count(); ++i) {
     if (args.missing(i))
@@ -115,9 +127,12 @@ Result Fold(Arguments& args, bool is_and) {
   return Value::Boolean(result);
 }
 
-Result And(Arguments& args) { return Fold(args, true); }
+Result And(Arguments& args) { return Fold(args, Join::kAnd); }
 // https://support.microsoft.com/en-us/office/or-function-7d17ad14-8700-4281-b308-00b131e22af0
-Result Or(Arguments& args) { return Fold(args, false); }
+Result Or(Arguments& args) { return Fold(args, Join::kOr); }
+// https://support.microsoft.com/en-us/excel/xor-function: TRUE when an odd number of its
+// values are TRUE.
+Result Xor(Arguments& args) { return Fold(args, Join::kXor); }
 
 // https://support.microsoft.com/en-us/office/not-function-9cfc6011-a054-40c7-a140-cd4ba2d87d77
 Result Not(Arguments& args) { return Value::Boolean(!args.logical(0)); }
@@ -137,6 +152,7 @@ const FunctionEntry kFunctions[] = {
     {"OR", 1, 255, {arg::Any()}, 1, false, Or},
     {"SWITCH", 3, 254, {arg::Value(), arg::Value()}, 1, false, Switch},
     {"TRUE", 0, 0, {}, 0, false, True},
+    {"XOR", 1, 254, {arg::Any()}, 1, false, Xor},
 };
 
 }  // namespace
