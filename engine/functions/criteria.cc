@@ -278,9 +278,7 @@ Result AverageIfs(Arguments& args) {
   if (!selected.ok()) return Result::Err(selected.error());
   // Where a number would be averaged under one reading of the empty criteria cells and not the
   // other.
-  auto as_page_reads = [](const Value& cell) {
-    return cell.is_empty() ? Value::Number(0) : cell;
-  };
+  auto as_page_reads = [](const Value& cell) { return cell.is_empty() ? Value::Number(0) : cell; };
   Grids held(args.cells(), s);
   const std::vector<Grid>& grids = held.ranges;
   const Grid& target = *held.target;

@@ -102,8 +102,7 @@ struct CriteriaRow {
 // The criteria rows. A row that sets nothing meets every record, whatever the others hold (an
 // error among them included, as Excel's saved results show). An error as a label names no
 // column, as Excel's saved results show for a text below it.
-std::vector<CriteriaRow> ReadCriteria(Arguments& args, const Grid& database,
-                                      const Grid& criteria) {
+std::vector<CriteriaRow> ReadCriteria(Arguments& args, const Grid& database, const Grid& criteria) {
   if (criteria.rows() < 2)
     Refuse(args, "a criteria range of one row, without a cell below its labels");
   for (int r = 1; r < criteria.rows(); ++r) {
@@ -115,9 +114,8 @@ std::vector<CriteriaRow> ReadCriteria(Arguments& args, const Grid& database,
   std::vector<int> columns;
   for (int c = 0; c < criteria.used_columns(); ++c) {
     const Value& label = criteria.at(0, c);
-    columns.push_back(label.is_empty() || label.is_error()
-                          ? -1
-                          : ColumnLabelled(args, database, ToText(label)));
+    columns.push_back(
+        label.is_empty() || label.is_error() ? -1 : ColumnLabelled(args, database, ToText(label)));
   }
   std::vector<CriteriaRow> rows;
   for (int r = 1; r < criteria.used_rows(); ++r) {

@@ -124,10 +124,9 @@ TEST(DatabaseFunctionsTest, RefuseWhatExcelsPagesLeaveOpen) {
   EXPECT_EQ(cells.Evaluate("DCOUNTA(A1:B3,\"Region\",H1:H3)", 9, 9), N(2));
   EXPECT_EQ(cells.Evaluate("DGET(A1:B3,\"Revenue\",I1:I2)", 9, 9), E(Error::kValue));
   EXPECT_EQ(cells.Evaluate("DSUM(A1:B3,\"Revenue\",I1:I2)", 9, 9), N(0));
-  for (const char* formula :
-       {"DSUM(A1:B3,\"Revenue\",E1:E2)", "DSUM(A1:B3,\"Revenue\",F1:F2)",
-        "DSUM(A1:B3,\"Revenue\",G1:G2)", "DCOUNTA(A1:B3,\"Region\",H1:H2)",
-        "DSUM(A1:B3,\"Revenue\",F1:F1)"}) {
+  for (const char* formula : {"DSUM(A1:B3,\"Revenue\",E1:E2)", "DSUM(A1:B3,\"Revenue\",F1:F2)",
+                              "DSUM(A1:B3,\"Revenue\",G1:G2)", "DCOUNTA(A1:B3,\"Region\",H1:H2)",
+                              "DSUM(A1:B3,\"Revenue\",F1:F1)"}) {
     SCOPED_TRACE(formula);
     EXPECT_THROW(cells.Evaluate(formula, 9, 9), CannotCompute);
   }

@@ -18,11 +18,13 @@ TEST(DatabaseCriterionTest, TextsWithoutAnOperatorMeetTheTextsThatBeginWithThem)
     Value criterion;
     int count;
   };
-  const Case cases[] = {
-      {T("Berlin"), 3},  {T("=Berlin"), 2}, {T("<>Berlin"), 8}, {T("*ank"), 2},
-      {T("b*o"), 1},     {T("a~"), 1},      {T("12"), 1},       {N(12), 1},
-      {T(">Berlin"), 4},  // texts only, as COUNTIF: Berlino, Berlín, Frank, Hanky
-  };
+  const Case
+      cases[] =
+          {
+              {T("Berlin"), 3},  {T("=Berlin"), 2}, {T("<>Berlin"), 8}, {T("*ank"), 2},
+              {T("b*o"), 1},     {T("a~"), 1},      {T("12"), 1},       {N(12), 1},
+              {T(">Berlin"), 4},  // texts only, as COUNTIF: Berlino, Berlín, Frank, Hanky
+          };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.criterion.is_text() ? c.criterion.text() : "a number");
     const DatabaseCriterion test(c.criterion);
