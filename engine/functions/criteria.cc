@@ -255,10 +255,12 @@ Result MinIfs(Arguments& args) { return Ifs(args, Fold::kMin); }
 Result MaxIfs(Arguments& args) { return Ifs(args, Fold::kMax); }
 
 // https://support.microsoft.com/en-us/excel/averageifs-function
-// The page reads an empty criteria cell as 0 and TRUE and FALSE there as 1 and 0, where
-// COUNTIFS and SUMIFS compare the cells as they are; where a number would be averaged and the
-// two readings differ, the call is refused. The page also says booleans and texts that read as
-// numbers in average_range may be "translated into numbers": such a cell met is refused too.
+// Only the numbers of average_range are averaged: its booleans and texts that read as numbers
+// are skipped, and TRUE and FALSE in a criteria range are compared as they are, as COUNTIFS
+// compares them (Excel's saved results show both, where the page says such cells may be
+// "translated into numbers" and TRUE and FALSE read as 1 and 0). The page also reads an empty
+// criteria cell as 0, where COUNTIFS and SUMIFS compare it as empty: where a number would be
+// averaged under one reading and not the other, the call is refused.
 Result AverageIfs(Arguments& args) {
   Selection s;
   std::optional<Error> error;
@@ -269,19 +271,14 @@ Result AverageIfs(Arguments& args) {
   NumberOrError selected =
       Select(args, s, [&](const Value* v, const Value&) -> std::optional<Error> {
         if (v->is_error()) return v->error();
-        if (v->is_boolean() || (v->is_text() && ToNumber(*v).ok()))
-          Refuse(args, "a boolean or a numeric text in average_range among the cells met");
         if (!v->is_number()) return std::nullopt;
         sum += v->number(), ++numbers;
         return std::nullopt;
       });
   if (!selected.ok()) return Result::Err(selected.error());
-  // Where a number would be averaged under one reading of the criteria cells and not the other.
-  auto as_page_reads = [](const Value& cell) {
-    if (cell.is_empty()) return Value::Number(0);
-    if (cell.is_boolean()) return Value::Number(cell.boolean());
-    return cell;
-  };
+  // Where a number would be averaged under one reading of the empty criteria cells and not the
+  // other.
+  auto as_page_reads = [](const Value& cell) { return cell.is_empty() ? Value::Number(0) : cell; };
   Grids held(args.cells(), s);
   const std::vector<Grid>& grids = held.ranges;
   const Grid& target = *held.target;
@@ -295,9 +292,7 @@ Result AverageIfs(Arguments& args) {
         as_read = as_read && s.criteria[k].Matches(as_page_reads(cell));
       }
       if (as_is != as_read)
-        Refuse(args,
-               "an empty or boolean cell in a criteria range, which the page reads as a "
-               "number");
+        Refuse(args, "an empty cell in a criteria range, which the page reads as 0");
     }
   }
   if (numbers == 0) return Result::Err(Error::kDiv0);

@@ -92,6 +92,22 @@ TEST(CriteriaFunctionsTest, ComputeMicrosoftsExamples) {
   ExpectCases(cells, table);
 }
 
+// AVERAGEIFS averages the numbers of average_range only, and compares TRUE and FALSE in a
+// criteria range as they are, as COUNTIFS does (Excel's saved results).
+TEST(CriteriaFunctionsTest, AverageIfsAveragesNumbersAndComparesBooleansAsTheyAre) {
+  TestCells cells;
+  Column(cells, 1, {N(17), T("123"), B(true), N(7), N(8), N(1)});
+  Column(cells, 2, {T("blue"), T("blue"), T("BLUE"), B(true), B(false), N(1)});
+  const Case table[] = {
+      {"AVERAGEIFS(A2:A7,B2:B7,\"blue\")", N(17)},
+      {"AVERAGEIFS(A2:A7,B2:B7,\">0\",B2:B7,\"<5\")", N(1)},
+      {"AVERAGEIFS(A2:A7,B2:B7,0)", E(Error::kDiv0)},
+      {"AVERAGEIFS(A2:A7,B2:B7,TRUE)", N(7)},
+      {"AVERAGEIF(B2:B7,\"blue\",A2:A7)", N(17)},
+  };
+  ExpectCases(cells, table);
+}
+
 // AVERAGEIFS's page reads an empty criteria cell as 0, where SUMIFS and COUNTIFS do not: a
 // number whose averaging depends on that reading is refused.
 TEST(CriteriaFunctionsTest, AverageIfsRefusesWhereItsPageAndCountIfsDisagree) {

@@ -47,6 +47,11 @@ TEST(LogicalFunctionsTest, ComputeMicrosoftsExamples) {
       {"AND(E2:E5,A10)", E(Error::kRef)},
       {"OR(A8>1,A8<100)", B(true)},
       {"OR(A8<0,A9<0)", B(false)},
+      {"XOR(3>0,2<9)", B(false)},
+      {"XOR(3>12,4>6)", B(false)},
+      {"XOR(TRUE,FALSE,TRUE,TRUE)", B(true)},
+      {"XOR(C2:C5)", E(Error::kValue)},  // no boolean or number at all
+      {"XOR(F2:F6,FALSE)", B(true)},  // 7, TRUE and 40650; "Even" and "7" skipped
       {"NOT(A8>100)", B(true)},
       {"TRUE()", B(true)},
       {"FALSE()", B(false)},

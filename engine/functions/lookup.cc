@@ -1,4 +1,5 @@
-// MATCH, VLOOKUP, HLOOKUP and XLOOKUP, searching as lookup_search.h describes.
+// MATCH, LOOKUP, VLOOKUP, HLOOKUP and XLOOKUP, searching as lookup_search.h describes.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/eval/argument_values.h"
@@ -87,6 +88,36 @@ Result Lookup(Arguments& args, bool vertical) {
 Result VLookup(Arguments& args) { return Lookup(args, true); }
 // https://support.microsoft.com/en-us/office/hlookup-function-a3034eec-b719-4ba3-bb65-e1ad662ed95f
 Result HLookup(Arguments& args) { return Lookup(args, false); }
+
+// LOOKUP's vector form, LOOKUP(value, lookup_vector, result_vector): the value of
+// result_vector at the position of lookup_vector's approximate (ascending) match; and its array
+// form, LOOKUP(value, array): the last column's value in the row of the first column's match,
+// or, for an array wider than it is tall, the last row's in the column of the first row's.
+// https://support.microsoft.com/en-us/office/lookup-function-446d94af-663b-451d-8251-369d5e3864cb
+Result LookupFunction(Arguments& args) {
+  Value wanted = args.GetValue(0);
+  const Result& within = args.Get(1);
+  Grid grid(args.cells(), within);
+  if (!grid.ok()) Refuse(args, "a lookup range of more than one area");
+  if (wanted.is_empty()) return Result::Err(Error::kNA);
+  const bool vector_form = args.count() > 2;
+  if (vector_form && grid.rows() > 1 && grid.columns() > 1)
+    Refuse(args, "a lookup_vector of more than one row and column");
+  const bool vertical = vector_form ? grid.columns() == 1 : grid.rows() >= grid.columns();
+  long found = Found(args, ApproximateSearch(wanted, LookupLine(grid, vertical), true));
+  if (found < 0) return Result::Err(Error::kNA);
+  int at = static_cast<int>(found);
+  if (!vector_form)
+    return vertical ? grid.at(at, grid.columns() - 1) : grid.at(grid.rows() - 1, at);
+  const Result& result = args.Get(2);
+  if (result.is_value() && result.value().is_error()) return result.value();
+  Grid out(args.cells(), result);
+  if (!out.ok() || (out.rows() > 1 && out.columns() > 1))
+    Refuse(args, "a result_vector of more than one row and column");
+  if (at >= std::max(out.rows(), out.columns()))
+    Refuse(args, "a result_vector shorter than the position found");
+  return out.columns() == 1 ? out.at(at, 0) : out.at(0, at);
+}
 
 // The row (of a vertical lookup) or column of the return array at `position`: a reference into
 // a range, or the values of an array.
@@ -186,6 +217,7 @@ constexpr ArgSpec kApproximate = arg::Logical().Or(1).EmptyReadsEmpty();
 
 const FunctionEntry kFunctions[] = {
     {"HLOOKUP", 3, 4, {kWanted, kSearched, kIndex, kApproximate}, 0, false, HLookup},
+    {"LOOKUP", 2, 3, {kWanted, kSearched, arg::Array()}, 0, false, LookupFunction},
     // Left empty, as in the common MATCH(x,r,), match_type is 0: an empty argument reads as 0.
     {"MATCH", 2, 3, {kWanted, kSearched, arg::Number().Or(1).EmptyReadsEmpty()}, 0, false, Match},
     {"VLOOKUP", 3, 4, {kWanted, kSearched, kIndex, kApproximate}, 0, false, VLookup},

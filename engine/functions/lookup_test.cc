@@ -63,6 +63,27 @@ TEST(LookupFunctionsTest, ComputeMicrosoftsExamples) {
   ExpectCases(cells, table);
 }
 
+// LOOKUP's page: the vector form on frequencies and colors, and the array form.
+TEST(LookupFunctionsTest, LookupComputesMicrosoftsExamples) {
+  TestCells cells;
+  const double frequency[] = {4.14, 4.19, 5.17, 5.77, 6.39};
+  const char* color[] = {"red", "orange", "yellow", "green", "blue"};
+  for (int i = 0; i < 5; ++i)
+    cells.Set(i + 2, 1, N(frequency[i])), cells.Set(i + 2, 2, T(color[i]));
+  const Case table[] = {
+      {"LOOKUP(4.19,A2:A6,B2:B6)", T("orange")},
+      {"LOOKUP(5.75,A2:A6,B2:B6)", T("yellow")},
+      {"LOOKUP(7.66,A2:A6,B2:B6)", T("blue")},
+      {"LOOKUP(0,A2:A6,B2:B6)", E(Error::kNA)},
+      {"LOOKUP(1/0,A2:A6,B2:B6)", E(Error::kDiv0)},
+      {"LOOKUP(6,A2:A6,{\"r\",\"o\",\"y\",\"g\",\"b\"})", T("g")},
+      {"LOOKUP(5.2,A2:B6)", T("yellow")},  // the array form: the last column
+      {"LOOKUP(\"C\",{\"a\",\"b\",\"c\",\"d\";1,2,3,4})", N(3)},
+      {"LOOKUP(\"bump\",{\"a\",1;\"b\",2;\"c\",3})", N(2)},
+  };
+  ExpectCases(cells, table);
+}
+
 // Where the approximate search's result on unsorted data does not depend on how the search
 // halves the list, and where it does (refused).
 TEST(LookupFunctionsTest, ApproximateSearchOfUnsortedData) {

@@ -28,6 +28,7 @@ struct Registry {
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
         {"Financial", FinancialFunctions()},    {"Engineering", EngineeringFunctions()},
+        {"Database", DatabaseFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

@@ -41,6 +41,7 @@ std::span<const FunctionEntry> DateFunctions();
 std::span<const FunctionEntry> InformationFunctions();
 std::span<const FunctionEntry> FinancialFunctions();
 std::span<const FunctionEntry> EngineeringFunctions();
+std::span<const FunctionEntry> DatabaseFunctions();
 
 }  // namespace corvatel::engine
 

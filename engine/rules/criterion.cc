@@ -65,6 +65,7 @@ Criterion::Criterion(const Value& criterion, DateSystem system) : system_(system
     return;
   }
   operand_ = Operand::kText;
+  has_operator_ = has_operator;
   text_ = std::string(text);
   // A "~" makes the pattern differ from the text even without a wildcard.
   if ((op_ == Operator::kEqual || op_ == Operator::kNotEqual) &&

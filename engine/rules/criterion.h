@@ -33,6 +33,11 @@ class Criterion {
 
   bool Matches(const Value& cell) const;
 
+  // Whether the criterion is a text given without an operator that reads as no number, date,
+  // boolean or error ("apples", "a*"): the database functions read such a criterion as the
+  // texts that begin with it.
+  bool IsPlainText() const { return operand_ == Operand::kText && !has_operator_; }
+
  private:
   enum class Operator : unsigned char {
     kEqual,
@@ -56,6 +61,7 @@ class Criterion {
   std::string text_;
   std::optional<WildcardPattern> pattern_;  // for "=" and "<>" on a text with * ? or ~
   DateSystem system_;
+  bool has_operator_ = false;
 };
 
 }  // namespace corvatel::engine
