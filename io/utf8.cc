@@ -84,4 +84,71 @@ std::string ShowText(std::string_view text, size_t at) {
   return shown;
 }
 
+namespace {
+
+// The code unit of "_xHHHH_" at `at`, or -1.
+int EscapeAt(const std::string& text, size_t at) {
+  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+    return -1;
+  int unit = 0;
+  for (size_t i = at + 2; i < at + 6; ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+void DecodeXmlEscapes(std::string& text) {
+  size_t at = text.find("_x");
+  if (at == std::string::npos) return;
+  std::string out(text, 0, at);
+  while (at < text.size()) {
+    int unit = EscapeAt(text, at);
+    if (unit < 0) {
+      out += text[at++];
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      int low = EscapeAt(text, at + 7);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        at += 14;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {  // a lone surrogate is no character: left as written
+      out.append(text, at, 7);
+    } else {
+      AppendUtf8(out, static_cast<char32_t>(unit));
+    }
+    at += 7;
+  }
+  text = std::move(out);
+}
+
 }  // namespace corvatel

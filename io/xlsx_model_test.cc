@@ -147,6 +147,17 @@ TEST_F(XlsxModelTest, ConstantsComeAsStoredAndFormulasAndArrayResultsAreLeftOut)
               ElementsAre("B1 number 7"));
 }
 
+// Characters XML cannot hold come escaped ("_x0001_"), an underscore before an x escaped too.
+TEST_F(XlsxModelTest, EscapedCharactersOfTextsAreDecoded) {
+  std::string cells =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x0001_b</t></is></c>"
+      "<c r=\"B1\" t=\"str\"><v>_x005F_x0002_</v></c>"
+      "<c r=\"C1\" t=\"inlineStr\"><is><t>_xD83D__xDE00_ _xZZZZ_ _x00e9_</t></is></c></row>";
+  EXPECT_THAT(Constants(Sheet(cells)),
+              ElementsAre("A1 text \"a\x01" "b\"", "B1 text \"_x0002_\"",
+                          "C1 text \"\xF0\x9F\x98\x80 _xZZZZ_ \xC3\xA9\""));
+}
+
 TEST_F(XlsxModelTest, IsoDateCellsBecomeTheSerialsOfTheWorkbooksDateSystem) {
   struct Case {
     const char* iso;

@@ -96,6 +96,7 @@ class SharedStringsHandler : public XmlHandler {
   }
   void End(std::string_view name) override {
     if (name == "si") {
+      DecodeXmlEscapes(current_);
       utf8.push_back(FindInvalidUtf8(current_) == std::string_view::npos);
       strings.push_back(current_);
       in_si_ = false;

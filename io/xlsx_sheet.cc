@@ -196,6 +196,7 @@ class SheetHandler : public XmlHandler {
     } else if (name == "rPh") {
       in_phonetic_ = false;
     } else if (name == "c") {
+      if (type_ == Type::kText && !error_) DecodeXmlEscapes(text_);
       if (constants_) {
         if (!has_formula_) EmitConstant();
         return;
