@@ -289,10 +289,10 @@ void Calculation::ComputeWithDue(int formula) {
   std::vector<int> order;
   if (parts_.graph.plan_stale() || !parts_.graph.acyclic()) {
     parts_.graph.OrderByWalk({formula}, order);
-    return Run(order, true);
+    return Run(order, false);
   }
   parts_.graph.DueBefore(formula, order);
-  Run(order, true, true);
+  Run(order, false, true);
 }
 
 bool Calculation::ReachFromSet(int sheet, int row, int column) {
@@ -360,7 +360,7 @@ void Calculation::ComputeDeferred() {
   if (deferred_.empty()) return;
   std::vector<int> due;
   TakeDeferred(due);
-  Run(due, true);
+  Run(due, false);
 }
 
 void Calculation::Calculate(bool may_defer) {
@@ -374,7 +374,7 @@ void Calculation::Calculate(bool may_defer) {
     return;
   }
   TakeDeferred(due);  // a formula listed twice is computed once
-  Run(due, true);
+  Run(due, false);
 }
 
 void Calculation::CalculateAllForCheck() {

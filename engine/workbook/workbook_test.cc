@@ -202,17 +202,30 @@ TEST(WorkbookErrorsTest, ACellTheEngineCannotComputeThrowsWhenReadNeverGuesses) 
   EXPECT_EQ(reports[3].computed, N(8));
 }
 
-TEST(WorkbookCircularTest, ACycleIsAnErrorNamingItsCellsUnlessTheSettingsIterate) {
+// A cycle the settings do not iterate is left uncomputed: reading one of its cells, or a cell
+// computed from one, is an error naming the cycle; the cells beside it compute, so that a cycle
+// in cells nothing reads stops nothing.
+TEST(WorkbookCircularTest, ACycleIsAnErrorNamingItsCellsWhereReadUnlessTheSettingsIterate) {
   Workbook book;
   int sheet = book.AddSheet("Calc");
   book.Set(sheet, 1, 3, N(1));
   book.SetFormula(sheet, 1, 1, "B1/2+C1");  // converges to 2 * C1
   book.SetFormula(sheet, 1, 2, "A1");
-  EXPECT_THAT([&] { book.Calculate(); },
-              ::testing::ThrowsMessage<EngineError>(
-                  AllOf(HasSubstr("circular reference"),
-                        ::testing::AnyOf(HasSubstr("Calc!A1 -> Calc!B1 -> Calc!A1"),
-                                         HasSubstr("Calc!B1 -> Calc!A1 -> Calc!B1")))));
+  book.SetFormula(sheet, 1, 4, "C1*2");
+  book.SetFormula(sheet, 1, 5, "A1+1");
+  for (bool on_read : {false, true}) {
+    book.SetCalculateOnRead(on_read);
+    book.Set(sheet, 1, 3, N(on_read ? 3 : 1));
+    book.Calculate();
+    EXPECT_EQ(book.Get(sheet, 1, 4), N(on_read ? 6 : 2));
+    for (int column : {1, 5})
+      EXPECT_THAT([&] { book.Get(sheet, 1, column); },
+                  ::testing::ThrowsMessage<EngineError>(
+                      AllOf(HasSubstr("circular reference"),
+                            ::testing::AnyOf(HasSubstr("Calc!A1 -> Calc!B1 -> Calc!A1"),
+                                             HasSubstr("Calc!B1 -> Calc!A1 -> Calc!B1")))));
+  }
+  book.Set(sheet, 1, 3, N(1));
 
   CalcSettings settings;
   settings.iterate = true;
