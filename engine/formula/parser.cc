@@ -243,6 +243,12 @@ class Parser {
                     : token.kind == TK::kExternal ? Node::Kind::kExternal
                                                   : Node::Kind::kStructured;
         node.text = token.text;
+        // A function another workbook defines, [1]!Tariff(A1): its arguments read as a call's.
+        if (token.kind == TK::kExternal && Peek().kind == TK::kOpenParen && !Peek().spaced) {
+          Take();
+          node.called = true;
+          Arguments(node, token.text);
+        }
         return node;
       case TK::kFunction:
         return Function();
@@ -266,9 +272,15 @@ class Parser {
     unsigned char first = node.text.empty() ? 0 : static_cast<unsigned char>(node.text[0]);
     if (!((first >= 'A' && first <= 'Z') || first == '_' || first >= 0x80))
       Fail(token, "a function's name begins with a letter");
+    Arguments(node, token.text);
+    return node;
+  }
+
+  // A call's arguments, after its "(" up to its ")", into `node`'s children.
+  void Arguments(Node& node, const std::string& called) {
     if (Peek().kind == TK::kCloseParen) {
       Take();
-      return node;
+      return;
     }
     for (;;) {
       if (Peek().kind == TK::kComma || Peek().kind == TK::kCloseParen) {
@@ -282,10 +294,10 @@ class Parser {
       const Token& next = Take();
       if (next.kind == TK::kCloseParen) {
         Grown(node);
-        return node;
+        return;
       }
       if (next.kind != TK::kComma)
-        Fail(next, "expected \",\" or \")\" in the arguments of " + token.text);
+        Fail(next, "expected \",\" or \")\" in the arguments of " + called);
     }
   }
 

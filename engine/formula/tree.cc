@@ -141,6 +141,14 @@ void Writer::Write(const Node& node, int least) {
     case Node::Kind::kExternal:
     case Node::Kind::kStructured:
       out += node.text;
+      if (node.called) {
+        out += "(";
+        for (size_t i = 0; i < node.children.size(); ++i) {
+          if (i) out += ",";
+          Operand(node.children[i], kComparison);
+        }
+        out += ")";
+      }
       return;
     case Node::Kind::kFunction:
       out += node.text + "(";

@@ -90,6 +90,7 @@ struct Node {
   // The levels from this node down to its deepest leaf (1 for a leaf): what walking the tree
   // costs of the stack, which the parser bounds.
   int height = 1;
+  bool called = false;  // kExternal: a function of another workbook, its arguments the children
   std::vector<Node> children;
 };
 

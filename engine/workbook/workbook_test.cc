@@ -368,7 +368,8 @@ TEST(WorkbookOpenTest, ALinkToAnotherWorkbookIsRefusedNamingIt) {
   auto parts = testing::MinimalParts(
       "S",
       "<row r=\"1\"><c r=\"A1\"><f>[1]Prices!B2*2</f><v>4</v></c>"
-      "<c r=\"B1\"><f>A1+1</f><v>5</v></c><c r=\"C1\"><f>[2]Prices!B2</f></c></row>");
+      "<c r=\"B1\"><f>A1+1</f><v>5</v></c><c r=\"C1\"><f>[2]Prices!B2</f></c>"
+      "<c r=\"D1\"><f>[1]!Tariff(2)*2</f><v>4</v></c></row>");
   parts["xl/externalLinks/externalLink1.xml"] =
       "<?xml version=\"1.0\"?><externalLink "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -402,6 +403,10 @@ TEST(WorkbookOpenTest, ALinkToAnotherWorkbookIsRefusedNamingIt) {
   // A link the file does not list is refused all the same.
   EXPECT_THAT([&] { book->Get("S", 1, 3); },
               ::testing::ThrowsMessage<EngineError>(HasSubstr("[2]Prices!B2")));
+  // So is a function the other workbook defines.
+  EXPECT_THAT([&] { book->Get("S", 1, 4); },
+              ::testing::ThrowsMessage<EngineError>(AllOf(
+                  HasSubstr("S!D1"), HasSubstr("[1]!Tariff, in the workbook Prices%202024.xlsx"))));
 }
 
 // What SUBTOTAL and INDIRECT learn from the workbook: hidden rows, which cells call SUBTOTAL,
