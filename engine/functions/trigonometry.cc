@@ -1,11 +1,13 @@
 // The trigonometric and hyperbolic functions: SIN, COS, TAN, their inverses and ATAN2, SINH,
 // COSH, TANH and theirs, COT, CSC, SEC, COTH, CSCH, SECH, ACOT, ACOTH, RADIANS and DEGREES.
+#include "engine/rules/trigonometry.h"
+
 #include <cmath>
 #include <numbers>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
-#include "engine/rules/trigonometry.h"
+#include "engine/rules/sine.h"
 
 namespace corvatel::engine {
 
@@ -21,9 +23,10 @@ constexpr double kLargestAngle = 134217728;
 constexpr int kSine = 1, kCosine = 2;
 void RefuseNearAZero(Arguments& args, double x, int parts) {
   const double a = std::fabs(x);
-  if (a > 1 && (((parts & kSine) && std::fabs(std::sin(x)) < 1e-7 * a) ||
-                ((parts & kCosine) && std::fabs(std::cos(x)) < 1e-7 * a)))
-    Refuse(args, "an angle this near a multiple of pi/2, where Excel's digits are not the C library's");
+  if (a > 1 && (((parts & kSine) && std::fabs(Sine(x)) < 1e-7 * a) ||
+                ((parts & kCosine) && std::fabs(Cosine(x)) < 1e-7 * a)))
+    Refuse(args,
+           "an angle this near a multiple of pi/2, where Excel's digits are not the C library's");
 }
 
 template <double (*F)(double), int kParts>
@@ -54,9 +57,9 @@ Result Rule(Arguments& args) {
   return r.ok() ? NumberValue(r.number()) : Value::Err(r.error());
 }
 
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
+double Sin(double x) { return Sine(x); }
+double Cos(double x) { return Cosine(x); }
+double Tan(double x) { return Tangent(x); }
 double Sinh(double x) { return std::sinh(x); }
 double Cosh(double x) { return std::cosh(x); }
 double Tanh(double x) { return std::tanh(x); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/rules/sine.h"
+
 namespace corvatel::engine {
 namespace {
 
@@ -38,7 +40,7 @@ double J0(double x) {
   double p = Poly(y, {1.0, -0.1098628627e-2, 0.2734510407e-4, -0.2073370639e-5, 0.2093887211e-6});
   double q = Poly(
       y, {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6, -0.934935152e-7});
-  return std::sqrt(kTwoOverPi / ax) * (std::cos(xx) * p - z * std::sin(xx) * q);
+  return std::sqrt(kTwoOverPi / ax) * (Cosine(xx) * p - z * Sine(xx) * q);
 }
 
 double J1(double x) {
@@ -54,7 +56,7 @@ double J1(double x) {
   double p = Poly(y, {1.0, 0.183105e-2, -0.3516396496e-4, 0.2457520174e-5, -0.240337019e-6});
   double q =
       Poly(y, {0.04687499995, -0.2002690873e-3, 0.8449199096e-5, -0.88228987e-6, 0.105787412e-6});
-  double ans = std::sqrt(kTwoOverPi / ax) * (std::cos(xx) * p - z * std::sin(xx) * q);
+  double ans = std::sqrt(kTwoOverPi / ax) * (Cosine(xx) * p - z * Sine(xx) * q);
   return x < 0 ? -ans : ans;
 }
 
@@ -70,7 +72,7 @@ double Y0(double x) {
   double p = Poly(y, {1.0, -0.1098628627e-2, 0.2734510407e-4, -0.2073370639e-5, 0.2093887211e-6});
   double q = Poly(
       y, {-0.1562499995e-1, 0.1430488765e-3, -0.6911147651e-5, 0.7621095161e-6, -0.934935152e-7});
-  return std::sqrt(kTwoOverPi / x) * (std::sin(xx) * p + z * std::cos(xx) * q);
+  return std::sqrt(kTwoOverPi / x) * (Sine(xx) * p + z * Cosine(xx) * q);
 }
 
 double Y1(double x) {
@@ -87,7 +89,7 @@ double Y1(double x) {
   double p = Poly(y, {1.0, 0.183105e-2, -0.3516396496e-4, 0.2457520174e-5, -0.240337019e-6});
   double q =
       Poly(y, {0.04687499995, -0.2002690873e-3, 0.8449199096e-5, -0.88228987e-6, 0.105787412e-6});
-  return std::sqrt(kTwoOverPi / x) * (std::sin(xx) * p + z * std::cos(xx) * q);
+  return std::sqrt(kTwoOverPi / x) * (Sine(xx) * p + z * Cosine(xx) * q);
 }
 
 double I0(double x) {

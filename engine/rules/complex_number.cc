@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/rules/number_text.h"
+#include "engine/rules/sine.h"
 
 namespace corvatel::engine {
 namespace {
@@ -89,7 +90,7 @@ NumberOrError Number(std::string_view inumber, double (*part)(const ComplexText&
 Cx PolarPower(Cx z, double n) {
   const double r = std::pow(std::abs(z), n);
   const double angle = n * std::atan2(z.imag(), z.real());
-  return {r * std::cos(angle), r * std::sin(angle)};
+  return {r * Cosine(angle), r * Sine(angle)};
 }
 
 // The natural logarithm divided by `divisor`; 0 has none, #NUM!.
@@ -189,8 +190,7 @@ Value ImSum(std::span<const std::string_view> inumbers) {
 // https://support.microsoft.com/en-us/excel/improduct-function
 Value ImProduct(std::span<const std::string_view> inumbers) {
   return Fold(inumbers, Cx(1, 0), [](Cx a, Cx b) {
-    return Cx(a.real() * b.real() - a.imag() * b.imag(),
-              a.real() * b.imag() + a.imag() * b.real());
+    return Cx(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
   });
 }
 
@@ -227,7 +227,7 @@ Value ImSqrt(std::string_view inumber) {
 Value ImExp(std::string_view inumber) {
   return Unary(inumber, [](Cx z) {
     const double r = std::exp(z.real());
-    return Cx(r * std::cos(z.imag()), r * std::sin(z.imag()));
+    return Cx(r * Cosine(z.imag()), r * Sine(z.imag()));
   });
 }
 
@@ -240,27 +240,27 @@ Value ImLog2(std::string_view inumber) { return Logarithm(inumber, std::numbers:
 
 // https://support.microsoft.com/en-us/excel/imsin-function
 Value ImSin(std::string_view inumber) {
-  return Unary(inumber, [](Cx z) { return std::sin(z); });
+  return Unary(inumber, [](Cx z) { return Sine(z); });
 }
 // https://support.microsoft.com/en-us/excel/imcos-function
 Value ImCos(std::string_view inumber) {
-  return Unary(inumber, [](Cx z) { return std::cos(z); });
+  return Unary(inumber, [](Cx z) { return Cosine(z); });
 }
 // https://support.microsoft.com/en-us/excel/imtan-function
 Value ImTan(std::string_view inumber) {
-  return Unary(inumber, [](Cx z) { return std::tan(z); });
+  return Unary(inumber, [](Cx z) { return Tangent(z); });
 }
 // https://support.microsoft.com/en-us/excel/imsec-function
 Value ImSec(std::string_view inumber) {
-  return Reciprocal(inumber, [](Cx z) { return std::cos(z); });
+  return Reciprocal(inumber, [](Cx z) { return Cosine(z); });
 }
 // https://support.microsoft.com/en-us/excel/imcsc-function
 Value ImCsc(std::string_view inumber) {
-  return Reciprocal(inumber, [](Cx z) { return std::sin(z); });
+  return Reciprocal(inumber, [](Cx z) { return Sine(z); });
 }
 // https://support.microsoft.com/en-us/excel/imcot-function
 Value ImCot(std::string_view inumber) {
-  return Reciprocal(inumber, [](Cx z) { return std::tan(z); });
+  return Reciprocal(inumber, [](Cx z) { return Tangent(z); });
 }
 // https://support.microsoft.com/en-us/excel/imsinh-function
 Value ImSinh(std::string_view inumber) {

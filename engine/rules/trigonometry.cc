@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/rules/sine.h"
+
 namespace corvatel::engine {
 
 namespace {
@@ -17,20 +19,20 @@ bool TooLarge(double number) { return !(std::fabs(number) < kLargestAngle); }
 NumberOrError Cot(double number) {
   if (TooLarge(number)) return Error::kNum;
   if (number == 0) return Error::kDiv0;
-  return std::cos(number) / std::sin(number);  // as Excel's results near pi/2 follow
+  return Cosine(number) / Sine(number);  // as Excel's results near pi/2 follow
 }
 
 // https://support.microsoft.com/en-us/excel/csc-function
 NumberOrError Csc(double number) {
   if (TooLarge(number)) return Error::kNum;
   if (number == 0) return Error::kDiv0;
-  return 1 / std::sin(number);
+  return 1 / Sine(number);
 }
 
 // https://support.microsoft.com/en-us/excel/sec-function
 NumberOrError Sec(double number) {
   if (TooLarge(number)) return Error::kNum;
-  return 1 / std::cos(number);
+  return 1 / Cosine(number);
 }
 
 // https://support.microsoft.com/en-us/excel/coth-function
