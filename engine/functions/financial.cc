@@ -221,11 +221,12 @@ Result AccrIntFunction(Arguments& args) {
   const NumberOrError result = AccrInt(
       args.number(0), args.number(1), args.number(2), args.number(3), args.number(4),
       args.number(5), basis.number(), calc_method.number() != 0, args.cells().date_system());
-  if (result.ok() && !AccrIntIsKnown(args.number(0), args.number(1), args.number(2), args.number(5),
-                                     basis.number(), args.cells().date_system()))
+  if (result.ok() &&
+      !AccrIntIsKnown(args.number(0), args.number(1), args.number(2), args.number(5),
+                      basis.number(), calc_method.number() != 0, args.cells().date_system()))
     Refuse(args,
-           "a day count on this basis and coupon schedule whose rule Excel's page does "
-           "not give");
+           "an issue on or after the first interest date, or a 30/360 term from the last day "
+           "of February to the last day of February, whose result Excel's page does not give");
   return result.ToValue();
 }
 

@@ -89,12 +89,21 @@ TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
       {"PMT(-0.9,1,100)", N(-10), 1e-9},
   };
   ExpectCases(cells, table);
-  // The day counts of ACCRINT's basis 1, and of an issue on a coupon date, are not yet known.
+  // ACCRINT on basis 1, an issue on a coupon date, a settlement past the first interest date.
+  const Case accrued[] = {
+      {"ACCRINT(DATE(2017,1,1),DATE(2017,12,1),DATE(2017,4,1),0.33,3000,4,1)",
+       N(241.12362637362637), 1e-9},
+      {"ACCRINT(DATE(2017,1,1),DATE(2017,12,1),DATE(2017,4,1),0.33,3000,4,1,FALSE)",
+       N(-253.8763736263736), 1e-9},
+      {"ACCRINT(DATE(2020,1,1),DATE(2020,7,1),DATE(2021,1,1),2.5%,5000,2,2)", N(126.38888888888889),
+       1e-9},
+      {"ACCRINT(DATE(2020,1,1),DATE(2020,7,1),DATE(2021,1,1),2.5%,5000,2,2,FALSE)",
+       N(127.08333333333333), 1e-9},
+  };
+  ExpectCases(cells, accrued);
+  // Refused: an issue after the first interest date, which no saved result shows.
   EXPECT_THROW(
-      cells.Evaluate("ACCRINT(DATE(2017,1,1),DATE(2017,12,1),DATE(2017,4,1),0.33,3000,4,1)", 1, 9),
-      CannotCompute);
-  EXPECT_THROW(
-      cells.Evaluate("ACCRINT(DATE(2020,12,1),DATE(2021,12,1),DATE(2021,3,1),0.075,100,2,2)", 1, 9),
+      cells.Evaluate("ACCRINT(DATE(2021,1,1),DATE(2020,7,1),DATE(2021,4,1),0.075,100,2,2)", 1, 9),
       CannotCompute);
 }
 

@@ -46,7 +46,40 @@ NumberOrError Finite(double result) {
 
 }  // namespace
 
+namespace {
+
+// ACCRINT's arguments as AccrInt has checked them, truncated to whole days.
+struct Accrual {
+  double issue, first_interest, settlement;
+  int frequency, basis;
+  bool calc_method;
+
+  std::optional<double> Coupon(int k, DateSystem system) const {
+    return CouponDate(first_interest, k, frequency, system);
+  }
+  // The quasi-coupon period whose days the settlement's term counts: from the coupon date
+  // before the settlement when the interest runs from the issue and the settlement is past
+  // the first interest date, else the period ending on the first interest date (index -1).
+  std::optional<int> SettlementPeriod(DateSystem system) const {
+    if (!calc_method || settlement <= first_interest) return -1;
+    for (int k = 0;; ++k) {
+      const std::optional<double> next = Coupon(k + 1, system);
+      if (!next) return std::nullopt;
+      if (*next >= settlement) return k;
+    }
+  }
+};
+
+}  // namespace
+
 // https://support.microsoft.com/en-us/office/accrint-function-fe45d089-6722-4fb3-9379-e1f911d8dc74
+// The page's sum over the quasi-coupon periods, as Excel's saved results show it: the term
+// of the settlement counts its days from the later of the issue and the period's start,
+// over the normal length of the period that ends on the first interest date (basis 1's
+// actual days of that period, whichever period the settlement is in); each earlier period
+// back to the issue adds 1 (calc_method TRUE) or 0 (FALSE), and the issue's own period its
+// days from the issue over its own normal length. A settlement before the period's start
+// counts negative days, so calc_method FALSE can give a negative result.
 NumberOrError AccrInt(double issue, double first_interest, double settlement, double rate,
                       double par, double frequency, double basis, bool calc_method,
                       DateSystem system) {
@@ -55,63 +88,53 @@ NumberOrError AccrInt(double issue, double first_interest, double settlement, do
   if (!Valid(issue, system) || !Valid(first_interest, system) || !Valid(settlement, system) || !b ||
       !(f == 1 || f == 2 || f == 4) || !(rate > 0) || !(par > 0))
     return Error::kNum;
-  issue = std::floor(issue);
-  first_interest = std::floor(first_interest);
-  settlement = std::floor(settlement);
-  if (issue >= settlement) return Error::kNum;
-  const int freq = static_cast<int>(f);
-  const auto coupon = [&](int k) { return CouponDate(first_interest, k, freq, system); };
-  // The quasi-coupon period [coupon(k), coupon(k + 1)) that holds the issue.
-  int k = 0;
-  for (std::optional<double> c = coupon(k); c && *c > issue; c = coupon(--k)) {
+  const Accrual a{std::floor(issue),
+                  std::floor(first_interest),
+                  std::floor(settlement),
+                  static_cast<int>(f),
+                  *b,
+                  calc_method};
+  if (a.issue >= a.settlement) return Error::kNum;
+  const auto normal_length = [&](double start, double end) {
+    return a.basis == 1 ? end - start : (a.basis == 3 ? 365.0 : 360.0) / a.frequency;
+  };
+  std::optional<int> k = a.SettlementPeriod(system);
+  const std::optional<double> before_first = a.Coupon(-1, system);
+  std::optional<double> start = k ? a.Coupon(*k, system) : std::nullopt;
+  if (!start || !before_first) return Error::kNum;
+  double periods = BasisDays(std::max(a.issue, *start), a.settlement, a.basis, system) /
+                   normal_length(*before_first, a.first_interest);
+  while (*start > a.issue) {
+    const std::optional<double> earlier = a.Coupon(--*k, system);
+    if (!earlier) return Error::kNum;
+    if (*earlier >= a.issue)
+      periods += calc_method ? 1 : 0;
+    else
+      periods += BasisDays(a.issue, *start, a.basis, system) / normal_length(*earlier, *start);
+    start = earlier;
   }
-  for (std::optional<double> c = coupon(k + 1); c && *c <= issue; c = coupon(++k + 1)) {
-  }
-  std::optional<double> start = coupon(k);
-  if (!start) return Error::kNum;
-  const int first_k = k;
-  double periods = 0;
-  while (*start < settlement) {
-    const std::optional<double> end = coupon(k + 1);
-    if (!end) return Error::kNum;
-    const double from = std::max(*start, issue), to = std::min(*end, settlement);
-    const double length = *b == 1 ? *end - *start : (*b == 3 ? 365.0 : 360.0) / freq;
-    periods += from == *start && to == *end ? 1 : BasisDays(from, to, *b, system) / length;
-    start = end;
-    ++k;
-  }
-  if (!calc_method) {
-    // The coupon dates on or after the issue and before the first interest date.
-    const int coupons = first_k >= 0 ? 0 : (*coupon(first_k) == issue ? -first_k : -first_k - 1);
-    if (coupons > 1) periods -= coupons - 1;
-  }
-  return Finite(par * rate / freq * periods);
+  return Finite(par * rate / a.frequency * periods);
 }
 
 bool AccrIntIsKnown(double issue, double first_interest, double settlement, double frequency,
-                    double basis, DateSystem system) {
-  const int b = static_cast<int>(std::trunc(basis));
-  if (b == 1) return false;
-  const int freq = static_cast<int>(std::trunc(frequency));
-  issue = std::floor(issue);
-  settlement = std::floor(settlement);
-  const auto coupon = [&](int k) {
-    return CouponDate(std::floor(first_interest), k, freq, system);
+                    double basis, bool calc_method, DateSystem system) {
+  const Accrual a{std::floor(issue),
+                  std::floor(first_interest),
+                  std::floor(settlement),
+                  static_cast<int>(std::trunc(frequency)),
+                  static_cast<int>(std::trunc(basis)),
+                  calc_method};
+  if (a.issue >= a.first_interest) return false;
+  if (a.basis != 0) return true;
+  const std::optional<int> k = a.SettlementPeriod(system);
+  const std::optional<double> start = k ? a.Coupon(*k, system) : std::nullopt;
+  if (!start) return false;
+  const auto last_of_february = [&](double serial) {
+    const std::optional<CivilDate> day = DateOfSerial(serial, system);
+    const std::optional<CivilDate> next = DateOfSerial(serial + 1, system);
+    return day && next && day->month == 2 && next->month == 3;
   };
-  // The quasi-coupon period [coupon(k), coupon(k + 1)) that holds the issue.
-  int k = 0;
-  for (std::optional<double> c = coupon(k); c && *c > issue; c = coupon(--k)) {
-  }
-  for (std::optional<double> c = coupon(k + 1); c && *c <= issue; c = coupon(++k + 1)) {
-  }
-  const std::optional<double> start = coupon(k), end = coupon(k + 1);
-  if (!start || !end) return false;
-  if (b == 0) {
-    const std::optional<CivilDate> day = DateOfSerial(*start, system);
-    const std::optional<CivilDate> next = DateOfSerial(*start + 1, system);
-    return day && next && !(day->month == 2 && next->month == 3);
-  }
-  return *start != issue && settlement < *end;
+  return !(last_of_february(std::max(a.issue, *start)) && last_of_february(a.settlement));
 }
 
 // https://support.microsoft.com/en-us/office/accrintm-function-f62f01f9-5754-4cc4-805b-0e70199328a7

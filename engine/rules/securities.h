@@ -13,20 +13,19 @@
 namespace corvatel::engine {
 
 // ACCRINT(issue, first_interest, settlement, rate, par, frequency, basis, calc_method): the
-// interest from the issue to the settlement, period by period of the coupon schedule that
-// `first_interest` fixes. With calc_method false Excel leaves out all but one of the
-// coupons that fall between the issue and the first interest date.
+// interest accrued up to the settlement, quasi-coupon period by quasi-coupon period of the
+// schedule that `first_interest` fixes; with calc_method false the whole quasi-coupon periods
+// between the issue's and the one ending on the first interest date count nothing.
 NumberOrError AccrInt(double issue, double first_interest, double settlement, double rate,
                       double par, double frequency, double basis = 0, bool calc_method = true,
                       DateSystem system = DateSystem::k1900);
-// Whether AccrInt's periods are known to be Excel's for these arguments (already checked as
-// AccrInt checks them): on bases 2 to 4 when the issue falls inside a quasi-coupon period (not
-// on a coupon date) and the settlement in the same period; on basis 0 also when it crosses
-// coupon dates, unless the issue's period starts on the last day of February. Excel counts
-// the days of the other cases, and every case on basis 1, by a rule its saved results do not
-// yet tell.
+// Whether AccrInt's result is known to be Excel's for these arguments (already checked as
+// AccrInt checks them). Not known: an issue on or after the first interest date, which no
+// saved result shows; on basis 0, a settlement's term both starting and ending on the last
+// day of February, where YEARFRAC's 30/360 (counting both as the 30th) and DAYS360's
+// (counting the end as it is) differ and no saved result tells which Excel uses here.
 bool AccrIntIsKnown(double issue, double first_interest, double settlement, double frequency,
-                    double basis, DateSystem system = DateSystem::k1900);
+                    double basis, bool calc_method, DateSystem system = DateSystem::k1900);
 NumberOrError AccrIntM(double issue, double settlement, double rate, double par = 1000,
                        double basis = 0, DateSystem system = DateSystem::k1900);
 
