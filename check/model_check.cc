@@ -400,16 +400,15 @@ int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
   auto tally = [&](std::map<Agreement, int>& c, const char* who) {
     std::string text = std::to_string(c[Agreement::kAgree]) + " agree, " +
                        std::to_string(c[Agreement::kOfficeError]) + " errors in the " + who +
-                       " only, " + std::to_string(c[Agreement::kOtherError]) +
-                       " with another error, " + std::to_string(c[Agreement::kDiffer]) +
-                       " with other values, " + std::to_string(c[Agreement::kExcelError]) +
-                       " errors in Excel only, " + std::to_string(c[Agreement::kVolatile]) +
-                       " volatile, " + std::to_string(c[Agreement::kNotSaved]) +
-                       " without a saved result";
+                       " only, " + std::to_string(c[Agreement::kDiffer]) + " with other values, " +
+                       std::to_string(c[Agreement::kExcelError]) + " errors in Excel only, " +
+                       std::to_string(c[Agreement::kVolatile]) + " volatile, " +
+                       std::to_string(c[Agreement::kNotSaved]) + " without a saved result";
     if (std::string(who) == "engine")
       text +=
           ", " + std::to_string(c[Agreement::kEngineLacks]) + " where the engine lacks a function";
-    return text;
+    // Both an error, of different classes (#VALUE! against #N/A).
+    return text + ", " + std::to_string(c[Agreement::kOtherError]) + " with another error";
   };
   out << "Model check of " << model.string() << " in "
       << (office ? comparison.office : std::string(kEngineName)) << ": " << comparison.cells.size()
