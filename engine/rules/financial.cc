@@ -42,6 +42,8 @@ NumberOrError Solve(double guess, double tolerance, int tries, ValueAndSlope val
 NumberOrError CheckDates(std::span<const double> values, std::span<const double> dates,
                          DateSystem system, bool allow_earlier) {
   if (values.size() != dates.size() || values.empty()) return Error::kNum;
+  // Excel's saved results: a negative first date is #NUM! (XNPV and XIRR alike).
+  if (dates[0] < 0) return Error::kNum;
   for (double date : dates)
     if (!(date >= 0) || date >= MaxSerial(system) + 1) return Error::kValue;
   const double first = std::floor(dates[0]);
@@ -64,9 +66,34 @@ NumberOrError Npv(double rate, std::span<const double> values) {
   return Finite(sum);
 }
 
+bool NpvIsKnown(double rate, std::span<const double> values) {
+  double sum = 0, magnitude = 0, discount = 1;
+  for (double v : values) {
+    discount *= 1 + rate;
+    sum += v / discount;
+    magnitude += std::fabs(v / discount);
+  }
+  return !(std::fabs(sum) < kCancellation * magnitude);
+}
+
+bool IrrIsKnown(std::span<const double> values, double result) {
+  if (std::fabs(result) < 1e-6) return false;
+  const double base = 1 + result;
+  double slope = 0, magnitude = 0, discount = base;  // discount = (1 + rate)^(i + 1)
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double term = static_cast<double>(i) * values[i] / discount;
+    slope -= term;
+    magnitude += std::fabs(term);
+    discount *= base;
+  }
+  return !(std::fabs(slope) < 1e-3 * magnitude);
+}
+
 // https://support.microsoft.com/en-us/excel/xnpv-function
 NumberOrError Xnpv(double rate, std::span<const double> values, std::span<const double> dates,
                    DateSystem system) {
+  // Excel's saved results: rates of -30% and -40% are #NUM!, though the sum is defined there.
+  if (rate < 0) return Error::kNum;
   const NumberOrError first = CheckDates(values, dates, system, false);
   if (!first.ok()) return first;
   double sum = 0;
@@ -77,6 +104,8 @@ NumberOrError Xnpv(double rate, std::span<const double> values, std::span<const 
 
 // https://support.microsoft.com/en-us/excel/irr-function
 NumberOrError Irr(std::span<const double> values, double guess) {
+  // Excel's saved results: a guess of -100% or below is #VALUE!.
+  if (guess <= -1) return Error::kValue;
   if (!HasBothSigns(values)) return Error::kNum;
   return Solve(guess, 1e-7, 20, [&](double rate, double* value, double* slope) {
     double sum = 0, derivative = 0, discount = 1;  // discount = (1 + rate)^i
@@ -156,6 +185,8 @@ NumberOrError Pv(double rate, double nper, double pmt, double fv, double type) {
 // https://support.microsoft.com/en-us/excel/fv-function
 NumberOrError Fv(double rate, double nper, double pmt, double pv, double type) {
   const double t = type != 0 ? 1 : 0;
+  // (1 + rate)^nper divides by 0 (Excel's saved results: FV(-1,-2,1) is #DIV/0!).
+  if (rate == -1 && nper < 0) return Error::kDiv0;
   if (rate == 0) return Finite(-(pv + pmt * nper));
   const double q = std::pow(1 + rate, nper);
   return Finite(-(pv * q + pmt * (1 + rate * t) * (q - 1) / rate));
