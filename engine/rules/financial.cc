@@ -141,22 +141,21 @@ NumberOrError Xirr(std::span<const double> values, std::span<const double> dates
   });
 }
 
-// https://support.microsoft.com/en-us/excel/mirr-function
+// https://support.microsoft.com/en-us/excel/mirr-function. The inflows carried to the last
+// period, the outflows discounted to the first: a finance rate of -100% leaves an outflow in
+// the first period defined (Excel's saved results give a rate there).
 NumberOrError Mirr(std::span<const double> values, double finance_rate, double reinvest_rate) {
-  const double n = static_cast<double>(values.size());
-  double positive = 0, negative = 0;  // NPVs of the inflows and of the outflows
-  double reinvest_discount = 1, finance_discount = 1;
-  for (double v : values) {
-    reinvest_discount *= 1 + reinvest_rate;
-    finance_discount *= 1 + finance_rate;
-    if (v > 0) positive += v / reinvest_discount;
-    if (v < 0) negative += v / finance_discount;
+  const std::size_t n = values.size();
+  double positive = 0, negative = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = values[i];
+    if (v > 0) positive += v * std::pow(1 + reinvest_rate, static_cast<double>(n - 1 - i));
+    if (v < 0) negative += v / std::pow(1 + finance_rate, static_cast<double>(i));
   }
-  if (positive == 0 || negative == 0) return Error::kDiv0;
-  return Finite(
-      std::pow(-positive * std::pow(1 + reinvest_rate, n) / (negative * (1 + finance_rate)),
-               1 / (n - 1)) -
-      1);
+  // Excel's saved results: outflows alone are a rate of -100%, inflows alone #DIV/0!.
+  if (negative == 0) return Error::kDiv0;
+  if (positive == 0) return -1.0;
+  return Finite(std::pow(-positive / negative, 1 / (static_cast<double>(n) - 1)) - 1);
 }
 
 // The annuity's terms: pv*q + pmt*(1 + rate*type)*(q - 1)/rate + fv = 0, q = (1 + rate)^nper
