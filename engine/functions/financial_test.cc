@@ -125,7 +125,6 @@ TEST(FinancialFunctionsTest, FollowExcelsErrorsAndRefuseItsRoundingNoise) {
       {"XNPV(0.1,A1:F1,A2:F2)", N(4.3100134159702428), 1e-12},
       {"CUMPRINC(0.1,36,8000,3,10,1)", N(-336.43195289506929), 1e-12},
       {"MIRR({-1000,230,200,125,200,10},-1,2)", N(0.91516426372502013), 1e-12},
-      {"MIRR({-6,-1,-2},0.1,0.2)", N(-1)},  // outflows alone
       {"MIRR({20,5,5},0.1,0.2)", E(Error::kDiv0)},
   };
   ExpectCases(cells, table);

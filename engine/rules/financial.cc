@@ -152,9 +152,9 @@ NumberOrError Mirr(std::span<const double> values, double finance_rate, double r
     if (v > 0) positive += v * std::pow(1 + reinvest_rate, static_cast<double>(n - 1 - i));
     if (v < 0) negative += v / std::pow(1 + finance_rate, static_cast<double>(i));
   }
-  // Excel's saved results: outflows alone are a rate of -100%, inflows alone #DIV/0!.
-  if (negative == 0) return Error::kDiv0;
-  if (positive == 0) return -1.0;
+  // Excel's saved results give -100% for outflows alone, and LibreOffice, which computes the
+  // example model, an error; its page says #DIV/0!, which the model relies on.
+  if (positive == 0 || negative == 0) return Error::kDiv0;
   return Finite(std::pow(-positive / negative, 1 / (static_cast<double>(n) - 1)) - 1);
 }
 

@@ -44,7 +44,7 @@ bool IrrIsKnown(std::span<const double> values, double result);
 NumberOrError Xirr(std::span<const double> values, std::span<const double> dates,
                    double guess = 0.1, DateSystem system = DateSystem::k1900);
 
-// #DIV/0! without a negative value; -1 (all is lost) without a positive one.
+// #DIV/0! without both a positive and a negative value.
 NumberOrError Mirr(std::span<const double> values, double finance_rate, double reinvest_rate);
 
 NumberOrError Pmt(double rate, double nper, double pv, double fv = 0, double type = 0);
