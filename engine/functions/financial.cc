@@ -31,19 +31,24 @@ std::optional<Error> Flows(Arguments& args, int index, std::vector<double>& flow
   return error;
 }
 
-// Every cell of a range or an array as a number: XNPV's and XIRR's values and dates, where a
-// cell that is not a number is #VALUE!.
+// Every cell of a range or an array as a number: XNPV's and XIRR's values and dates. A cell
+// that is not a number is `otherwise` (an error value is itself the result), an empty one
+// `empty` when that is given. Excel's saved results: XNPV's values other than numbers are
+// #NUM!, XIRR's texts and booleans #VALUE! and its empty cells read as 0.
 // https://support.microsoft.com/en-us/excel/xnpv-function
-std::optional<Error> Numbers(Arguments& args, int index, std::vector<double>& numbers) {
+std::optional<Error> Numbers(Arguments& args, int index, std::vector<double>& numbers,
+                             Error otherwise, std::optional<double> empty = std::nullopt) {
   Result r = args.Get(index);
   std::optional<Error> error;
   ForEachValue(args.cells(), r, true, [&](const Value& v) {
     if (v.is_error())
       error = v.error();
-    else if (!v.is_number())
-      error = Error::kValue;
-    else
+    else if (v.is_number())
       numbers.push_back(v.number());
+    else if (empty && v.is_empty())
+      numbers.push_back(*empty);
+    else
+      error = otherwise;
     return !error;
   });
   return error;
@@ -71,13 +76,19 @@ Result NpvFunction(Arguments& args) {
       return true;
     });
   }
-  return Npv(args.number(0), flows).ToValue();
+  const NumberOrError npv = Npv(args.number(0), flows);
+  if (npv.ok() && !NpvIsKnown(args.number(0), flows))
+    Refuse(args, "a sum that is a small difference of its terms, whose last digits depend on "
+                 "the order of Excel's arithmetic");
+  return npv.ToValue();
 }
 
+// https://support.microsoft.com/en-us/excel/xnpv-function
+// The dates are read first: a text among them is #VALUE!, as the page says of invalid dates.
 Result XnpvFunction(Arguments& args) {
   std::vector<double> values, dates;
-  if (auto e = Numbers(args, 1, values)) return Result::Err(*e);
-  if (auto e = Numbers(args, 2, dates)) return Result::Err(*e);
+  if (auto e = Numbers(args, 2, dates, Error::kValue)) return Result::Err(*e);
+  if (auto e = Numbers(args, 1, values, Error::kNum)) return Result::Err(*e);
   return Xnpv(args.number(0), values, dates, args.cells().date_system()).ToValue();
 }
 
@@ -85,16 +96,26 @@ Result IrrFunction(Arguments& args) {
   std::vector<double> flows;
   if (auto e = Flows(args, 0, flows)) return Result::Err(*e);
   if (auto e = args.Take(1)) return Result::Err(*e);
-  return Irr(flows, args.number(1)).ToValue();
+  const NumberOrError irr = Irr(flows, args.number(1));
+  if (irr.ok() && !IrrIsKnown(flows, irr.number()))
+    Refuse(args, "a rate near 0 or at a multiple root, where the digits are those of the "
+                 "point where Excel's iteration stops");
+  return irr.ToValue();
 }
 
 // https://support.microsoft.com/en-us/excel/xirr-function
 Result XirrFunction(Arguments& args) {
   std::vector<double> values, dates;
-  if (auto e = Numbers(args, 0, values)) return Result::Err(*e);
-  if (auto e = Numbers(args, 1, dates)) return Result::Err(*e);
+  if (auto e = Numbers(args, 0, values, Error::kValue, 0.0)) return Result::Err(*e);
+  if (auto e = Numbers(args, 1, dates, Error::kValue)) return Result::Err(*e);
   if (auto e = args.Take(2)) return Result::Err(*e);
-  return Xirr(values, dates, args.number(2), args.cells().date_system()).ToValue();
+  const NumberOrError xirr = Xirr(values, dates, args.number(2), args.cells().date_system());
+  // Excel's saved rates lie up to about 2e-8 (relative) from the root, and not on the path of
+  // Newton's steps: where its iteration stops is a rule its page does not give.
+  if (xirr.ok())
+    Refuse(args, "a rate whose digits are those of the point where Excel's iteration stops, "
+                 "by a rule its page does not give");
+  return xirr.ToValue();
 }
 
 // https://support.microsoft.com/en-us/excel/mirr-function
@@ -166,6 +187,16 @@ template <NumberOrError (*F)(double, double, double, double, double)>
 Result Five(Arguments& args) {
   return F(args.number(0), args.number(1), args.number(2), args.number(3), args.number(4))
       .ToValue();
+}
+
+// https://support.microsoft.com/en-us/office/cumprinc-function-94a4516d-bd65-41a1-bc16-053a6af4c04d
+Result CumPrincFunction(Arguments& args) {
+  const double a[] = {args.number(0), args.number(1), args.number(2),
+                      args.number(3), args.number(4), args.number(5)};
+  if (!CumPrincIsKnown(a[0], a[1], a[2], a[3], a[4], a[5]))
+    Refuse(args, "a principal that is a small difference of payments and interest, whose "
+                 "digits depend on the order of Excel's arithmetic");
+  return CumPrinc(a[0], a[1], a[2], a[3], a[4], a[5]).ToValue();
 }
 
 // https://support.microsoft.com/en-us/office/fvschedule-function-bb22b6dd-88d3-4b1b-b7ca-6a5fa6a9ac83
@@ -256,7 +287,7 @@ const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/office/cumipmt-function-61067bb0-9016-427d-b95b-1a752af0e606
     {"CUMIPMT", 6, 6, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, Six<CumIPmt>},
     // https://support.microsoft.com/en-us/office/cumprinc-function-94a4516d-bd65-41a1-bc16-053a6af4c04d
-    {"CUMPRINC", 6, 6, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, Six<CumPrinc>},
+    {"CUMPRINC", 6, 6, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, CumPrincFunction},
     // https://support.microsoft.com/en-us/office/db-function-354e7d28-5f93-4ff1-8a52-eb4ee549d9d7
     {"DB", 4, 5, {kNumber, kNumber, kNumber, kNumber, kNumber.Or(12)}, 0, false, Five<Db>},
     // https://support.microsoft.com/en-us/office/ddb-function-519a7a37-8772-4c96-85c0-ed2c209717a5

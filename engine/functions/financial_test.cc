@@ -38,7 +38,6 @@ TEST(FinancialFunctionsTest, ComputeMicrosoftsExamples) {
       {"MIRR(C2:C5,10%,12%)", N(-0.048), 0.0005},
       {"MIRR(C2:C7,10%,14%)", N(0.135), 0.0005},
       {"XNPV(0.09,D2:D6,E2:E6)", N(2086.65), 0.005},
-      {"XIRR(D2:D6,E2:E6)", N(0.373362535), 1e-8},
       {"XNPV(0.09,D2:D7,E2:E7)", E(Error::kValue)},  // a text among the values
       {"XNPV(0.09,D2:D6,E2:E5)", E(Error::kNum)},    // counts differ
       {"PMT(8%/12,10,10000)", N(-1037.03), 0.005},
@@ -57,6 +56,9 @@ TEST(FinancialFunctionsTest, ComputeMicrosoftsExamples) {
   ExpectCases(cells, table);
   // NPV's page has error values ignored, unlike every other function: not followed.
   EXPECT_THROW(cells.Evaluate("NPV(10%,1,#N/A)", 1, 9), CannotCompute);
+  // XIRR's rate is the rule's (engine/rules/financial_test.cc has Microsoft's 0.373362535), but
+  // Excel's saved rates stop short of the root by a rule its page does not give: refused.
+  EXPECT_THROW(cells.Evaluate("XIRR(D2:D6,E2:E6)", 1, 9), CannotCompute);
 }
 
 // The loan, depreciation and securities functions over engine/rules, with Excel's results.
@@ -105,6 +107,45 @@ TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
   EXPECT_THROW(
       cells.Evaluate("ACCRINT(DATE(2021,1,1),DATE(2020,7,1),DATE(2021,4,1),0.075,100,2,2)", 1, 9),
       CannotCompute);
+}
+
+// Cash flows where Excel's saved results differ from the pages' rules: the errors Excel gives,
+// and the results whose last digits are those of Excel's arithmetic, which are refused.
+TEST(FinancialFunctionsTest, FollowExcelsErrorsAndRefuseItsRoundingNoise) {
+  TestCells cells;
+  const double flows[] = {-20, 5, 5, 5, 5, 5};
+  const double dates[] = {44958, 44986, 45017, 45078, 45108, 45139};
+  for (int i = 0; i < 6; ++i) cells.Set(1, i + 1, N(flows[i])), cells.Set(2, i + 1, N(dates[i]));
+  cells.Set(3, 1, N(-100));  // a negative first date
+  for (int i = 1; i < 6; ++i) cells.Set(3, i + 1, N(i));
+  cells.Set(4, 1, N(-20)), cells.Set(4, 2, N(5)), cells.Set(4, 3, T("x")), cells.Set(4, 4, N(5));
+  cells.Set(5, 1, N(-20)), cells.Set(5, 2, N(5)), cells.Set(5, 4, N(25));  // C5 empty
+  const Case table[] = {
+      {"FV(-1,-2,1)", E(Error::kDiv0)},
+      {"IRR(A1:F1,-1)", E(Error::kValue)},
+      {"IRR(A1:F1,-10)", E(Error::kValue)},
+      {"IRR(A1:F1)", N(0.079308261160397242), 1e-12},
+      {"XNPV(-0.3,A1:F1,A2:F2)", E(Error::kNum)},
+      {"XNPV(0.1,A1:F1,A3:F3)", E(Error::kNum)},
+      {"XIRR(A1:F1,A3:F3)", E(Error::kNum)},
+      {"XNPV(0.1,A4:D4,A2:D2)", E(Error::kNum)},  // a text among the values
+      {"XIRR(A4:D4,A2:D2)", E(Error::kValue)},
+      {"XNPV(0.1,A5:D5,A2:D2)", E(Error::kNum)},  // an empty value
+      {"XNPV(0.1,A1:F1,A2:F2)", N(4.3100134159702428), 1e-12},
+      {"CUMPRINC(0.1,36,8000,3,10,1)", N(-336.43195289506929), 1e-12},
+      {"MIRR({-1000,230,200,125,200,10},-1,2)", N(0.91516426372502013), 1e-12},
+      {"MIRR({20,5,5},0.1,0.2)", E(Error::kDiv0)},
+  };
+  ExpectCases(cells, table);
+  for (const char* refused : {
+           "NPV(IRR(A1:F1),A1:F1)",       // about 6e-12 in Excel, rounding noise
+           "IRR({-4,4})",                 // 2.2e-16 in Excel, where the root is 0
+           "IRR({1,-2,1})",               // 1.09e-7 in Excel, at a double root
+           "XIRR(A1:F1,A2:F2)",           // 1.1859161973 in Excel, 1e-8 short of the root
+           "XIRR(A5:D5,A2:D2)",           // an empty value reads as 0
+           "CUMPRINC(0.7,36,8000,2,10,1)",  // -0.00475654234 in Excel, nearly all interest
+       })
+    EXPECT_THROW(cells.Evaluate(refused, 9, 9), CannotCompute) << refused;
 }
 
 }  // namespace

@@ -41,6 +41,15 @@ NumberOrError Cumulative(double rate, double nper, double pv, double start, doub
 
 }  // namespace
 
+bool CumPrincIsKnown(double rate, double nper, double pv, double start, double end,
+                     double type) {
+  const NumberOrError sum = CumPrinc(rate, nper, pv, start, end, type);
+  if (!sum.ok()) return true;
+  const double payments = std::fabs(Pmt(rate, nper, pv, 0, type).number()) *
+                          (std::floor(end) - std::ceil(start) + 1);
+  return !(std::fabs(sum.number()) < 1e-6 * payments);
+}
+
 // https://support.microsoft.com/en-us/office/ipmt-function-5cce0ad6-8402-4a41-8d29-61a0b054cb6f
 NumberOrError IPmt(double rate, double per, double nper, double pv, double fv, double type) {
   // Excel accepts a fractional period up to (not including) nper + 1.

@@ -22,6 +22,11 @@ NumberOrError CumIPmt(double rate, double nper, double pv, double start, double 
                       double type);
 NumberOrError CumPrinc(double rate, double nper, double pv, double start, double end,
                        double type);
+// Whether CumPrinc's digits are Excel's: not when the principal is below a millionth of the
+// payments (at high rates, where each payment is nearly all interest) and its digits are
+// those of the order of Excel's arithmetic, which its page does not give.
+bool CumPrincIsKnown(double rate, double nper, double pv, double start, double end,
+                     double type);
 // The interest of period `per` (counted from 0) of a loan repaid in equal principal parts.
 NumberOrError IsPmt(double rate, double per, double nper, double pv);
 

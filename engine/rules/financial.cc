@@ -42,6 +42,8 @@ NumberOrError Solve(double guess, double tolerance, int tries, ValueAndSlope val
 NumberOrError CheckDates(std::span<const double> values, std::span<const double> dates,
                          DateSystem system, bool allow_earlier) {
   if (values.size() != dates.size() || values.empty()) return Error::kNum;
+  // Excel's saved results: a negative first date is #NUM! (XNPV and XIRR alike).
+  if (dates[0] < 0) return Error::kNum;
   for (double date : dates)
     if (!(date >= 0) || date >= MaxSerial(system) + 1) return Error::kValue;
   const double first = std::floor(dates[0]);
@@ -64,9 +66,34 @@ NumberOrError Npv(double rate, std::span<const double> values) {
   return Finite(sum);
 }
 
+bool NpvIsKnown(double rate, std::span<const double> values) {
+  double sum = 0, magnitude = 0, discount = 1;
+  for (double v : values) {
+    discount *= 1 + rate;
+    sum += v / discount;
+    magnitude += std::fabs(v / discount);
+  }
+  return !(std::fabs(sum) < kCancellation * magnitude);
+}
+
+bool IrrIsKnown(std::span<const double> values, double result) {
+  if (std::fabs(result) < 1e-6) return false;
+  const double base = 1 + result;
+  double slope = 0, magnitude = 0, discount = base;  // discount = (1 + rate)^(i + 1)
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double term = static_cast<double>(i) * values[i] / discount;
+    slope -= term;
+    magnitude += std::fabs(term);
+    discount *= base;
+  }
+  return !(std::fabs(slope) < 1e-3 * magnitude);
+}
+
 // https://support.microsoft.com/en-us/excel/xnpv-function
 NumberOrError Xnpv(double rate, std::span<const double> values, std::span<const double> dates,
                    DateSystem system) {
+  // Excel's saved results: rates of -30% and -40% are #NUM!, though the sum is defined there.
+  if (rate < 0) return Error::kNum;
   const NumberOrError first = CheckDates(values, dates, system, false);
   if (!first.ok()) return first;
   double sum = 0;
@@ -77,6 +104,8 @@ NumberOrError Xnpv(double rate, std::span<const double> values, std::span<const 
 
 // https://support.microsoft.com/en-us/excel/irr-function
 NumberOrError Irr(std::span<const double> values, double guess) {
+  // Excel's saved results: a guess of -100% or below is #VALUE!.
+  if (guess <= -1) return Error::kValue;
   if (!HasBothSigns(values)) return Error::kNum;
   return Solve(guess, 1e-7, 20, [&](double rate, double* value, double* slope) {
     double sum = 0, derivative = 0, discount = 1;  // discount = (1 + rate)^i
@@ -112,22 +141,21 @@ NumberOrError Xirr(std::span<const double> values, std::span<const double> dates
   });
 }
 
-// https://support.microsoft.com/en-us/excel/mirr-function
+// https://support.microsoft.com/en-us/excel/mirr-function. The inflows carried to the last
+// period, the outflows discounted to the first: a finance rate of -100% leaves an outflow in
+// the first period defined (Excel's saved results give a rate there).
 NumberOrError Mirr(std::span<const double> values, double finance_rate, double reinvest_rate) {
-  const double n = static_cast<double>(values.size());
-  double positive = 0, negative = 0;  // NPVs of the inflows and of the outflows
-  double reinvest_discount = 1, finance_discount = 1;
-  for (double v : values) {
-    reinvest_discount *= 1 + reinvest_rate;
-    finance_discount *= 1 + finance_rate;
-    if (v > 0) positive += v / reinvest_discount;
-    if (v < 0) negative += v / finance_discount;
+  const std::size_t n = values.size();
+  double positive = 0, negative = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = values[i];
+    if (v > 0) positive += v * std::pow(1 + reinvest_rate, static_cast<double>(n - 1 - i));
+    if (v < 0) negative += v / std::pow(1 + finance_rate, static_cast<double>(i));
   }
+  // Excel's saved results give -100% for outflows alone, and LibreOffice, which computes the
+  // example model, an error; its page says #DIV/0!, which the model relies on.
   if (positive == 0 || negative == 0) return Error::kDiv0;
-  return Finite(
-      std::pow(-positive * std::pow(1 + reinvest_rate, n) / (negative * (1 + finance_rate)),
-               1 / (n - 1)) -
-      1);
+  return Finite(std::pow(-positive / negative, 1 / (static_cast<double>(n) - 1)) - 1);
 }
 
 // The annuity's terms: pv*q + pmt*(1 + rate*type)*(q - 1)/rate + fv = 0, q = (1 + rate)^nper
@@ -156,6 +184,8 @@ NumberOrError Pv(double rate, double nper, double pmt, double fv, double type) {
 // https://support.microsoft.com/en-us/excel/fv-function
 NumberOrError Fv(double rate, double nper, double pmt, double pv, double type) {
   const double t = type != 0 ? 1 : 0;
+  // (1 + rate)^nper divides by 0 (Excel's saved results: FV(-1,-2,1) is #DIV/0!).
+  if (rate == -1 && nper < 0) return Error::kDiv0;
   if (rate == 0) return Finite(-(pv + pmt * nper));
   const double q = std::pow(1 + rate, nper);
   return Finite(-(pv * q + pmt * (1 + rate * t) * (q - 1) / rate));
