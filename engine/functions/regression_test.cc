@@ -80,5 +80,26 @@ TEST(RegressionFunctionsTest, LinestAndLogestAsExcelComputesThem) {
   EXPECT_THROW(cells.Evaluate("LINEST(A2:A6,{1,2;2,4;3,6;4,8;5,10})", 100, 10), CannotCompute);
 }
 
+// y = 1 + 2 x1 - 3 x2 exactly, x's in two columns (y's in a column) or two rows (y's in a row):
+// LINEST gives {m2, m1, b}, TREND one value for each new point.
+TEST(RegressionFunctionsTest, SeveralVariables) {
+  TestCells cells;
+  const Case table[] = {
+      {"INDEX(LINEST({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2;3,3}),1)", N(-3), 1e-13},
+      {"INDEX(LINEST({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2;3,3}),2)", N(2), 1e-13},
+      {"INDEX(LINEST({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2;3,3}),3)", N(1), 1e-13},
+      {"INDEX(LINEST({-2,0,-3,1,-2},{0,1,1,3,3;1,1,2,2,3}),1)", N(-3), 1e-13},
+      {"TREND({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2;3,3},{2,0})", N(5), 1e-13},
+      {"INDEX(TREND({-2,0,-3,1,-2},{0,1,1,3,3;1,1,2,2,3},{2,0;0,1}),2)", N(-2), 1e-13},
+      {"TREND({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2;3,3},{2,0,1})", E(Error::kRef)},
+      // x's a column short of two variables beside y's in a column.
+      {"LINEST({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2})", E(Error::kRef)},
+  };
+  ExpectCases(cells, table);
+  // A perfect fit's F and a fit's statistics without degrees of freedom are left open.
+  EXPECT_THROW(cells.Evaluate("LINEST({-2;0;-3;1;-2},{0,1;1,1;1,2;3,2;3,3},TRUE,TRUE)", 1, 1),
+               CannotCompute);
+}
+
 }  // namespace
 }  // namespace corvatel::engine

@@ -76,7 +76,7 @@ LeastSquaresFit FitLeastSquares(std::span<const double> y, std::span<const doubl
   }
   fit.ss_regression = total - fit.ss_residual;
   fit.degrees_of_freedom = n - unknowns;
-  fit.r_squared = total == 0 ? 1 : fit.ss_regression / total;
+  fit.r_squared = total == 0 ? std::nan("") : fit.ss_regression / total;  // y all alike: open
   const double variance =
       fit.degrees_of_freedom > 0 ? fit.ss_residual / fit.degrees_of_freedom : std::nan("");
   fit.y_error = std::sqrt(variance);

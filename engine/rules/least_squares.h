@@ -24,6 +24,7 @@ struct LeastSquaresFit {
   // The statistics LINEST's page lists: the standard errors of m1..mk and of b, r^2, the
   // standard error of y, F, the degrees of freedom, the regression's and the residuals' sums of
   // squares. Without a constant the sums of squares are about 0, not y's mean.
+  // A statistic the page leaves open (no degrees of freedom left, y's all alike) is NaN.
   std::vector<double> slope_errors;
   double intercept_error = 0;
   double r_squared = 0, y_error = 0, f = 0, degrees_of_freedom = 0;
