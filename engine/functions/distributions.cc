@@ -3,6 +3,10 @@
 // over engine/rules' special_functions and distributions, each argument coerced by its row.
 #include "engine/rules/distributions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
 #include "engine/rules/special_functions.h"
@@ -34,11 +38,18 @@ Result BetadistFunction(Arguments& args) {
   return Out(BetaDist(args.number(0), args.number(1), args.number(2), true, args.number(3),
                       args.number(4)));
 }
-// BETA.INV and BETAINV.
+// BETA.INV and BETAINV. A quantile that is A + (B - A) x cancelling to within a few rounding
+// steps of 0 has no digits of its own: there Excel's inverse, which stops a step earlier than
+// the engine's, leaves a different remainder (BETA.INV(BETA.DIST(0,2,2.5,TRUE,-1,0.234),2,2.5,
+// -1,0.234) is -2.2e-16 in Excel), so such a result is refused rather than given.
 // https://support.microsoft.com/en-us/office/beta-inv-function-e84cb8aa-8df0-4cf6-9892-83a341d252eb
 Result BetaInvFunction(Arguments& args) {
-  return Out(BetaInv(args.number(0), args.number(1), args.number(2), args.number(3),
-                     args.number(4)));
+  const double a = args.number(3), b = args.number(4);
+  NumberOrError x = BetaInv(args.number(0), args.number(1), args.number(2), a, b);
+  constexpr double kFewRoundings = 8 * std::numeric_limits<double>::epsilon();
+  if (x.ok() && a < 0 && b > 0 && std::fabs(x.number()) <= kFewRoundings * std::max(-a, b))
+    Refuse(args, "a quantile that cancels to within rounding of 0");
+  return Out(x);
 }
 
 // The distributions of one, two, three or four numbers, and those with a last "cumulative".
@@ -125,10 +136,12 @@ const FunctionEntry kFunctions[] = {
     {"CONFIDENCE.NORM", 3, 3, {kN, kN, kN}, 0, false, Of3<ConfidenceNorm>},
     {"CONFIDENCE.T", 3, 3, {kN, kN, kN}, 0, false, Of3<ConfidenceT>},
     {"CRITBINOM", 3, 3, {kN, kN, kN}, 0, false, Of3<BinomInv>},
-    {"ERF", 1, 2, {kN, kN}, 0, false, ErfFunction},
-    {"ERF.PRECISE", 1, 1, {kN}, 0, false, Of1<ErfOf>},
-    {"ERFC", 1, 1, {kN}, 0, false, Of1<Erfc>},
-    {"ERFC.PRECISE", 1, 1, {kN}, 0, false, Of1<Erfc>},
+    // ERF and ERFC came from the Analysis ToolPak, and refuse TRUE and FALSE with #VALUE! as
+    // its functions do; so do their .PRECISE forms.
+    {"ERF", 1, 2, {kN.NoLogical(), kN.NoLogical()}, 0, false, ErfFunction},
+    {"ERF.PRECISE", 1, 1, {kN.NoLogical()}, 0, false, Of1<ErfOf>},
+    {"ERFC", 1, 1, {kN.NoLogical()}, 0, false, Of1<Erfc>},
+    {"ERFC.PRECISE", 1, 1, {kN.NoLogical()}, 0, false, Of1<Erfc>},
     {"EXPON.DIST", 3, 3, {kN, kN, kL}, 0, false, Cumulative3<ExponDist>},
     {"EXPONDIST", 3, 3, {kN, kN, kL}, 0, false, Cumulative3<ExponDist>},
     {"F.DIST", 4, 4, {kN, kN, kN, kL}, 0, false, Cumulative4<FDist>},

@@ -44,11 +44,21 @@ TEST(DistributionFunctionsTest, ComputeMicrosoftsExamples) {
       {"NORM.S.DIST(1,\"x\")", E(Error::kValue)},
       {"GAMMA(0)", E(Error::kNum)},
       {"FISHER(1)", E(Error::kNum)},
+      // ERF and ERFC take no booleans, typed or in a cell; a text that reads as a number is one.
+      {"ERF(A3)", E(Error::kValue)},
+      {"ERF(TRUE,1)", E(Error::kValue)},
+      {"ERFC(A3)", E(Error::kValue)},
+      {"ERF.PRECISE(TRUE)", E(Error::kValue)},
+      {"ERFC.PRECISE(A3)", E(Error::kValue)},
+      {"ERFC(\"1\")", N(0.15729920705028513), 1e-15},
   };
   ExpectCases(cells, table);
   // An optional limit written but left empty is not documented.
   EXPECT_THROW(cells.Evaluate("ERF(1,)", 1, 1), CannotCompute);
   EXPECT_THROW(cells.Evaluate("BETA.DIST(2,8,10,TRUE,1,)", 1, 1), CannotCompute);
+  // A quantile on [-1, 0.234] that cancels to within rounding of 0 has no digits of its own.
+  EXPECT_THROW(cells.Evaluate("BETA.INV(BETA.DIST(0,2,2.5,TRUE,-1,0.234),2,2.5,-1,0.234)", 1, 1),
+               CannotCompute);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct Registry {
         {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
         {"Statistical", DistributionFunctions()},
         {"Statistical", OrderStatisticsFunctions()},
+        {"Statistical", RegressionFunctions()},
         {"Criteria", CriteriaFunctions()},   {"Lookup", LookupFunctions()},
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},

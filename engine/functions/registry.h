@@ -33,6 +33,7 @@ std::span<const FunctionEntry> SubtotalFunctions();
 std::span<const FunctionEntry> StatisticalFunctions();
 std::span<const FunctionEntry> DistributionFunctions();
 std::span<const FunctionEntry> OrderStatisticsFunctions();
+std::span<const FunctionEntry> RegressionFunctions();
 std::span<const FunctionEntry> CriteriaFunctions();
 std::span<const FunctionEntry> LookupFunctions();
 std::span<const FunctionEntry> ReferenceFunctions();

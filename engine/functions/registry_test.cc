@@ -17,9 +17,9 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   for (auto group :
        {LogicalFunctions(), MathFunctions(), TrigonometryFunctions(), MatrixFunctions(),
         SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
-        OrderStatisticsFunctions(), CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(),
-        TextFunctions(), DateFunctions(), InformationFunctions(), FinancialFunctions(),
-        EngineeringFunctions(), DatabaseFunctions()}) {
+        OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
+        ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
+        FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;

@@ -10,6 +10,7 @@
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
 #include "engine/rules/descriptive_statistics.h"
+#include "engine/rules/hypothesis_tests.h"
 
 namespace corvatel::engine {
 
@@ -248,6 +249,72 @@ Result ZTestFunction(Arguments& args) {
   return Out(ZTest(numbers, args.number(1), sigma));
 }
 
+// The numbers of a range or an array (texts, booleans and empty cells skipped); its first error
+// value is the result. One value typed as the argument is refused: the tests' pages speak of
+// arrays and ranges only.
+std::optional<Error> NumbersOfArray(Arguments& args, int index, std::vector<double>& numbers) {
+  const Result& array = args.Get(index);
+  if (array.is_value() && array.value().is_error()) return array.value().error();
+  if (array.is_value()) Refuse(args, "an array that is one value");
+  std::optional<Error> error;
+  ForEachValue(args.cells(), array, false, [&](const Value& v) {
+    if (v.is_error()) error = v.error();
+    if (v.is_number()) numbers.push_back(v.number());
+    return !error;
+  });
+  return error;
+}
+
+// T.TEST(array1, array2, tails, type) and TTEST: a paired test reads the pairs both of whose
+// cells are numbers, as CORREL does; the others each array's numbers.
+// https://support.microsoft.com/en-us/office/t-test-function-d4e08ec3-c545-485f-962e-276f7cbed055
+Result TTestFunction(Arguments& args) {
+  std::vector<double> a, b;
+  if (auto e = args.Take(2)) return Result::Err(*e);
+  if (auto e = args.Take(3)) return Result::Err(*e);
+  const double tails = args.number(2), type = args.number(3);
+  if (std::trunc(type) == 1) {
+    if (auto error = PairsOf(args, 0, a, b)) return Result::Err(*error);
+  } else {
+    if (auto error = NumbersOfArray(args, 0, a)) return Result::Err(*error);
+    if (auto error = NumbersOfArray(args, 1, b)) return Result::Err(*error);
+  }
+  return Out(TTest(a, b, tails, type));
+}
+
+// F.TEST(array1, array2) and FTEST.
+// https://support.microsoft.com/en-us/office/f-test-function-100a59e7-4108-46f8-8443-78ffacb6c0a7
+Result FTestFunction(Arguments& args) {
+  std::vector<double> a, b;
+  if (auto error = NumbersOfArray(args, 0, a)) return Result::Err(*error);
+  if (auto error = NumbersOfArray(args, 1, b)) return Result::Err(*error);
+  return Out(FTest(a, b));
+}
+
+// CHISQ.TEST(actual_range, expected_range) and CHITEST: ranges of one shape (#N/A otherwise)
+// of numbers; a cell that holds no number is refused, its reading not being documented.
+// https://support.microsoft.com/en-us/office/chisq-test-function-2e8a7861-b14a-4985-aa93-fb88de3f260f
+Result ChisqTestFunction(Arguments& args) {
+  const Result& a = args.Get(0);
+  const Result& b = args.Get(1);
+  for (const Result* r : {&a, &b})
+    if (r->is_value() && r->value().is_error()) return Result::Err(r->value().error());
+  Grid ga(args.cells(), a), gb(args.cells(), b);
+  if (!ga.ok() || !gb.ok()) Refuse(args, "a reference of several areas");
+  if (ga.rows() != gb.rows() || ga.columns() != gb.columns()) return Result::Err(Error::kNA);
+  std::vector<double> actual, expected;
+  for (int row = 0; row < ga.rows(); ++row)
+    for (int column = 0; column < ga.columns(); ++column) {
+      const Value& va = ga.at(row, column);
+      const Value& vb = gb.at(row, column);
+      if (va.is_error()) return Result::Err(va.error());
+      if (vb.is_error()) return Result::Err(vb.error());
+      if (!va.is_number() || !vb.is_number()) Refuse(args, "a cell that holds no number");
+      actual.push_back(va.number()), expected.push_back(vb.number());
+    }
+  return Out(ChisqTest(actual, expected, ga.rows(), ga.columns()));
+}
+
 // The rows without a page of their own cite https://support.microsoft.com/en-us/excel/<name>-function,
 // the dots of a name written as dashes (stdev-s-function).
 const FunctionEntry kFunctions[] = {
@@ -255,6 +322,9 @@ const FunctionEntry kFunctions[] = {
     {"AVERAGE", 1, 255, {arg::Any()}, 1, false, Average},
     // https://support.microsoft.com/en-us/office/averagea-function-f5f84098-d453-4f4c-bbba-3d2c66356091
     {"AVERAGEA", 1, 255, {arg::Any()}, 1, false, OfSample<MeanOf, true>},
+    {"CHISQ.TEST", 2, 2, {arg::Array(), arg::Array()}, 0, false, ChisqTestFunction},
+    // https://support.microsoft.com/en-us/office/chitest-function-981ff871-b694-4134-848e-3ff2e6f8ff2d
+    {"CHITEST", 2, 2, {arg::Array(), arg::Array()}, 0, false, ChisqTestFunction},
     {"CORREL", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<Correl>},
     {"COUNT", 1, 255, {arg::Any()}, 1, false, Count},
     {"COUNTA", 1, 255, {arg::Any()}, 1, false, CountA},
@@ -264,8 +334,11 @@ const FunctionEntry kFunctions[] = {
     {"COVARIANCE.P", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<CovarianceP>},
     {"COVARIANCE.S", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<CovarianceS>},
     {"DEVSQ", 1, 255, {arg::Any()}, 1, false, OfSample<Devsq>},
+    {"F.TEST", 2, 2, {arg::Array(), arg::Array()}, 0, false, FTestFunction},
     {"FORECAST", 3, 3, {arg::Number(), arg::Array(), arg::Array()}, 0, false, Forecast},
     {"FORECAST.LINEAR", 3, 3, {arg::Number(), arg::Array(), arg::Array()}, 0, false, Forecast},
+    // https://support.microsoft.com/en-us/office/ftest-function-4c9e1202-53fc-4101-a4ed-4b54e4bb7e27
+    {"FTEST", 2, 2, {arg::Array(), arg::Array()}, 0, false, FTestFunction},
     {"GEOMEAN", 1, 255, {arg::Any()}, 1, false, OfSample<Geomean>},
     {"HARMEAN", 1, 255, {arg::Any()}, 1, false, OfSample<Harmean>},
     {"INTERCEPT", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<Intercept>},
@@ -279,7 +352,12 @@ const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/office/mina-function-245a6f46-7ca5-4dc7-ab49-805341bc31d3
     {"MINA", 1, 255, {arg::Any()}, 1, false, OfSample<ExtremeOf<false>, true>},
     {"PEARSON", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<Correl>},
-    {"PROB", 3, 4, {arg::Array(), arg::Array(), arg::Number(), arg::Number()}, 0, false,
+    {"PROB",
+     3,
+     4,
+     {arg::Array(), arg::Array(), arg::Number(), arg::Number()},
+     0,
+     false,
      ProbFunction},
     {"RSQ", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<Rsq>},
     {"SKEW", 1, 255, {arg::Any()}, 1, false, OfSample<Skew>},
@@ -293,6 +371,21 @@ const FunctionEntry kFunctions[] = {
     {"STDEVP", 1, 255, {arg::Any()}, 1, false, OfSample<StdevP>},
     {"STDEVPA", 1, 255, {arg::Any()}, 1, false, OfSample<StdevP, true>},
     {"STEYX", 2, 2, {arg::Array(), arg::Array()}, 0, false, OfPairs<Steyx>},
+    {"T.TEST",
+     4,
+     4,
+     {arg::Array(), arg::Array(), arg::Number(), arg::Number()},
+     0,
+     false,
+     TTestFunction},
+    // https://support.microsoft.com/en-us/office/ttest-function-1696ffc1-4811-40fd-9d13-a0eaad83c7ae
+    {"TTEST",
+     4,
+     4,
+     {arg::Array(), arg::Array(), arg::Number(), arg::Number()},
+     0,
+     false,
+     TTestFunction},
     {"VAR", 1, 255, {arg::Any()}, 1, false, OfSample<VarS>},
     {"VAR.P", 1, 255, {arg::Any()}, 1, false, OfSample<VarP>},
     {"VAR.S", 1, 255, {arg::Any()}, 1, false, OfSample<VarS>},

@@ -128,5 +128,39 @@ TEST(StatisticalFunctionsTest, PairTheirSamplesCellByCell) {
   EXPECT_THROW(cells.Evaluate("PROB(D1:D4,F1:F4,1)", 1, 1), CannotCompute);
 }
 
+// The tests of hypotheses over A1:A7 (1, 2, 3, 4, -3, TRUE, "hello") and B1:B7 (2, -3.3, 0,
+// TRUE, "no", 2, 2): a paired test reads the pairs of two numbers, the others each range's
+// numbers; Excel's saved results.
+TEST(StatisticalFunctionsTest, TestsOfHypotheses) {
+  TestCells cells;
+  const Value a[] = {N(1), N(2), N(3), N(4), N(-3), B(true), T("hello")};
+  const Value b[] = {N(2), N(-3.3), N(0), B(true), T("no"), N(2), N(2)};
+  for (int i = 0; i < 7; ++i) cells.Set(i + 1, 1, a[i]), cells.Set(i + 1, 2, b[i]);
+  cells.Set(1, 4, N(3)), cells.Set(2, 4, N(4)), cells.Set(3, 4, N(2)), cells.Set(4, 4, N(3));
+  cells.Set(1, 5, E(Error::kNA));
+  cells.Set(1, 6, N(1)), cells.Set(2, 6, N(2)), cells.Set(3, 6, B(true)), cells.Set(4, 6, T("13"));
+  const Case table[] = {
+      {"T.TEST(A1:A7,B1:B7,1,1)", N(0.15855028798217946), 1e-15},
+      {"T.TEST(A1:A7,B1:B7,1,2)", N(0.30178305764364688), 1e-15},
+      {"TTEST(A1:A7,B1:B7,1,3)", N(0.30195200787348708), 1e-15},
+      {"T.TEST(A1:A7,B1:B7,2,1)", N(0.31710057596435892), 1e-15},
+      {"T.TEST(A1:A7,B1:B7,2.2,3.3)", N(0.60390401574697417), 1e-15},
+      {"T.TEST(A1:A7,B1:B7,0.6,1)", E(Error::kNum)},
+      {"T.TEST(A1:A7,B1:B7,1,4)", E(Error::kNum)},
+      {"T.TEST(A1:A7,B1:B6,1,1)", E(Error::kNA)},  // paired ranges of different sizes
+      {"T.TEST(A1:A7,E1:E2,1,2)", E(Error::kNA)},  // the error value in E1
+      {"F.TEST({1,2,3,4},{5;6;7;2.4})", N(0.5023992107800741), 1e-15},
+      {"FTEST(F1:F4,{7,4,3,1})", N(0.40861864537547071), 1e-15},  // TRUE and "13" skipped
+      {"F.TEST({1},{7,4,3,1})", E(Error::kDiv0)},
+      {"CHISQ.TEST(A1:A4,D1:D4)", N(0.36663538407527141), 1e-15},
+      {"CHITEST(A1:A4,D1:D4)", N(0.36663538407527141), 1e-15},
+      {"CHISQ.TEST(A1:A4,D1:D3)", E(Error::kNA)},
+  };
+  ExpectCases(cells, table);
+  // What CHISQ.TEST makes of a cell that holds no number is not documented.
+  EXPECT_THROW(cells.Evaluate("CHISQ.TEST(A4:A7,D1:D4)", 1, 10), CannotCompute);
+  EXPECT_THROW(cells.Evaluate("T.TEST(1,B1:B7,1,2)", 1, 10), CannotCompute);
+}
+
 }  // namespace
 }  // namespace corvatel::engine
