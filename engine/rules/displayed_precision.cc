@@ -111,9 +111,10 @@ DisplayedPrecision::DisplayedPrecision(std::string_view format_code) : code_(for
     return;
   }
   auto parsed = ParseFormatCode(WithoutSpacing(format_code));
-  if (const std::string* refusal = std::get_if<std::string>(&parsed)) {
-    positive_ =
-        negative_ = {Kind::kRefused, 0, "has codes the engine does not read (" + *refusal + ")"};
+  if (!std::holds_alternative<FormatCode>(parsed)) {
+    const std::string* refusal = std::get_if<std::string>(&parsed);
+    const std::string why = refusal ? *refusal : std::get<RejectedCode>(parsed).reason;
+    positive_ = negative_ = {Kind::kRefused, 0, "has codes the engine does not read (" + why + ")"};
     return;
   }
   const std::vector<FormatSection>& sections = std::get<FormatCode>(parsed).sections;

@@ -129,9 +129,9 @@ std::string ParseSection(std::string_view code, std::string_view text, FormatSec
       const std::size_t run = RunLength(text, i, lower);
       Code result;
       if (lower == 'y') {
-        if (run != 2 && run != 4)
-          return Refusal(code, std::string(run, 'y'), "a year code other than yy or yyyy");
-        result = run == 2 ? Code::kYear2 : Code::kYear4;
+        // "y" and "yy" show two digits, "yyy" and longer four, as Excel's saved cells show
+        // (TEXT(41181,"m/d/y") is "9/29/12", TEXT(41181,"yyyyy") "2012").
+        result = run <= 2 ? Code::kYear2 : Code::kYear4;
       } else if (lower == 'm') {
         if (run > 5) return Refusal(code, std::string(run, 'm'), "more than five m's");
         constexpr Code kMonths[] = {Code::kMonth, Code::kMonth2, Code::kMonthAbbrev,
@@ -217,8 +217,10 @@ void ResolveMinutes(FormatSection* section) {
   }
 }
 
-// A date section shows ".", "," and the like as they are; digit codes there are refused.
-std::string SettleDateSection(std::string_view code, FormatSection* section) {
+// A date section shows ".", "," and the like as they are. Excel does not accept "#" there
+// (TEXT(41181,"mm###") is #VALUE! in Excel's saved cells): `*rejected` is set. Other digit
+// codes there are refused.
+std::string SettleDateSection(std::string_view code, FormatSection* section, bool* rejected) {
   for (const FormatToken& token : section->tokens) section->is_date |= IsDateOrTime(token.code);
   if (!section->is_date) return "";
   for (FormatToken& token : section->tokens) {
@@ -227,8 +229,10 @@ std::string SettleDateSection(std::string_view code, FormatSection* section) {
       case Code::kComma:
         token.code = Code::kLiteral;
         break;
-      case Code::kZero:
       case Code::kHash:
+        *rejected = true;
+        return Refusal(code, "\"#\" among date codes", "which Excel does not accept");
+      case Code::kZero:
       case Code::kQuestion:
       case Code::kPercent:
       case Code::kExponent:
@@ -245,7 +249,7 @@ std::string SettleDateSection(std::string_view code, FormatSection* section) {
 
 }  // namespace
 
-std::variant<FormatCode, std::string> ParseFormatCode(std::string_view code) {
+std::variant<FormatCode, std::string, RejectedCode> ParseFormatCode(std::string_view code) {
   FormatCode result;
   std::size_t start = 0;
   bool quoted = false;
@@ -264,7 +268,11 @@ std::variant<FormatCode, std::string> ParseFormatCode(std::string_view code) {
         !refusal.empty())
       return refusal;
     ResolveMinutes(&section);
-    if (std::string refusal = SettleDateSection(code, &section); !refusal.empty()) return refusal;
+    bool rejected = false;
+    if (std::string refusal = SettleDateSection(code, &section, &rejected); !refusal.empty()) {
+      if (rejected) return RejectedCode{std::move(refusal)};
+      return refusal;
+    }
     result.sections.push_back(std::move(section));
     start = i + 1;
   }

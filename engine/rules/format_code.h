@@ -31,8 +31,8 @@ enum class Code : unsigned char {
   kSlash,           // a fraction's bar: `width` a fixed denominator, 0 when digit codes follow
   kAt,              // @, the text
   kGeneral,         // General
-  kYear2,           // yy
-  kYear4,           // yyyy
+  kYear2,           // y or yy
+  kYear4,           // yyy, yyyy or longer
   kMonth,           // m
   kMonth2,          // mm
   kMonthAbbrev,     // mmm
@@ -71,8 +71,13 @@ struct FormatCode {
   std::vector<FormatSection> sections;  // 1 to 4
 };
 
-// The code read, or why it is refused.
-std::variant<FormatCode, std::string> ParseFormatCode(std::string_view code);
+// A code Excel itself does not accept: TEXT gives #VALUE!.
+struct RejectedCode {
+  std::string reason;
+};
+
+// The code read, why it is refused, or why Excel rejects it.
+std::variant<FormatCode, std::string, RejectedCode> ParseFormatCode(std::string_view code);
 
 }  // namespace corvatel::engine
 
