@@ -239,6 +239,7 @@ TEST_F(TextCodesTest, DateAndTimeCodesShowWhatTheTextPageSays) {
       {"TEXT(B1,\"mm###\")", E(Error::kValue)},  // "#" among date codes
       {"TEXT(-1,\"m/d/y\")", E(Error::kValue)},
       {"TEXT(2958466,\"m/d/y\")", E(Error::kValue)},  // after 31 December 9999
+      {"TEXT(B1,\"[$-409]d\")", T("5")},  // en-US's own locale tag
   };
   Expect(rules);
 }
@@ -264,14 +265,18 @@ TEST_F(TextCodesTest, NumberCodesShowWhatTheTextPageSays) {
       {"TEXT(-1/3,\"General\")", T("-0.333333333")},
       {"TEXT(123456789012,\"General\")", T("1.23457E+11")},
       {"TEXT(-2.5E-9,\"General\")", T("-2.5E-09")},
+      {"TEXT(5,\"[>3]0\")", T("5")},  // a condition met
+      {"TEXT(5551234,\"[<=9999999]###-####;(###) ###-####\")", T("555-1234")},
+      {"TEXT(3125551234,\"[<=9999999]###-####;(###) ###-####\")", T("(312) 555-1234")},
+      {"TEXT(1234.5,\"[$\xE2\x82\xAC-407]#,##0.00\")", T("\xE2\x82\xAC" "1,234.50")},
   };
   Expect(rules);
 }
 
 TEST_F(TextCodesTest, CodesTheEngineDoesNotKnowRefuseTheCellNamingThem) {
   const Rule rules[] = {
-      {"TEXT(B1,\"[$-409]d\")", {}, "[$-409]"},
-      {"TEXT(5,\"[>3]0\")", {}, "[>3]"},
+      {"TEXT(B1,\"[$-407]d\")", {}, "[$-407]"},
+      {"TEXT(5,\"[>10]0\")", {}, "[>10]0"},  // a number no section takes
       {"TEXT(5,\"*-0\")", {}, "*"},
       {"TEXT(B1,\"ggg\")", {}, "\"g\""},
       {"TEXT(3,\"# ?/?\")", {}, "# ?/?"},  // a whole number: how Excel blanks the fraction

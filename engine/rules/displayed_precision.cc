@@ -119,6 +119,11 @@ DisplayedPrecision::DisplayedPrecision(std::string_view format_code) : code_(for
   }
   const std::vector<FormatSection>& sections = std::get<FormatCode>(parsed).sections;
   const size_t numeric = sections.size() == 4 ? 3 : sections.size();
+  for (size_t i = 0; i < numeric; ++i)
+    if (sections[i].condition) {
+      positive_ = negative_ = {Kind::kRefused, 0, "has conditions, which the engine does not read"};
+      return;
+    }
   positive_ = RuleOf(sections[0]);
   negative_ = numeric >= 2 ? RuleOf(sections[1]) : positive_;
 }

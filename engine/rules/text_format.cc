@@ -438,6 +438,22 @@ FormatOutcome FormatAt(const FormatSection& section, const std::string& text,
   return out;
 }
 
+// The section a number meets in a code with conditions
+// (https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68:
+// "[Red][<=100];[Blue][>100]"): the first whose condition holds, else a later section without
+// one. Null where the pages leave it open: a negative number (whether its minus shows), a number
+// no section takes, a condition only after the first section.
+const FormatSection* ConditionalSection(const std::vector<FormatSection>& sections,
+                                        std::size_t numeric, double number) {
+  if (number < 0 || !sections[0].condition) return nullptr;
+  if (sections[0].condition->Holds(number)) return &sections[0];
+  if (numeric < 2) return nullptr;
+  if (!sections[1].condition) return numeric == 2 ? &sections[1] : nullptr;
+  if (sections[1].condition->Holds(number)) return &sections[1];
+  if (numeric < 3 || sections[2].condition) return nullptr;
+  return &sections[2];
+}
+
 }  // namespace
 
 TextFormat::TextFormat(std::string_view format_text, DateSystem system)
@@ -479,7 +495,14 @@ FormatOutcome TextFormat::ApplyToNumber(double number) const {
   const std::size_t numeric_sections = sections.size() == 4 ? 3 : sections.size();
   const FormatSection* section = &sections[0];
   bool minus = false;
-  if (number < 0) {
+  bool conditional = false;
+  for (std::size_t i = 0; i < numeric_sections; ++i) conditional |= sections[i].condition.has_value();
+  if (conditional) {
+    section = ConditionalSection(sections, numeric_sections, number);
+    if (section == nullptr)
+      return Refusal{"the format code \"" + format_text_ + "\" has conditions, and what it shows of " +
+                     NumberToText(number) + " Excel's pages do not say"};
+  } else if (number < 0) {
     if (numeric_sections >= 2)
       section = &sections[1];
     else
@@ -492,6 +515,13 @@ FormatOutcome TextFormat::ApplyToNumber(double number) const {
   if (HasCode(*section, Code::kAt)) return FormatAt(*section, NumberToText(number), format_text_);
   FormatOutcome shown = std::string();
   if (section->is_date) {
+    // A negative number is no date (TEXT(-1,"m/d/y") is #VALUE! in Excel's saved cells); what
+    // Excel shows of a negative elapsed time its pages do not say.
+    if (minus && (HasCode(*section, Code::kElapsedHours) ||
+                  HasCode(*section, Code::kElapsedMinutes) ||
+                  HasCode(*section, Code::kElapsedSeconds)))
+      return Refusal{"the format code \"" + format_text_ + "\" shows the negative number " +
+                     NumberToText(number) + " as an elapsed time, which Excel's pages leave open"};
     if (minus) return Error::kValue;
     shown = FormatDate(*section, magnitude, system_, format_text_);
   } else if (HasCode(*section, Code::kGeneral)) {

@@ -148,10 +148,14 @@ TEST(TextFormatTest, ValuesOtherThanNumbers) {
 }
 
 TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
-  const char* const formats[] = {"[<=9999999]###-####;(###) ###-####",
-                                 "*-0",
+  const char* const formats[] = {"*-0",
                                  "0 kg",
-                                 "[$-409]mmmm",
+                                 "[$-407]mmmm",
+                                 "[$\xE2\x82\xAC-407]yyyy",
+                                 "[<10]0",  // 12.5 meets no section
+                                 "[<10]0;[<11]0;[<30]0",
+                                 "0;[<20]0",
+                                 "[<1O]0",
                                  "00.0E+0",
                                  "\"unclosed",
                                  "0;0;0;0;0"};
@@ -161,6 +165,38 @@ TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
     EXPECT_NE(outcome.reason().find(format), std::string::npos) << outcome.reason();
   }
   EXPECT_TRUE(Text(Value::Number(5), "0 General").refused());
+  EXPECT_TRUE(Text(Value::Number(-1.5), "[h]:mm").refused());
+  // Whether a negative number's minus shows in a section it meets by a condition.
+  EXPECT_TRUE(Text(Value::Number(-5), "[<10]0;0").refused());
+}
+
+TEST(TextFormatTest, ConditionsAndLocaleTags) {
+  // https://support.microsoft.com/en-us/office/text-function-20d5ac4d-7b94-49fd-bb38-93d29371225c
+  // and https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68
+  struct Case {
+    double number;
+    const char* format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5551234, "[<=9999999]###-####;(###) ###-####", "555-1234"},
+      {3125551234, "[<=9999999]###-####;(###) ###-####", "(312) 555-1234"},
+      {50, "[Red][<=100];[Blue][>100]", ""},
+      {5, "[<10]\"small\";[<100]\"medium\";\"large\"", "small"},
+      {50, "[<10]\"small\";[<100]\"medium\";\"large\"", "medium"},
+      {500, "[<10]\"small\";[<100]\"medium\";\"large\"", "large"},
+      {100, "[>=100]0.0;0", "100.0"},
+      {99, "[>=100]0.0;0", "99"},
+      {0, "[=0]\"none\";0", "none"},
+      {k31Jan2020, "[$-409]mmmm d, yyyy", "January 31, 2020"},
+      {k31Jan2020, "[$-en-US]dddd", "Friday"},
+      {1234.5, "[$\xE2\x82\xAC-407]#,##0.00", "\xE2\x82\xAC" "1,234.50"},
+      {1234.5, "#,##0.00 [$EUR]", "1,234.50 EUR"},
+      {1234.5, "[$$-409]#,##0", "$1,235"},
+      {-1234.5, "[$\xC2\xA3-809]#,##0.00", "-\xC2\xA3" "1,234.50"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Show(Text(Value::Number(c.number), c.format)), c.text) << c.format;
 }
 
 TEST(TextFormatTest, CodesExcelRejectsAndDatesOutsideTheCalendarAreValueErrors) {
