@@ -239,7 +239,7 @@ TEST_F(TextCodesTest, DateAndTimeCodesShowWhatTheTextPageSays) {
       {"TEXT(B1,\"mm###\")", E(Error::kValue)},  // "#" among date codes
       {"TEXT(-1,\"m/d/y\")", E(Error::kValue)},
       {"TEXT(2958466,\"m/d/y\")", E(Error::kValue)},  // after 31 December 9999
-      {"TEXT(B1,\"[$-409]d\")", T("5")},  // en-US's own locale tag
+      {"TEXT(B1,\"[$-409]d\")", T("5")},              // en-US's own locale tag
   };
   Expect(rules);
 }
@@ -268,7 +268,7 @@ TEST_F(TextCodesTest, NumberCodesShowWhatTheTextPageSays) {
       {"TEXT(5,\"[>3]0\")", T("5")},  // a condition met
       {"TEXT(5551234,\"[<=9999999]###-####;(###) ###-####\")", T("555-1234")},
       {"TEXT(3125551234,\"[<=9999999]###-####;(###) ###-####\")", T("(312) 555-1234")},
-      {"TEXT(1234.5,\"[$\xE2\x82\xAC-407]#,##0.00\")", T("\xE2\x82\xAC" "1,234.50")},
+      {"TEXT(1234.5,\"[$\u20AC-407]#,##0.00\")", T("\u20AC1,234.50")},
   };
   Expect(rules);
 }

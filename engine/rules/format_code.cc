@@ -50,8 +50,7 @@ constexpr std::string_view kColours[] = {"black",   "blue", "cyan",  "green",
                                          "magenta", "red",  "white", "yellow"};
 
 // "[<10]" and the like: a refusal message, or empty when it was read into the section.
-std::string ParseCondition(std::string_view code, std::string_view inside,
-                           FormatSection* section) {
+std::string ParseCondition(std::string_view code, std::string_view inside, FormatSection* section) {
   using Op = FormatCondition::Op;
   struct Spelling {
     std::string_view text;
@@ -85,8 +84,7 @@ bool IsEnUs(std::string_view locale) {
 // "[$-409]", "[$€-407]", "[$USD]": a currency symbol is shown; a locale other than en-US's is
 // refused where it would change the text (without a symbol, or in a date section, which
 // SettleDateSection refuses through `foreign`).
-std::string ParseLocaleTag(std::string_view code, std::string_view inside,
-                           FormatSection* section) {
+std::string ParseLocaleTag(std::string_view code, std::string_view inside, FormatSection* section) {
   const std::string_view tag = inside.substr(1);
   const std::size_t dash = tag.find('-');
   const std::string_view symbol = tag.substr(0, dash);

@@ -69,7 +69,14 @@ struct FormatToken {
 
 // A section's condition, "[<10]", "[>=100]": the section is for numbers that meet it.
 struct FormatCondition {
-  enum class Op : unsigned char { kLess, kLessOrEqual, kGreater, kGreaterOrEqual, kEqual, kNotEqual };
+  enum class Op : unsigned char {
+    kLess,
+    kLessOrEqual,
+    kGreater,
+    kGreaterOrEqual,
+    kEqual,
+    kNotEqual
+  };
   Op op;
   double value;
   bool Holds(double number) const;

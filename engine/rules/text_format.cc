@@ -496,12 +496,14 @@ FormatOutcome TextFormat::ApplyToNumber(double number) const {
   const FormatSection* section = &sections[0];
   bool minus = false;
   bool conditional = false;
-  for (std::size_t i = 0; i < numeric_sections; ++i) conditional |= sections[i].condition.has_value();
+  for (std::size_t i = 0; i < numeric_sections; ++i)
+    conditional |= sections[i].condition.has_value();
   if (conditional) {
     section = ConditionalSection(sections, numeric_sections, number);
     if (section == nullptr)
-      return Refusal{"the format code \"" + format_text_ + "\" has conditions, and what it shows of " +
-                     NumberToText(number) + " Excel's pages do not say"};
+      return Refusal{"the format code \"" + format_text_ +
+                     "\" has conditions, and what it shows of " + NumberToText(number) +
+                     " Excel's pages do not say"};
   } else if (number < 0) {
     if (numeric_sections >= 2)
       section = &sections[1];
@@ -517,16 +519,17 @@ FormatOutcome TextFormat::ApplyToNumber(double number) const {
   if (section->is_date) {
     // A negative number is no date (TEXT(-1,"m/d/y") is #VALUE! in Excel's saved cells); what
     // Excel shows of a negative elapsed time its pages do not say.
-    if (minus && (HasCode(*section, Code::kElapsedHours) ||
-                  HasCode(*section, Code::kElapsedMinutes) ||
-                  HasCode(*section, Code::kElapsedSeconds)))
+    if (minus &&
+        (HasCode(*section, Code::kElapsedHours) || HasCode(*section, Code::kElapsedMinutes) ||
+         HasCode(*section, Code::kElapsedSeconds)))
       return Refusal{"the format code \"" + format_text_ + "\" shows the negative number " +
                      NumberToText(number) + " as an elapsed time, which Excel's pages leave open"};
     if (minus) return Error::kValue;
     shown = FormatDate(*section, magnitude, system_, format_text_);
   } else if (HasCode(*section, Code::kGeneral)) {
     if (section->tokens.size() != 1)
-      return Refusal{"the format code \"" + format_text_ + "\" has \"General\" beside other "
+      return Refusal{"the format code \"" + format_text_ +
+                     "\" has \"General\" beside other "
                      "codes, which is not supported"};
     shown = GeneralText(magnitude);
   } else if (HasCode(*section, Code::kSlash)) {

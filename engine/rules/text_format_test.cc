@@ -151,7 +151,7 @@ TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
   const char* const formats[] = {"*-0",
                                  "0 kg",
                                  "[$-407]mmmm",
-                                 "[$\xE2\x82\xAC-407]yyyy",
+                                 "[$\u20AC-407]yyyy",
                                  "[<10]0",  // 12.5 meets no section
                                  "[<10]0;[<11]0;[<30]0",
                                  "0;[<20]0",
@@ -172,7 +172,8 @@ TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
 
 TEST(TextFormatTest, ConditionsAndLocaleTags) {
   // https://support.microsoft.com/en-us/office/text-function-20d5ac4d-7b94-49fd-bb38-93d29371225c
-  // and https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68
+  // and
+  // https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68
   struct Case {
     double number;
     const char* format;
@@ -190,10 +191,10 @@ TEST(TextFormatTest, ConditionsAndLocaleTags) {
       {0, "[=0]\"none\";0", "none"},
       {k31Jan2020, "[$-409]mmmm d, yyyy", "January 31, 2020"},
       {k31Jan2020, "[$-en-US]dddd", "Friday"},
-      {1234.5, "[$\xE2\x82\xAC-407]#,##0.00", "\xE2\x82\xAC" "1,234.50"},
+      {1234.5, "[$\u20AC-407]#,##0.00", "\u20AC1,234.50"},
       {1234.5, "#,##0.00 [$EUR]", "1,234.50 EUR"},
       {1234.5, "[$$-409]#,##0", "$1,235"},
-      {-1234.5, "[$\xC2\xA3-809]#,##0.00", "-\xC2\xA3" "1,234.50"},
+      {-1234.5, "[$\u00A3-809]#,##0.00", "-\u00A31,234.50"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Show(Text(Value::Number(c.number), c.format)), c.text) << c.format;
