@@ -234,6 +234,12 @@ TEST_F(TextCodesTest, DateAndTimeCodesShowWhatTheTextPageSays) {
       {"TEXT(1.5,\"[h]:mm\")", T("36:00")},
       {"TEXT(1/24,\"[s]\")", T("3600")},
       {"TEXT(B2,\"[mm]\")", T("65313425")},
+      {"TEXT(B1,\"yyy\")", T("2024")},  // three y's and more: the four-digit year
+      {"TEXT(B1,\"m/d/y\")", T("3/5/24")},
+      {"TEXT(B1,\"mm###\")", E(Error::kValue)},  // "#" among date codes
+      {"TEXT(-1,\"m/d/y\")", E(Error::kValue)},
+      {"TEXT(2958466,\"m/d/y\")", E(Error::kValue)},  // after 31 December 9999
+      {"TEXT(B1,\"[$-409]d\")", T("5")},              // en-US's own locale tag
   };
   Expect(rules);
 }
@@ -255,17 +261,24 @@ TEST_F(TextCodesTest, NumberCodesShowWhatTheTextPageSays) {
       {"TEXT(5.25,\"# \?\?\?/\?\?\?\")", T("5   1/4  ")},
       {"TEXT(0.3,\"# ?/4\")", T(" 1/4")},
       {"TEXT(2.72,\"# \?\?/100\")", T("2 72/100")},
+      {"TEXT(1/3,\"General\")", T("0.333333333")},  // General in 11 characters
+      {"TEXT(-1/3,\"General\")", T("-0.333333333")},
+      {"TEXT(123456789012,\"General\")", T("1.23457E+11")},
+      {"TEXT(-2.5E-9,\"General\")", T("-2.5E-09")},
+      {"TEXT(5,\"[>3]0\")", T("5")},  // a condition met
+      {"TEXT(5551234,\"[<=9999999]###-####;(###) ###-####\")", T("555-1234")},
+      {"TEXT(3125551234,\"[<=9999999]###-####;(###) ###-####\")", T("(312) 555-1234")},
+      {"TEXT(1234.5,\"[$\u20AC-407]#,##0.00\")", T("\u20AC1,234.50")},
   };
   Expect(rules);
 }
 
 TEST_F(TextCodesTest, CodesTheEngineDoesNotKnowRefuseTheCellNamingThem) {
   const Rule rules[] = {
-      {"TEXT(B1,\"[$-409]d\")", {}, "[$-409]"},
-      {"TEXT(5,\"[>3]0\")", {}, "[>3]"},
+      {"TEXT(B1,\"[$-407]d\")", {}, "[$-407]"},
+      {"TEXT(5,\"[>10]0\")", {}, "[>10]0"},  // a number no section takes
       {"TEXT(5,\"*-0\")", {}, "*"},
       {"TEXT(B1,\"ggg\")", {}, "\"g\""},
-      {"TEXT(B1,\"yyy\")", {}, "yyy"},
       {"TEXT(3,\"# ?/?\")", {}, "# ?/?"},  // a whole number: how Excel blanks the fraction
   };
   Expect(rules);

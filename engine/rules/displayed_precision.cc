@@ -111,13 +111,19 @@ DisplayedPrecision::DisplayedPrecision(std::string_view format_code) : code_(for
     return;
   }
   auto parsed = ParseFormatCode(WithoutSpacing(format_code));
-  if (const std::string* refusal = std::get_if<std::string>(&parsed)) {
-    positive_ =
-        negative_ = {Kind::kRefused, 0, "has codes the engine does not read (" + *refusal + ")"};
+  if (!std::holds_alternative<FormatCode>(parsed)) {
+    const std::string* refusal = std::get_if<std::string>(&parsed);
+    const std::string why = refusal ? *refusal : std::get<RejectedCode>(parsed).reason;
+    positive_ = negative_ = {Kind::kRefused, 0, "has codes the engine does not read (" + why + ")"};
     return;
   }
   const std::vector<FormatSection>& sections = std::get<FormatCode>(parsed).sections;
   const size_t numeric = sections.size() == 4 ? 3 : sections.size();
+  for (size_t i = 0; i < numeric; ++i)
+    if (sections[i].condition) {
+      positive_ = negative_ = {Kind::kRefused, 0, "has conditions, which the engine does not read"};
+      return;
+    }
   positive_ = RuleOf(sections[0]);
   negative_ = numeric >= 2 ? RuleOf(sections[1]) : positive_;
 }

@@ -1,6 +1,8 @@
 #include "engine/rules/format_code.h"
 
+#include <charconv>
 #include <optional>
+#include <system_error>
 
 namespace corvatel::engine {
 
@@ -47,6 +49,56 @@ constexpr std::string_view kPlainLiterals = "$+(:^'{<=-/)!&~}> ";
 constexpr std::string_view kColours[] = {"black",   "blue", "cyan",  "green",
                                          "magenta", "red",  "white", "yellow"};
 
+// "[<10]" and the like: a refusal message, or empty when it was read into the section.
+std::string ParseCondition(std::string_view code, std::string_view inside, FormatSection* section) {
+  using Op = FormatCondition::Op;
+  struct Spelling {
+    std::string_view text;
+    Op op;
+  };
+  constexpr Spelling kOps[] = {{"<=", Op::kLessOrEqual}, {">=", Op::kGreaterOrEqual},
+                               {"<>", Op::kNotEqual},    {"<", Op::kLess},
+                               {">", Op::kGreater},      {"=", Op::kEqual}};
+  const std::string bracketed = "[" + std::string(inside) + "]";
+  if (section->condition) return Refusal(code, "two conditions in one section", "unsupported");
+  for (const Spelling& spelling : kOps) {
+    if (inside.substr(0, spelling.text.size()) != spelling.text) continue;
+    const std::string_view number = inside.substr(spelling.text.size());
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+      return Refusal(code, bracketed, "a condition whose number is not read");
+    section->condition = FormatCondition{spelling.op, value};
+    return "";
+  }
+  return Refusal(code, bracketed, "a condition whose comparison is not read");
+}
+
+bool IsEnUs(std::string_view locale) {
+  if (locale == "en-US" || locale == "en-us") return true;
+  std::size_t i = 0;
+  while (i < locale.size() && locale[i] == '0') ++i;
+  return locale.substr(i) == "409";
+}
+
+// "[$-409]", "[$€-407]", "[$USD]": a currency symbol is shown; a locale other than en-US's is
+// refused where it would change the text (without a symbol, or in a date section, which
+// SettleDateSection refuses through `foreign`).
+std::string ParseLocaleTag(std::string_view code, std::string_view inside, FormatSection* section) {
+  const std::string_view tag = inside.substr(1);
+  const std::size_t dash = tag.find('-');
+  const std::string_view symbol = tag.substr(0, dash);
+  const std::string_view locale =
+      dash == std::string_view::npos ? std::string_view() : tag.substr(dash + 1);
+  const bool foreign = !locale.empty() && !IsEnUs(locale);
+  if (foreign && symbol.empty())
+    return Refusal(code, "[" + std::string(inside) + "]",
+                   "a locale other than en-US, whose names and separators are not supported");
+  if (foreign) section->foreign_locale = true;
+  if (!symbol.empty()) AddLiteral(section, symbol);
+  return "";
+}
+
 // One section: a refusal message, or empty when it was read.
 std::string ParseSection(std::string_view code, std::string_view text, FormatSection* section) {
   auto& tokens = section->tokens;
@@ -78,6 +130,16 @@ std::string ParseSection(std::string_view code, std::string_view text, FormatSec
                           : first == 'm' ? Code::kElapsedMinutes
                                          : Code::kElapsedSeconds,
                           "", static_cast<int>(run)});
+        known = true;
+      }
+      if (first == '<' || first == '>' || first == '=') {
+        std::string refusal = ParseCondition(code, inside, section);
+        if (!refusal.empty()) return refusal;
+        known = true;
+      }
+      if (first == '$') {
+        std::string refusal = ParseLocaleTag(code, inside, section);
+        if (!refusal.empty()) return refusal;
         known = true;
       }
       for (std::string_view colour : kColours)
@@ -129,9 +191,9 @@ std::string ParseSection(std::string_view code, std::string_view text, FormatSec
       const std::size_t run = RunLength(text, i, lower);
       Code result;
       if (lower == 'y') {
-        if (run != 2 && run != 4)
-          return Refusal(code, std::string(run, 'y'), "a year code other than yy or yyyy");
-        result = run == 2 ? Code::kYear2 : Code::kYear4;
+        // "y" and "yy" show two digits, "yyy" and longer four, as Excel's saved cells show
+        // (TEXT(41181,"m/d/y") is "9/29/12", TEXT(41181,"yyyyy") "2012").
+        result = run <= 2 ? Code::kYear2 : Code::kYear4;
       } else if (lower == 'm') {
         if (run > 5) return Refusal(code, std::string(run, 'm'), "more than five m's");
         constexpr Code kMonths[] = {Code::kMonth, Code::kMonth2, Code::kMonthAbbrev,
@@ -217,18 +279,25 @@ void ResolveMinutes(FormatSection* section) {
   }
 }
 
-// A date section shows ".", "," and the like as they are; digit codes there are refused.
-std::string SettleDateSection(std::string_view code, FormatSection* section) {
+// A date section shows ".", "," and the like as they are. Excel does not accept "#" there
+// (TEXT(41181,"mm###") is #VALUE! in Excel's saved cells): `*rejected` is set. Other digit
+// codes there are refused.
+std::string SettleDateSection(std::string_view code, FormatSection* section, bool* rejected) {
   for (const FormatToken& token : section->tokens) section->is_date |= IsDateOrTime(token.code);
   if (!section->is_date) return "";
+  if (section->foreign_locale)
+    return Refusal(code, "a currency tag of a locale other than en-US beside date codes",
+                   "unsupported");
   for (FormatToken& token : section->tokens) {
     switch (token.code) {
       case Code::kPoint:
       case Code::kComma:
         token.code = Code::kLiteral;
         break;
-      case Code::kZero:
       case Code::kHash:
+        *rejected = true;
+        return Refusal(code, "\"#\" among date codes", "which Excel does not accept");
+      case Code::kZero:
       case Code::kQuestion:
       case Code::kPercent:
       case Code::kExponent:
@@ -245,7 +314,25 @@ std::string SettleDateSection(std::string_view code, FormatSection* section) {
 
 }  // namespace
 
-std::variant<FormatCode, std::string> ParseFormatCode(std::string_view code) {
+bool FormatCondition::Holds(double number) const {
+  switch (op) {
+    case Op::kLess:
+      return number < value;
+    case Op::kLessOrEqual:
+      return number <= value;
+    case Op::kGreater:
+      return number > value;
+    case Op::kGreaterOrEqual:
+      return number >= value;
+    case Op::kEqual:
+      return number == value;
+    case Op::kNotEqual:
+      return number != value;
+  }
+  return false;
+}
+
+std::variant<FormatCode, std::string, RejectedCode> ParseFormatCode(std::string_view code) {
   FormatCode result;
   std::size_t start = 0;
   bool quoted = false;
@@ -264,7 +351,11 @@ std::variant<FormatCode, std::string> ParseFormatCode(std::string_view code) {
         !refusal.empty())
       return refusal;
     ResolveMinutes(&section);
-    if (std::string refusal = SettleDateSection(code, &section); !refusal.empty()) return refusal;
+    bool rejected = false;
+    if (std::string refusal = SettleDateSection(code, &section, &rejected); !refusal.empty()) {
+      if (rejected) return RejectedCode{std::move(refusal)};
+      return refusal;
+    }
     result.sections.push_back(std::move(section));
     start = i + 1;
   }

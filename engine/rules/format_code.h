@@ -1,9 +1,13 @@
 // A number format code ("#,##0.00;(#,##0.00)", "yyyy-mm-dd hh:mm", "0.0%") read into its
 // sections and codes, for TEXT. Only the codes whose rendering by Excel is certain are read;
-// any other element of a code (a condition such as [>100], a locale or currency tag [$-409],
-// "*" fill, era years, unquoted letters) makes the whole code
-// refused, with a message naming that element, so that the caller can refuse the formula rather
-// than show something Excel would not.
+// any other element of a code ("*" fill, a locale tag other than en-US's [$-409], era years,
+// unquoted letters) makes the whole code refused, with a message naming that element, so that
+// the caller can refuse the formula rather than show something Excel would not.
+//
+// A condition ("[<10]", "[>=100]") is read into its section. A currency tag "[$€-407]" shows
+// its symbol; its locale does not change what TEXT shows in en-US
+// (https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68).
+// Colours ("[Red]", "[Color10]") show nothing in TEXT's result.
 //
 // "_" and the character after it (a cell's blank of that character's width) are one space.
 //
@@ -12,6 +16,7 @@
 #ifndef CORVATEL_ENGINE_RULES_FORMAT_CODE_H_
 #define CORVATEL_ENGINE_RULES_FORMAT_CODE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,8 +36,8 @@ enum class Code : unsigned char {
   kSlash,           // a fraction's bar: `width` a fixed denominator, 0 when digit codes follow
   kAt,              // @, the text
   kGeneral,         // General
-  kYear2,           // yy
-  kYear4,           // yyyy
+  kYear2,           // y or yy
+  kYear4,           // yyy, yyyy or longer
   kMonth,           // m
   kMonth2,          // mm
   kMonthAbbrev,     // mmm
@@ -62,17 +67,39 @@ struct FormatToken {
   bool plus = false;
 };
 
+// A section's condition, "[<10]", "[>=100]": the section is for numbers that meet it.
+struct FormatCondition {
+  enum class Op : unsigned char {
+    kLess,
+    kLessOrEqual,
+    kGreater,
+    kGreaterOrEqual,
+    kEqual,
+    kNotEqual
+  };
+  Op op;
+  double value;
+  bool Holds(double number) const;
+};
+
 struct FormatSection {
   std::vector<FormatToken> tokens;
   bool is_date = false;  // has a date or time code
+  std::optional<FormatCondition> condition;
+  bool foreign_locale = false;  // a currency tag names a locale other than en-US
 };
 
 struct FormatCode {
   std::vector<FormatSection> sections;  // 1 to 4
 };
 
-// The code read, or why it is refused.
-std::variant<FormatCode, std::string> ParseFormatCode(std::string_view code);
+// A code Excel itself does not accept: TEXT gives #VALUE!.
+struct RejectedCode {
+  std::string reason;
+};
+
+// The code read, why it is refused, or why Excel rejects it.
+std::variant<FormatCode, std::string, RejectedCode> ParseFormatCode(std::string_view code);
 
 }  // namespace corvatel::engine
 

@@ -1,9 +1,11 @@
 #include "engine/rules/text_format.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/rules/fraction_format.h"
 #include "engine/rules/number_text.h"
@@ -250,6 +252,50 @@ FormatOutcome FormatNumber(const FormatSection& section, double number,
   return out;
 }
 
+// Significant digits shown: those from the first non-zero digit to the last.
+int SignificantShown(const std::string& digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// General in 11 characters (a minus not counted): the fixed form with as many decimals as fit,
+// unless the scientific form (a mantissa of up to 5 decimals, 4 with a three-digit exponent,
+// and at least two exponent digits) keeps more significant digits. REQUIRES: number >= 0.
+std::string GeneralText(double number) {
+  constexpr int kWidth = 11;
+  if (!(number >= DBL_MIN)) return "0";
+  const SignificantDigits exact = Significant(number);
+  std::string fixed;
+  int fixed_significant = -1;  // the fixed form does not fit
+  if (exact.exponent + 1 <= kWidth) {
+    const int integer_chars = std::max(1, exact.exponent + 1);
+    const int decimals = std::max(0, kWidth - 1 - integer_chars);
+    std::string integer, fraction;
+    FixedDigits(number, decimals, &integer, &fraction);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    if (static_cast<int>(integer.size()) <= kWidth) {
+      fixed = (integer.empty() ? "0" : integer) + (fraction.empty() ? "" : "." + fraction);
+      fixed_significant = SignificantShown(integer + fraction);
+    }
+  }
+  SignificantDigits scientific = exact;
+  RoundDigits(&scientific, 6);
+  if (std::abs(scientific.exponent) >= 100) {
+    scientific = exact;
+    RoundDigits(&scientific, 5);
+  }
+  std::string mantissa = scientific.digits;
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  if (fixed_significant >= static_cast<int>(mantissa.size())) return fixed;
+  std::string out = mantissa.substr(0, 1);
+  if (mantissa.size() > 1) out += "." + mantissa.substr(1);
+  const int exponent = std::abs(scientific.exponent);
+  out += scientific.exponent < 0 ? "E-" : "E+";
+  if (exponent < 10) out.push_back('0');
+  return out + std::to_string(exponent);
+}
+
 constexpr std::string_view kMonthNames[] = {"January",   "February", "March",    "April",
                                             "May",       "June",     "July",     "August",
                                             "September", "October",  "November", "December"};
@@ -266,9 +312,8 @@ void AppendNumber(std::string* out, std::int64_t number, int width) {
 // or the seconds' fraction), which may carry into the next day.
 FormatOutcome FormatDate(const FormatSection& section, double serial, DateSystem system,
                          std::string_view format_text) {
-  if (!(serial >= 0) || serial >= MaxSerial(system) + 1)
-    return Refusal{"the date code \"" + std::string(format_text) + "\" is applied to " +
-                   NumberToText(serial) + ", which is not a date Excel can show"};
+  // TEXT(2958466,"m/d/y") and TEXT(-1,"m/d/y") are #VALUE! in Excel's saved cells.
+  if (!(serial >= 0) || serial >= MaxSerial(system) + 1) return Error::kValue;
   int fraction_digits = 0;
   bool twelve_hour = false;
   for (const FormatToken& token : section.tokens) {
@@ -393,6 +438,22 @@ FormatOutcome FormatAt(const FormatSection& section, const std::string& text,
   return out;
 }
 
+// The section a number meets in a code with conditions
+// (https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68:
+// "[Red][<=100];[Blue][>100]"): the first whose condition holds, else a later section without
+// one. Null where the pages leave it open: a negative number (whether its minus shows), a number
+// no section takes, a condition only after the first section.
+const FormatSection* ConditionalSection(const std::vector<FormatSection>& sections,
+                                        std::size_t numeric, double number) {
+  if (number < 0 || !sections[0].condition) return nullptr;
+  if (sections[0].condition->Holds(number)) return &sections[0];
+  if (numeric < 2) return nullptr;
+  if (!sections[1].condition) return numeric == 2 ? &sections[1] : nullptr;
+  if (sections[1].condition->Holds(number)) return &sections[1];
+  if (numeric < 3 || sections[2].condition) return nullptr;
+  return &sections[2];
+}
+
 }  // namespace
 
 TextFormat::TextFormat(std::string_view format_text, DateSystem system)
@@ -409,6 +470,7 @@ FormatOutcome TextFormat::FormatText(const std::string& text) const {
 // https://support.microsoft.com/en-us/excel/text-function
 FormatOutcome TextFormat::Apply(const Value& value) const {
   if (const std::string* refusal = std::get_if<std::string>(&code_)) return Refusal{*refusal};
+  if (std::holds_alternative<RejectedCode>(code_)) return Error::kValue;
   switch (value.kind()) {
     case Value::Kind::kEmpty:
       return ApplyToNumber(0);
@@ -428,11 +490,21 @@ FormatOutcome TextFormat::Apply(const Value& value) const {
 
 FormatOutcome TextFormat::ApplyToNumber(double number) const {
   if (const std::string* refusal = std::get_if<std::string>(&code_)) return Refusal{*refusal};
+  if (std::holds_alternative<RejectedCode>(code_)) return Error::kValue;
   const auto& sections = std::get<FormatCode>(code_).sections;
   const std::size_t numeric_sections = sections.size() == 4 ? 3 : sections.size();
   const FormatSection* section = &sections[0];
   bool minus = false;
-  if (number < 0) {
+  bool conditional = false;
+  for (std::size_t i = 0; i < numeric_sections; ++i)
+    conditional |= sections[i].condition.has_value();
+  if (conditional) {
+    section = ConditionalSection(sections, numeric_sections, number);
+    if (section == nullptr)
+      return Refusal{"the format code \"" + format_text_ +
+                     "\" has conditions, and what it shows of " + NumberToText(number) +
+                     " Excel's pages do not say"};
+  } else if (number < 0) {
     if (numeric_sections >= 2)
       section = &sections[1];
     else
@@ -445,17 +517,21 @@ FormatOutcome TextFormat::ApplyToNumber(double number) const {
   if (HasCode(*section, Code::kAt)) return FormatAt(*section, NumberToText(number), format_text_);
   FormatOutcome shown = std::string();
   if (section->is_date) {
-    if (minus)
-      return Refusal{"the date code \"" + format_text_ + "\" is applied to the negative number " +
-                     NumberToText(number) + ", which Excel cannot show as a date"};
+    // A negative number is no date (TEXT(-1,"m/d/y") is #VALUE! in Excel's saved cells); what
+    // Excel shows of a negative elapsed time its pages do not say.
+    if (minus &&
+        (HasCode(*section, Code::kElapsedHours) || HasCode(*section, Code::kElapsedMinutes) ||
+         HasCode(*section, Code::kElapsedSeconds)))
+      return Refusal{"the format code \"" + format_text_ + "\" shows the negative number " +
+                     NumberToText(number) + " as an elapsed time, which Excel's pages leave open"};
+    if (minus) return Error::kValue;
     shown = FormatDate(*section, magnitude, system_, format_text_);
   } else if (HasCode(*section, Code::kGeneral)) {
-    // Excel fits General to a cell's width; up to 11 characters every width agrees.
-    const std::string text = NumberToText(magnitude);
-    if (text.size() > 11 || section->tokens.size() != 1)
-      return Refusal{"the format code \"" + format_text_ + "\" shows " + NumberToText(number) +
-                     " in General form, whose length Excel fits to a cell"};
-    shown = text;
+    if (section->tokens.size() != 1)
+      return Refusal{"the format code \"" + format_text_ +
+                     "\" has \"General\" beside other "
+                     "codes, which is not supported"};
+    shown = GeneralText(magnitude);
   } else if (HasCode(*section, Code::kSlash)) {
     shown = FormatFraction(*section, magnitude, minus, format_text_);
   } else {

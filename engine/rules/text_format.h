@@ -1,8 +1,11 @@
 // TEXT(value, format_text): a value shown through a number format code, en-US. A format is
 // compiled once (TextFormat) and applied to many values. Codes that format_code refuses,
-// and values a supported code cannot show as Excel would (a date code on a serial outside
-// the calendar, "General" where Excel's cell width would shorten the number), come back as
-// a refusal naming the cause, never as a guess.
+// and values a supported code cannot show as Excel would, come back as a refusal naming the
+// cause, never as a guess. A code Excel rejects, and a date code applied to a number outside
+// the calendar (negative, or after 31 December 9999), give #VALUE! as in Excel.
+//
+// "General" fits a number to 11 characters, the minus not counted, as Excel's saved cells
+// show (TEXT(1/3,"General") is "0.333333333", TEXT(123456789012,"General") "1.23457E+11").
 //
 // Sections: one for all numbers (a negative one gets a "-"), two for positive-and-zero and
 // negative, three adding zero, a fourth for text; a text value without a text section comes
@@ -53,7 +56,7 @@ class TextFormat {
   FormatOutcome FormatText(const std::string& text) const;
 
   std::string format_text_;
-  std::variant<FormatCode, std::string> code_;  // or the refusal
+  std::variant<FormatCode, std::string, RejectedCode> code_;  // or the refusal
   DateSystem system_;
 };
 

@@ -90,6 +90,11 @@ TEST(TextFormatTest, DateAndTimeCodes) {
       {(59.6) / 86400, "h:mm:ss", "0:01:00"},  // rounded to whole seconds
       {k31Jan2020 + 0.999999999, "yyyy-mm-dd hh:mm:ss", "2020-02-01 00:00:00"},
       {60, "yyyy-mm-dd", "1900-02-29"},
+      // "y" and "yy" show two digits of the year, "yyy" and longer four; "ddddd" is "dddd".
+      {k31Jan2020, "m/d/y", "1/31/20"},
+      {k31Jan2020, "ddd--/--mmm--/++yyy", "Fri--/--Jan--/++2020"},
+      {k31Jan2020, "ddddd/mmmmm/yyyyy", "Friday/J/2020"},
+      {100, "dd/mm--yy", "09/04--00"},
       {0, "m/d/yyyy", "1/0/1900"},
   };
   for (const Case& c : cases)
@@ -143,12 +148,14 @@ TEST(TextFormatTest, ValuesOtherThanNumbers) {
 }
 
 TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
-  const char* const formats[] = {"[<=9999999]###-####;(###) ###-####",
-                                 "*-0",
+  const char* const formats[] = {"*-0",
                                  "0 kg",
-                                 "[$-409]mmmm",
-                                 "y",
-                                 "yyy",
+                                 "[$-407]mmmm",
+                                 "[$\u20AC-407]yyyy",
+                                 "[<10]0",  // 12.5 meets no section
+                                 "[<10]0;[<11]0;[<30]0",
+                                 "0;[<20]0",
+                                 "[<1O]0",
                                  "00.0E+0",
                                  "\"unclosed",
                                  "0;0;0;0;0"};
@@ -157,8 +164,82 @@ TEST(TextFormatTest, CodesThatAreNotSupportedAreRefused) {
     ASSERT_TRUE(outcome.refused()) << format;
     EXPECT_NE(outcome.reason().find(format), std::string::npos) << outcome.reason();
   }
-  EXPECT_TRUE(Text(Value::Number(1.0 / 3), "General").refused());
-  EXPECT_TRUE(Text(Value::Number(-1), "yyyy").refused());
+  EXPECT_TRUE(Text(Value::Number(5), "0 General").refused());
+  EXPECT_TRUE(Text(Value::Number(-1.5), "[h]:mm").refused());
+  // Whether a negative number's minus shows in a section it meets by a condition.
+  EXPECT_TRUE(Text(Value::Number(-5), "[<10]0;0").refused());
+}
+
+TEST(TextFormatTest, ConditionsAndLocaleTags) {
+  // https://support.microsoft.com/en-us/office/text-function-20d5ac4d-7b94-49fd-bb38-93d29371225c
+  // and
+  // https://support.microsoft.com/en-us/office/number-format-codes-5026bbd6-04bc-48cd-bf33-80f18b4eae68
+  struct Case {
+    double number;
+    const char* format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5551234, "[<=9999999]###-####;(###) ###-####", "555-1234"},
+      {3125551234, "[<=9999999]###-####;(###) ###-####", "(312) 555-1234"},
+      {50, "[Red][<=100];[Blue][>100]", ""},
+      {5, "[<10]\"small\";[<100]\"medium\";\"large\"", "small"},
+      {50, "[<10]\"small\";[<100]\"medium\";\"large\"", "medium"},
+      {500, "[<10]\"small\";[<100]\"medium\";\"large\"", "large"},
+      {100, "[>=100]0.0;0", "100.0"},
+      {99, "[>=100]0.0;0", "99"},
+      {0, "[=0]\"none\";0", "none"},
+      {k31Jan2020, "[$-409]mmmm d, yyyy", "January 31, 2020"},
+      {k31Jan2020, "[$-en-US]dddd", "Friday"},
+      {1234.5, "[$\u20AC-407]#,##0.00", "\u20AC1,234.50"},
+      {1234.5, "#,##0.00 [$EUR]", "1,234.50 EUR"},
+      {1234.5, "[$$-409]#,##0", "$1,235"},
+      {-1234.5, "[$\u00A3-809]#,##0.00", "-\u00A31,234.50"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Show(Text(Value::Number(c.number), c.format)), c.text) << c.format;
+}
+
+TEST(TextFormatTest, CodesExcelRejectsAndDatesOutsideTheCalendarAreValueErrors) {
+  EXPECT_EQ(Show(Text(Value::Number(k31Jan2020), "mm###")), "#VALUE!");
+  EXPECT_EQ(Show(Text(Value::Text("abc"), "mm###")), "#VALUE!");
+  for (const char* format : {"yyyy", "m/d/y", "dd/mm--yy"}) {
+    EXPECT_EQ(Show(Text(Value::Number(-1), format)), "#VALUE!") << format;
+    EXPECT_EQ(Show(Text(Value::Number(2958466), format)), "#VALUE!") << format;
+  }
+  EXPECT_EQ(Show(Text(Value::Number(2958465), "m/d/yyyy")), "12/31/9999");
+}
+
+// General fits a number to 11 characters, the minus not counted.
+TEST(TextFormatTest, GeneralFitsElevenCharacters) {
+  struct Case {
+    double number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0 / 3, "0.333333333"},
+      {-1.0 / 3, "-0.333333333"},
+      {12345.6789, "12345.6789"},
+      {-12345.6789, "-12345.6789"},
+      {123456789012, "1.23457E+11"},  // twelve integer digits: scientific
+      {25000000000, "25000000000"},
+      {250000000000, "2.5E+11"},
+      {-1000000000, "-1000000000"},
+      {1e16, "1E+16"},
+      {1.23456e19, "1.23456E+19"},
+      {1.2e-16, "1.2E-16"},
+      {1e-16, "1E-16"},
+      {-2.7e-18, "-2.7E-18"},
+      {-2.5e-10, "-2.5E-10"},  // fixed would show 0
+      {-2.5e-9, "-2.5E-09"},   // fixed would show one digit, scientific both
+      {-1e-8, "-0.00000001"},  // both show one digit: fixed
+      {0, "0"},
+      {12, "12"},
+      {1.5e100, "1.5E+100"},
+      {1.23456789e-100, "1.2346E-100"},  // four decimals beside a three-digit exponent
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Show(Text(Value::Number(c.number), "General")), c.text) << c.number;
 }
 
 }  // namespace
