@@ -222,8 +222,11 @@ Result Evaluator::NameApart(const Node& node, bool array_mode) {
   struct Restore {
     std::vector<Binding>& scope;
     std::vector<Binding>& outer;
-    ~Restore() { scope = std::move(outer); }
-  } restore{scope_, outer};
+    bool& omitted;
+    bool was_omitted;
+    ~Restore() { scope = std::move(outer), omitted = was_omitted; }
+  } restore{scope_, outer, omitted_in_scope_, omitted_in_scope_};
+  omitted_in_scope_ = false;
   return Evaluate(cells_.NameTree(node.binding), array_mode);
 }
 
@@ -252,21 +255,26 @@ Result Evaluator::CallLambda(const Lambda& lambda, std::vector<std::optional<Res
   std::vector<Binding> outer = std::move(scope_);
   scope_.clear();
   if (lambda.captured) scope_ = *lambda.captured;
+  struct Restore {
+    std::vector<Binding>& scope;
+    std::vector<Binding>& outer;
+    int& depth;
+    bool& omitted;
+    bool was_omitted;
+    ~Restore() { scope = std::move(outer), --depth, omitted = was_omitted; }
+  } restore{scope_, outer, lambda_depth_, omitted_in_scope_, omitted_in_scope_};
+  ++lambda_depth_;
   for (int i = 0; i < parameters; ++i) {
-    Binding b{&call.children[i]};
+    Binding b;
+    b.name = &call.children[i];
     if (i < given && arguments[i])
       b.value = std::move(*arguments[i]);
     else
       b.omitted = true;
     scope_.push_back(std::move(b));
   }
-  struct Restore {
-    std::vector<Binding>& scope;
-    std::vector<Binding>& outer;
-    int& depth;
-    ~Restore() { scope = std::move(outer), --depth; }
-  } restore{scope_, outer, lambda_depth_};
-  ++lambda_depth_;
+  omitted_in_scope_ = std::any_of(scope_.begin(), scope_.end(),
+                                  [](const Binding& b) { return b.omitted; });
   return Evaluate(call.children.back(), array_mode);
 }
 
@@ -446,6 +454,18 @@ Result Evaluator::BinaryOf(const Node& node, Result left, Result right, bool arr
   return out;
 }
 
+bool Evaluator::Lifts(const Node& node, const FunctionEntry& entry) {
+  for (size_t i = 0; i < node.children.size(); ++i) {
+    ArgKind kind = entry.KindOf(static_cast<int>(i));
+    const Node& child = node.children[i];
+    if (kind == ArgKind::kBranch || !TakesOneValue(kind) || child.kind == Node::Kind::kMissing)
+      continue;
+    Result r = AsArray(Evaluate(child, true));
+    if (r.is_array() && (r.array().rows > 1 || r.array().columns > 1)) return true;
+  }
+  return false;
+}
+
 Result Evaluator::CallFunction(const Node& node, bool array_mode) {
   const FunctionLookup* functions = InstalledFunctionLookup();
   const FunctionEntry* entry = !functions          ? nullptr
@@ -457,8 +477,11 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
     throw CannotCompute(node.text + " takes " + std::to_string(entry->min_args) + " to " +
                         std::to_string(entry->max_args) + " arguments, not " +
                         std::to_string(given_count));
-  // LET, LAMBDA and ISOMITTED evaluate their arguments themselves, in an array context too.
-  if (!array_mode || entry->args[0].kind == ArgKind::kLazy) {
+  // LET, LAMBDA and ISOMITTED evaluate their arguments themselves, in an array context too;
+  // within a LAMBDA whose call left a parameter out, IF's branches are evaluated as chosen
+  // (IF(ISOMITTED(b),a,a*b)), unless an array takes the call element by element.
+  if (!array_mode || entry->args[0].kind == ArgKind::kLazy ||
+      (omitted_in_scope_ && !Lifts(node, *entry))) {
     Arguments args(*this, node, *entry, array_mode);
     if (auto error = args.ReadLeading()) return Result::Err(*error);
     return entry->impl(args);

@@ -24,6 +24,8 @@
 
 namespace corvatel::engine {
 
+struct FunctionEntry;
+
 class Evaluator {
  public:
   // For the formula of the cell at `row`, `column` of `sheet`. `array_formula`: the cell
@@ -86,8 +88,15 @@ class Evaluator {
   int sheet_, row_, column_;
   bool array_formula_;
   bool intersected_ = false;
+  // Whether an argument of `node` other than a branch is an array, which takes the call element
+  // by element in an array context.
+  bool Lifts(const Node& node, const FunctionEntry& entry);
+
   std::vector<Binding> scope_;
   int lambda_depth_ = 0;
+  // Whether a binding of scope_ is a parameter left out: an array context then evaluates only
+  // the branch IF chooses, as an ordinary formula does, unless the call is taken element-wise.
+  bool omitted_in_scope_ = false;
 };
 
 // Throws CannotCompute for a LAMBDA's value where a value is wanted (`where`: the function

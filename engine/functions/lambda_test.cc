@@ -103,6 +103,18 @@ TEST(LambdaFunctionsTest, HelpersCallTheLambda) {
       {"BYROW(A1:C2,LAMBDA(_xlpm.x,MAX(_xlpm.x)))", 2, 1, {N(3), N(6)}},
       {"BYCOL(A1:C2,LAMBDA(_xlpm.x,SUM(_xlpm.x)))", 1, 3, {N(5), N(7), N(9)}},
   };
+  // In an array formula, as Excel saves these: IF evaluates only the branch it chooses.
+  EXPECT_EQ(cells.EvaluateArray("LAMBDA(_xlpm.a,_xlop.b,IF(ISOMITTED(_xlpm.b),_xlpm.a/2,"
+                                "_xlpm.a*_xlpm.b))(12)",
+                                100, 10)
+                .value(),
+            N(6));
+  EXPECT_EQ(cells.EvaluateArray("LAMBDA(_xlpm.a,_xlop.b,IF(ISOMITTED(_xlpm.b),_xlpm.a/{1,2},"
+                                "_xlpm.a*_xlpm.b))(12)",
+                                100, 10)
+                .array()
+                .values,
+            (std::vector<Value>{N(12), N(6)}));
   for (const ArrayCase& c : arrays) {
     SCOPED_TRACE(c.formula);
     Result got = cells.EvaluateArray(c.formula, 100, 10);
