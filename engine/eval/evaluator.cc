@@ -142,6 +142,7 @@ Result Evaluator::Evaluate(const Node& node, bool array_mode) {
       return ReferenceOf(node);
     case Node::Kind::kName:
       if (node.binding < 0) return Result::Err(Error::kName);
+      if (!scope_.empty()) return NameApart(node, array_mode);
       return Evaluate(cells_.NameTree(node.binding), array_mode);
     case Node::Kind::kFunction:
       return CallFunction(node, array_mode);
@@ -155,12 +156,147 @@ Result Evaluator::Evaluate(const Node& node, bool array_mode) {
       for (const Node& element : node.children) array.values.push_back(element.value);
       return array;
     }
+    case Node::Kind::kParameter:
+      return ParameterOf(node);
+    case Node::Kind::kCall:
+      return CallOf(node, array_mode);
     case Node::Kind::kThreeD:
     case Node::Kind::kExternal:
     case Node::Kind::kStructured:
       throw CannotCompute("the engine does not compute " + RefusedWhat(node));
   }
   return Result::Err(Error::kValue);
+}
+
+void RefuseLambdaValue(std::string_view where) {
+  throw CannotCompute(
+      where.empty()
+          ? "the engine does not compute a LAMBDA as a cell's value (Excel shows #CALC!)"
+          : "the engine does not compute " + std::string(where) +
+                " given a LAMBDA where it takes a value (Excel's #CALC!)");
+}
+
+namespace {
+
+// Whether two parameters' names, _xlpm.x and _xlop.X, are the same name (in any case).
+bool SameParameter(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 6; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// _xlop.x: a parameter its calls may leave out ([x] as written in Excel).
+bool IsOptionalParameter(const Node& name) {
+  return name.text.size() > 5 && (name.text[3] == 'o' || name.text[3] == 'O');
+}
+
+// A LAMBDA's calls nest at most this deep (one calling another, or itself through a name).
+constexpr int kMostLambdaDepth = 64;
+
+}  // namespace
+
+const Binding* Evaluator::Bound(const Node& name) const {
+  for (auto b = scope_.rbegin(); b != scope_.rend(); ++b)
+    if (SameParameter(b->name->text, name.text)) return &*b;
+  return nullptr;
+}
+
+Result Evaluator::ParameterOf(const Node& node) {
+  const Binding* bound = Bound(node);
+  if (!bound) return Result::Err(Error::kName);  // a name no LET or LAMBDA around it binds
+  if (bound->omitted)
+    throw CannotCompute("the engine does not compute the LAMBDA parameter " + node.text +
+                        " its call left out, but by ISOMITTED");
+  return bound->value;
+}
+
+// A name's formula sees none of the names bound where it is used.
+Result Evaluator::NameApart(const Node& node, bool array_mode) {
+  std::vector<Binding> outer = std::move(scope_);
+  scope_.clear();
+  struct Restore {
+    std::vector<Binding>& scope;
+    std::vector<Binding>& outer;
+    bool& omitted;
+    bool was_omitted;
+    ~Restore() { scope = std::move(outer), omitted = was_omitted; }
+  } restore{scope_, outer, omitted_in_scope_, omitted_in_scope_};
+  omitted_in_scope_ = false;
+  return Evaluate(cells_.NameTree(node.binding), array_mode);
+}
+
+Lambda Evaluator::LambdaOf(const Node& call) const {
+  Lambda lambda;
+  lambda.call = &call;
+  if (!scope_.empty()) lambda.captured = std::make_shared<const std::vector<Binding>>(scope_);
+  return lambda;
+}
+
+int Evaluator::ParameterCount(const Lambda& lambda) {
+  return static_cast<int>(lambda.call->children.size()) - 1;
+}
+
+Result Evaluator::CallLambda(const Lambda& lambda, std::vector<std::optional<Result>> arguments,
+                             bool array_mode) {
+  const Node& call = *lambda.call;
+  const int parameters = ParameterCount(lambda);
+  const int given = static_cast<int>(arguments.size());
+  if (given > parameters) return Result::Err(Error::kValue);
+  for (int i = given; i < parameters; ++i)
+    if (!IsOptionalParameter(call.children[i])) return Result::Err(Error::kValue);
+  if (lambda_depth_ >= kMostLambdaDepth)
+    throw CannotCompute("LAMBDA calls nest deeper than " + std::to_string(kMostLambdaDepth) +
+                        " levels");
+  std::vector<Binding> outer = std::move(scope_);
+  scope_.clear();
+  if (lambda.captured) scope_ = *lambda.captured;
+  struct Restore {
+    std::vector<Binding>& scope;
+    std::vector<Binding>& outer;
+    int& depth;
+    bool& omitted;
+    bool was_omitted;
+    ~Restore() { scope = std::move(outer), --depth, omitted = was_omitted; }
+  } restore{scope_, outer, lambda_depth_, omitted_in_scope_, omitted_in_scope_};
+  ++lambda_depth_;
+  for (int i = 0; i < parameters; ++i) {
+    Binding b;
+    b.name = &call.children[i];
+    if (i < given && arguments[i])
+      b.value = std::move(*arguments[i]);
+    else
+      b.omitted = true;
+    scope_.push_back(std::move(b));
+  }
+  omitted_in_scope_ = std::any_of(scope_.begin(), scope_.end(),
+                                  [](const Binding& b) { return b.omitted; });
+  return Evaluate(call.children.back(), array_mode);
+}
+
+// https://support.microsoft.com/en-us/office/lambda-function-bd212d27-1cd1-4321-a34a-ccbf254b8b67
+// LAMBDA(x, x+1)(5): the callee's value called with the arguments, each as it comes (a
+// reference stays one); one left empty, as in (1,), is left out.
+Result Evaluator::CallOf(const Node& node, bool array_mode) {
+  Result callee = Evaluate(node.children[0], array_mode);
+  if (!callee.is_lambda()) {
+    if (callee.is_value() && callee.value().is_error()) return callee;
+    throw CannotCompute("the engine does not compute a call of a value that is no LAMBDA");
+  }
+  std::vector<std::optional<Result>> arguments;
+  arguments.reserve(node.children.size() - 1);
+  for (size_t i = 1; i < node.children.size(); ++i) {
+    const Node& child = node.children[i];
+    if (child.kind == Node::Kind::kMissing)
+      arguments.emplace_back();
+    else
+      arguments.emplace_back(Evaluate(child, array_mode));
+  }
+  return CallLambda(callee.lambda(), std::move(arguments), array_mode);
 }
 
 Result Evaluator::ReferenceOf(const Node& node) {
@@ -179,6 +315,7 @@ Result Evaluator::ReferenceOf(const Node& node) {
 Value Evaluator::Single(const Result& result) {
   if (result.is_value()) return result.value();
   if (result.is_array()) return result.array().at(0, 0);
+  if (result.is_lambda()) RefuseLambdaValue("");
   const Reference& ref = result.reference();
   if (ref.areas.size() != 1) return Value::Err(Error::kValue);
   const Area& area = ref.areas[0];
@@ -300,8 +437,8 @@ Result Evaluator::BinaryOf(const Node& node, Result left, Result right, bool arr
     left = AsArray(std::move(left));
     right = AsArray(std::move(right));
   }
-  if (left.is_reference()) left = Single(left);
-  if (right.is_reference()) right = Single(right);
+  if (!left.is_value() && !left.is_array()) left = Single(left);
+  if (!right.is_value() && !right.is_array()) right = Single(right);
   if (!left.is_array() && !right.is_array())
     return ApplyOperator(node.op, left.value(), right.value());
   Array out;
@@ -317,6 +454,18 @@ Result Evaluator::BinaryOf(const Node& node, Result left, Result right, bool arr
   return out;
 }
 
+bool Evaluator::Lifts(const Node& node, const FunctionEntry& entry) {
+  for (size_t i = 0; i < node.children.size(); ++i) {
+    ArgKind kind = entry.KindOf(static_cast<int>(i));
+    const Node& child = node.children[i];
+    if (kind == ArgKind::kBranch || !TakesOneValue(kind) || child.kind == Node::Kind::kMissing)
+      continue;
+    Result r = AsArray(Evaluate(child, true));
+    if (r.is_array() && (r.array().rows > 1 || r.array().columns > 1)) return true;
+  }
+  return false;
+}
+
 Result Evaluator::CallFunction(const Node& node, bool array_mode) {
   const FunctionLookup* functions = InstalledFunctionLookup();
   const FunctionEntry* entry = !functions          ? nullptr
@@ -328,8 +477,12 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
     throw CannotCompute(node.text + " takes " + std::to_string(entry->min_args) + " to " +
                         std::to_string(entry->max_args) + " arguments, not " +
                         std::to_string(given_count));
-  if (!array_mode) {
-    Arguments args(*this, node, *entry, false);
+  // LET, LAMBDA and ISOMITTED evaluate their arguments themselves, in an array context too;
+  // within a LAMBDA whose call left a parameter out, IF's branches are evaluated as chosen
+  // (IF(ISOMITTED(b),a,a*b)), unless an array takes the call element by element.
+  if (!array_mode || entry->args[0].kind == ArgKind::kLazy ||
+      (omitted_in_scope_ && !Lifts(node, *entry))) {
+    Arguments args(*this, node, *entry, array_mode);
     if (auto error = args.ReadLeading()) return Result::Err(*error);
     return entry->impl(args);
   }
@@ -344,6 +497,7 @@ Result Evaluator::CallFunction(const Node& node, bool array_mode) {
     if (child.kind == Node::Kind::kMissing) continue;
     ArgKind kind = entry->KindOf(i);
     Result r = Evaluate(child, true);
+    if (r.is_lambda() && kind != ArgKind::kLambda) RefuseLambdaValue(entry->name);
     if (TakesOneValue(kind)) {
       r = AsArray(std::move(r));
       if (r.is_array() && (r.array().rows > 1 || r.array().columns > 1)) {

@@ -11,6 +11,7 @@
 #ifndef CORVATEL_ENGINE_EVAL_EVALUATOR_H_
 #define CORVATEL_ENGINE_EVAL_EVALUATOR_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "engine/value/value.h"
 
 namespace corvatel::engine {
+
+struct FunctionEntry;
 
 class Evaluator {
  public:
@@ -44,6 +47,23 @@ class Evaluator {
   // A result as an array: a reference's cells (#VALUE! for more than one area).
   Result AsArray(Result result);
 
+  // The names LET and LAMBDA bind (result.h Binding), innermost last: LET binds each of its
+  // names for what follows it, a LAMBDA's call its parameters for its body.
+  // The binding `name` (a kParameter node) reads; nullptr when none does.
+  const Binding* Bound(const Node& name) const;
+  void Bind(const Node& name, Result value) { scope_.push_back({&name, std::move(value)}); }
+  size_t BoundCount() const { return scope_.size(); }
+  void Unbind(size_t count) { scope_.resize(count); }
+  // The value of the LAMBDA `call`, seeing the names bound here.
+  Lambda LambdaOf(const Node& call) const;
+  // `lambda` called with `arguments` (nullopt: an argument left out or empty, which ISOMITTED
+  // sees), its body evaluated with its parameters bound: #VALUE! for more arguments than
+  // parameters, or fewer but for optional ones, as Excel gives.
+  Result CallLambda(const Lambda& lambda, std::vector<std::optional<Result>> arguments,
+                    bool array_mode);
+  // The number of parameters `lambda` takes.
+  static int ParameterCount(const Lambda& lambda);
+
   CellSource& cells() { return cells_; }
   int sheet() const { return sheet_; }
   int row() const { return row_; }
@@ -60,12 +80,28 @@ class Evaluator {
   Result BinaryOf(const Node& node, Result left, Result right, bool array_mode);
   Result CallFunction(const Node& node, bool array_mode);
   Result ReferenceOf(const Node& node);
+  Result ParameterOf(const Node& node);
+  Result CallOf(const Node& node, bool array_mode);
+  Result NameApart(const Node& node, bool array_mode);
 
   CellSource& cells_;
   int sheet_, row_, column_;
   bool array_formula_;
   bool intersected_ = false;
+  // Whether an argument of `node` other than a branch is an array, which takes the call element
+  // by element in an array context.
+  bool Lifts(const Node& node, const FunctionEntry& entry);
+
+  std::vector<Binding> scope_;
+  int lambda_depth_ = 0;
+  // Whether a binding of scope_ is a parameter left out: an array context then evaluates only
+  // the branch IF chooses, as an ordinary formula does, unless the call is taken element-wise.
+  bool omitted_in_scope_ = false;
 };
+
+// Throws CannotCompute for a LAMBDA's value where a value is wanted (`where`: the function
+// given it, or empty for the cell's result): Excel shows #CALC!, which the engine has not.
+[[noreturn]] void RefuseLambdaValue(std::string_view where);
 
 // The value of a binary operator on two single values (arithmetic, "&", comparisons).
 Value ApplyOperator(Operator op, const Value& left, const Value& right);

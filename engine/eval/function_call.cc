@@ -51,12 +51,14 @@ const Result& Arguments::Get(int index) {
     return held;
   }
   ArgKind kind = entry_.KindOf(index);
-  if (kind == ArgKind::kArray)
+  if (kind == ArgKind::kArray || kind == ArgKind::kLambda)
     held = evaluator_.Evaluate(child, true);
   else if (kind == ArgKind::kValue || IsTyped(kind))
     held = evaluator_.Single(evaluator_.Evaluate(child, array_mode_));
   else
     held = evaluator_.Evaluate(child, array_mode_);
+  if (held.is_lambda() && kind != ArgKind::kLambda && kind != ArgKind::kLazy)
+    RefuseLambdaValue(entry_.name);
   return held;
 }
 

@@ -20,6 +20,13 @@
 //               typed as an argument is read as a number.
 //   kBranch     a result passed on as it comes (a reference stays one: SUM(IF(x,A:A,B:B)));
 //               in an array context taken element by element, as a value is.
+//   kLazy       a part of the formula the implementation evaluates itself, when and as often as
+//               it needs to, with the names it binds (LET's names and values, LAMBDA's
+//               parameters and body): never evaluated before, not even in an array context.
+//   kLambda     a LAMBDA's value, which the implementation calls (MAP's, REDUCE's), or an array
+//               as kArray takes it (MAP's arrays, which come before its LAMBDA); never element by
+//               element. No other kind takes a LAMBDA: one given to another argument is refused
+//               (Excel's #CALC!).
 //
 // Before the implementation runs, the arguments are read from the first one on, in order, as
 // long as each is a number, an integer, a text or a logical, or a value or an array whose error
@@ -54,12 +61,15 @@ enum class ArgKind : unsigned char {
   kReference,
   kAny,
   kBranch,
+  kLazy,
+  kLambda,
 };
 
 // Whether the argument is one value in an ordinary formula and taken element by element in an
 // array context.
 constexpr bool TakesOneValue(ArgKind kind) {
-  return kind != ArgKind::kArray && kind != ArgKind::kReference && kind != ArgKind::kAny;
+  return kind != ArgKind::kArray && kind != ArgKind::kReference && kind != ArgKind::kAny &&
+         kind != ArgKind::kLazy && kind != ArgKind::kLambda;
 }
 // Whether the argument is coerced to its kind before the implementation runs.
 constexpr bool IsTyped(ArgKind kind) {
@@ -132,6 +142,8 @@ constexpr ArgSpec Array() { return {ArgKind::kArray}; }
 constexpr ArgSpec Reference() { return {ArgKind::kReference}; }
 constexpr ArgSpec Any() { return {ArgKind::kAny}; }
 constexpr ArgSpec Branch() { return {ArgKind::kBranch}; }
+constexpr ArgSpec Lazy() { return {ArgKind::kLazy}; }
+constexpr ArgSpec Lambda() { return {ArgKind::kLambda}; }
 }  // namespace arg
 
 class Arguments;
@@ -198,6 +210,11 @@ class Arguments {
   long integer(int index) const { return static_cast<long>(numbers_[index]); }
   bool logical(int index) const { return numbers_[index] != 0; }
   const std::string& text(int index) const;
+
+  // The call's node and an argument's, for the functions that read the formula itself (LET's
+  // names, LAMBDA's parameters).
+  const Node& call() const { return call_; }
+  const Node& node(int index) const { return call_.children[index]; }
 
   Evaluator& evaluator() { return evaluator_; }
   CellSource& cells() { return evaluator_.cells(); }

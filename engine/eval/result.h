@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -74,17 +75,30 @@ struct Array {
   bool operator==(const Array&) const = default;
 };
 
+struct Node;
+struct Binding;
+
+// A LAMBDA's value: its call in the formula's tree (parameters, then the body) and the names
+// bound where it was written (LET's, an enclosing LAMBDA's parameters), which its body sees.
+// It lives while the cell that wrote it is evaluated; a cell's result is never one.
+struct Lambda {
+  const Node* call = nullptr;
+  std::shared_ptr<const std::vector<Binding>> captured;
+};
+
 class Result {
  public:
   Result() = default;  // the empty value
   Result(Value value) : result_(std::move(value)) {}
   Result(Array array) : result_(std::move(array)) {}
   Result(Reference reference) : result_(std::move(reference)) {}
+  Result(Lambda lambda) : result_(std::move(lambda)) {}
   static Result Err(Error error) { return Value::Err(error); }
 
   bool is_value() const { return result_.index() == 0; }
   bool is_array() const { return result_.index() == 1; }
   bool is_reference() const { return result_.index() == 2; }
+  bool is_lambda() const { return result_.index() == 3; }
 
   // REQUIRES: the result is of that kind.
   const Value& value() const { return std::get<Value>(result_); }
@@ -92,9 +106,18 @@ class Result {
   const Array& array() const { return std::get<Array>(result_); }
   Array& array() { return std::get<Array>(result_); }
   const Reference& reference() const { return std::get<Reference>(result_); }
+  const Lambda& lambda() const { return std::get<Lambda>(result_); }
 
  private:
-  std::variant<Value, Array, Reference> result_;
+  std::variant<Value, Array, Reference, Lambda> result_;
+};
+
+// A name a LET or a LAMBDA's parameter binds (`name`: its node, "_xlpm.x") to a value; a LAMBDA's
+// parameter its call left out is `omitted` (ISOMITTED).
+struct Binding {
+  const Node* name = nullptr;
+  Result value;
+  bool omitted = false;
 };
 
 }  // namespace corvatel::engine

@@ -227,7 +227,8 @@ class Parser {
         return node;
       case TK::kName:
         Take();
-        node.kind = Node::Kind::kName;
+        node.kind = token.ref.sheet.empty() && IsParameter(token.text) ? Node::Kind::kParameter
+                                                                       : Node::Kind::kName;
         node.text = token.text;
         node.ref.sheet = token.ref.sheet;
         return node;
@@ -251,7 +252,7 @@ class Parser {
         }
         return node;
       case TK::kFunction:
-        return Function();
+        return Calls(Function());
       case TK::kOpenParen:
         return Parenthesized();
       case TK::kOpenBrace:
@@ -261,11 +262,46 @@ class Parser {
     }
   }
 
+  // _xlpm.x, _xlop.x: how Excel saves the names LET and LAMBDA bind (_xlop. a LAMBDA's optional
+  // parameter, written [x]).
+  static bool IsParameter(std::string_view text) {
+    if (text.size() <= 6) return false;
+    std::string prefix = FunctionKey(text.substr(0, 6));
+    return prefix == "_XLPM." || prefix == "_XLOP.";
+  }
+
+  // A call of a LAMBDA's value, the function's or the name's result, by a "(" right after it:
+  // LAMBDA(x,x+1)(5), _xlpm.f(2) inside a LET, f(1)(2).
+  Node Calls(Node callee) {
+    while (Peek().kind == TK::kOpenParen && !Peek().spaced) {
+      int position = Take().position;
+      Node node;
+      node.kind = Node::Kind::kCall;
+      node.position = position;
+      node.children.push_back(std::move(callee));
+      Arguments(node, "the call");
+      Grown(node);
+      callee = std::move(node);
+    }
+    return callee;
+  }
+
   Node Function() {
     const Token& token = Take();
     Node node;
-    node.kind = Node::Kind::kFunction;
     node.position = token.position;
+    if (IsParameter(token.text)) {  // _xlpm.f(2): a LAMBDA a LET bound, called
+      node.kind = Node::Kind::kCall;
+      Node callee;
+      callee.kind = Node::Kind::kParameter;
+      callee.position = token.position;
+      callee.text = token.text;
+      node.children.push_back(std::move(callee));
+      Arguments(node, token.text);
+      Grown(node);
+      return node;
+    }
+    node.kind = Node::Kind::kFunction;
     node.text = FunctionKey(token.text);
     // A function's name begins with a letter, once its _xlfn. prefix is gone ("_xlfn.2X(" names
     // none, and would print as the number 2 before a name).

@@ -79,6 +79,35 @@ TEST(FormulaParserTest, FunctionNamesLoseTheirPrefixesAndCase) {
   EXPECT_EQ(FunctionKey("Sum"), "SUM");
 }
 
+// A "(" right after a call calls its value (a LAMBDA's); a name LET or LAMBDA binds (_xlpm.x,
+// _xlop.x) is a parameter, not a defined name, and called as one when a "(" follows it.
+TEST(FormulaParserTest, ReadsCallsOfAValueAndTheNamesLetAndLambdaBind) {
+  Node call = ParseFormula("_xlfn.LAMBDA(_xlpm.x, _xlpm.x+1)(5)+1", 1, 1);
+  ASSERT_EQ(call.kind, Node::Kind::kBinary);
+  const Node& called = call.children[0];
+  ASSERT_EQ(called.kind, Node::Kind::kCall);
+  ASSERT_EQ(called.children.size(), 2u);
+  EXPECT_EQ(called.children[0].kind, Node::Kind::kFunction);
+  EXPECT_EQ(called.children[0].text, "LAMBDA");
+  EXPECT_EQ(called.children[0].children[0].kind, Node::Kind::kParameter);
+  EXPECT_EQ(called.children[1].value, Value::Number(5));
+  EXPECT_EQ(FormulaText(call, 1, 1), "LAMBDA(_xlpm.x,_xlpm.x+1)(5)+1");
+
+  Node let = ParseFormula("LET(_xlpm.f,LAMBDA(_xlop.y,_xlop.y),_xlpm.f(2)(3,)())", 1, 1);
+  EXPECT_EQ(let.children[0].kind, Node::Kind::kParameter);
+  const Node& chained = let.children[2];
+  ASSERT_EQ(chained.kind, Node::Kind::kCall);
+  EXPECT_EQ(chained.children.size(), 1u);  // ()
+  ASSERT_EQ(chained.children[0].kind, Node::Kind::kCall);
+  EXPECT_EQ(chained.children[0].children.size(), 3u);  // (3,): 3 and an empty argument
+  EXPECT_EQ(chained.children[0].children[2].kind, Node::Kind::kMissing);
+  EXPECT_EQ(chained.children[0].children[0].children[0].kind, Node::Kind::kParameter);
+  EXPECT_EQ(FormulaText(let, 1, 1), "LET(_xlpm.f,LAMBDA(_xlop.y,_xlop.y),_xlpm.f(2)(3,)())");
+  // A sheet's name makes it a defined name; a space before "(" an intersection.
+  EXPECT_EQ(ParseFormula("S!_xlpm.x", 1, 1).kind, Node::Kind::kName);
+  EXPECT_EQ(ParseFormula("SUM(A1) (A1)", 1, 1).op, Operator::kIntersect);
+}
+
 struct Bad {
   const char* formula;
   int position;  // 1-based, as the message gives it

@@ -150,6 +150,18 @@ void Writer::Write(const Node& node, int least) {
         out += ")";
       }
       return;
+    case Node::Kind::kParameter:
+      out += node.text;
+      return;
+    case Node::Kind::kCall:
+      Write(node.children[0]);
+      out += "(";
+      for (size_t i = 1; i < node.children.size(); ++i) {
+        if (i > 1) out += ",";
+        Operand(node.children[i], kComparison);
+      }
+      out += ")";
+      return;
     case Node::Kind::kFunction:
       out += node.text + "(";
       for (size_t i = 0; i < node.children.size(); ++i) {

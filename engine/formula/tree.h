@@ -73,6 +73,8 @@ struct Node {
     kUnary,      // op, children[0]
     kBinary,     // op, children[0], children[1]
     kArray,      // rows x columns literal children, row by row
+    kParameter,  // text: a name LET or LAMBDA binds, as written: _xlpm.x (_xlop.x: optional)
+    kCall,       // children[0], whose value is a LAMBDA, called with children[1...]
     // Kinds of reference the engine does not compute; text: the reference as written.
     kThreeD,      // Sheet1:Sheet3!A1
     kExternal,    // [1]Sheet1!A1

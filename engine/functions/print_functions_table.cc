@@ -38,6 +38,10 @@ const char* KindName(ArgKind kind) {
       return "branch";
     case ArgKind::kAny:
       return "any";
+    case ArgKind::kLazy:
+      return "lazy";
+    case ArgKind::kLambda:
+      return "lambda";
   }
   return "?";
 }

@@ -19,7 +19,8 @@ struct Registry {
 
   Registry() {
     const Group groups[] = {
-        {"Logical", LogicalFunctions()},     {"Math", MathFunctions()},
+        {"Logical", LogicalFunctions()},     {"Logical", LambdaFunctions()},
+        {"Math", MathFunctions()},
         {"Math", TrigonometryFunctions()},   {"Math", MatrixFunctions()},
         {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
         {"Statistical", DistributionFunctions()},

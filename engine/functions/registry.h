@@ -26,6 +26,7 @@ std::string_view GroupOf(const FunctionEntry& entry);
 
 // The function groups' tables, gathered by the registry.
 std::span<const FunctionEntry> LogicalFunctions();
+std::span<const FunctionEntry> LambdaFunctions();
 std::span<const FunctionEntry> MathFunctions();
 std::span<const FunctionEntry> TrigonometryFunctions();
 std::span<const FunctionEntry> MatrixFunctions();

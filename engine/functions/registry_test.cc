@@ -15,7 +15,8 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   std::set<std::string_view> seen;
   int registered = 0;
   for (auto group :
-       {LogicalFunctions(), MathFunctions(), TrigonometryFunctions(), MatrixFunctions(),
+       {LogicalFunctions(), LambdaFunctions(), MathFunctions(), TrigonometryFunctions(),
+        MatrixFunctions(),
         SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
         ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),

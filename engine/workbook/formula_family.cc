@@ -71,6 +71,10 @@ bool PlaceFree(const Node& node, bool as_reference, std::vector<const Node*>& ke
       }
       return true;
     }
+    // The names LET and LAMBDA bind give other values in every call: a family that binds one
+    // shares no results.
+    case Node::Kind::kParameter:
+    case Node::Kind::kCall:
     default:
       return false;
   }

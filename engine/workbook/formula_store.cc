@@ -90,6 +90,18 @@ void FormulaStore::BindTree(Tree& tree, int sheet, int own_table) {
       case Node::Kind::kFunction: {
         const FunctionEntry* entry = FindFunction(node.text);
         int count = static_cast<int>(node.children.size());
+        // A defined name whose formula is a LAMBDA, called by its name: Temperature(100) is
+        // the call of the name's value.
+        if (!entry && FindName(node.text, sheet, false) >= 0) {
+          Node name;
+          name.kind = Node::Kind::kName;
+          name.text = node.text;
+          name.position = node.position;
+          node.kind = Node::Kind::kCall;
+          node.text.clear();
+          node.children.insert(node.children.begin(), std::move(name));
+          break;
+        }
         if (!entry) {
           AddLacked(tree.lacks, node.text);
         } else if (count < entry->min_args || count > entry->max_args) {

@@ -287,6 +287,34 @@ TEST(WorkbookNamesTest, NamesAreReadAndFollowedForChanges) {
   EXPECT_EQ(book.Get(sheet, 5, 1), N(28));
 }
 
+// A name whose formula is a LAMBDA is called by its value; its formula sees none of the names
+// LET binds where it is called. A family of LET formulas gives each cell its own value.
+TEST(WorkbookNamesTest, NamedLambdasAreCalledAndLetFamiliesShareNoResults) {
+  Workbook book;
+  int sheet = book.AddSheet("S");
+  book.DefineName("Temperature", "_xlfn.LAMBDA(_xlpm.temp, (5/9) * (_xlpm.temp-32))");
+  book.DefineName("CountWords",
+                  "_xlfn.LAMBDA(_xlpm.text, LEN(TRIM(_xlpm.text)) - "
+                  "LEN(SUBSTITUTE(TRIM(_xlpm.text), \" \", \"\")) + 1)");
+  book.Set(sheet, 1, 1, N(50));
+  book.Set(sheet, 2, 1, T("it is in the Impossible that you find reality"));
+  book.SetFormula(sheet, 1, 2, "Temperature(A1)");
+  book.SetFormula(sheet, 2, 2, "CountWords(A2)");
+  book.SetFormula(sheet, 3, 2, "_xlfn.LET(_xlpm.temp,1,Temperature(32)+_xlpm.temp)");
+  for (int row = 1; row <= 200; ++row) {
+    book.Set(sheet, row, 3, N(row));
+    book.SetSharedFormula(sheet, row, 4, "_xlfn.LET(_xlpm.x,C1,_xlpm.x*2)", 1, 4);
+  }
+  book.Calculate();
+  EXPECT_EQ(book.Get(sheet, 1, 2), N(10));
+  EXPECT_EQ(book.Get(sheet, 2, 2), N(9));
+  EXPECT_EQ(book.Get(sheet, 3, 2), N(1));
+  for (int row = 1; row <= 200; ++row) EXPECT_EQ(book.Get(sheet, row, 4), N(2 * row));
+  book.Set(sheet, 1, 1, N(212));
+  book.Calculate();
+  EXPECT_EQ(book.Get(sheet, 1, 2), N(100));
+}
+
 TEST(WorkbookOpenTest, OpensAWorkbookFileWithItsFormulasAndSavedResults) {
   auto file = std::filesystem::path(::testing::TempDir()) / "engine_open.xlsx";
   testing::WriteXlsx(
