@@ -42,6 +42,7 @@ std::span<const FunctionEntry> InformationFunctions();
 std::span<const FunctionEntry> FinancialFunctions();
 std::span<const FunctionEntry> EngineeringFunctions();
 std::span<const FunctionEntry> DatabaseFunctions();
+std::span<const FunctionEntry> ArrayFunctions();
 
 }  // namespace corvatel::engine
 

@@ -19,7 +19,7 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
         SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(),
         TextFunctions(), DateFunctions(), InformationFunctions(), FinancialFunctions(),
-        EngineeringFunctions(), DatabaseFunctions()}) {
+        EngineeringFunctions(), DatabaseFunctions(), ArrayFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;
