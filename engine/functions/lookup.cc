@@ -5,6 +5,7 @@
 #include "engine/eval/argument_values.h"
 #include "engine/eval/lookup_search.h"
 #include "engine/functions/registry.h"
+#include "engine/rules/regex.h"
 
 namespace corvatel::engine {
 
@@ -207,10 +208,19 @@ Result XLookup(Arguments& args) {
 }
 
 // XMATCH's match_mode 3: the first (`forward`) or last text of the line that the regular
-// expression `wanted` matches.
+// expression `wanted` matches (a pattern PCRE2 does not take is refused). Candidates other
+// than texts are refused: no saved result shows how a number is matched.
 LookupOutcome XMatchRegex(const Value& wanted, const LookupLine& line, bool forward) {
-  (void)wanted, (void)line, (void)forward;
-  return {-1, "a regular expression"};
+  std::optional<Regex> regex = Regex::Compile(ToText(wanted), false);
+  if (!regex) return {-1, "a regular expression PCRE2 does not take"};
+  for (long k = 0; k < line.size(); ++k) {
+    long i = forward ? k : line.size() - 1 - k;
+    const Value& v = line.at(i);
+    if (v.is_empty()) continue;
+    if (!v.is_text()) return {-1, "a regular expression matched against what is no text"};
+    if (regex->Test(v.text())) return {i, ""};
+  }
+  return {-1, ""};
 }
 
 // https://support.microsoft.com/en-us/office/xmatch-function-d966da31-7a6b-4a13-a1c6-5a33ed6a0312

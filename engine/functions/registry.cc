@@ -29,6 +29,7 @@ struct Registry {
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
         {"Financial", FinancialFunctions()},    {"Engineering", EngineeringFunctions()},
         {"Database", DatabaseFunctions()},   {"Lookup", ArrayFunctions()},
+        {"Text", RegexFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

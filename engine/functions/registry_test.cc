@@ -19,7 +19,8 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
         SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), CriteriaFunctions(), LookupFunctions(), ReferenceFunctions(),
         TextFunctions(), DateFunctions(), InformationFunctions(), FinancialFunctions(),
-        EngineeringFunctions(), DatabaseFunctions(), ArrayFunctions()}) {
+        EngineeringFunctions(), DatabaseFunctions(), ArrayFunctions(),
+        RegexFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;
