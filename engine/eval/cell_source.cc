@@ -43,5 +43,8 @@ std::optional<std::string> CellSource::FormulaText(int, int, int) {
   WorkbookDoesNotSay("its formulas' texts");
 }
 int CellSource::SheetCount() { WorkbookDoesNotSay("how many sheets it has"); }
+std::optional<cells::RangeAddress> CellSource::SpillRange(int, int, int) {
+  WorkbookDoesNotSay("the ranges its array formulas fill");
+}
 
 }  // namespace corvatel::engine

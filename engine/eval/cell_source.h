@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cells/range_address.h"
 #include "engine/formula/tree.h"
 #include "engine/rules/date_serial.h"
 #include "engine/value/engine_error.h"
@@ -67,6 +68,12 @@ class CellSource {
   // cell's own text (a shared formula's other cells, an array formula).
   virtual std::optional<std::string> FormulaText(int sheet, int row, int column);
   virtual int SheetCount();
+
+  // What the spill reference A1# (ANCHORARRAY) reads: the range the array formula whose first
+  // cell is at row, column filled, a dynamic array formula's spill or an array formula's range;
+  // nullopt when the cell is the first cell of no array formula (A1# is #REF! then). By default
+  // it throws CannotCompute, as above.
+  virtual std::optional<cells::RangeAddress> SpillRange(int sheet, int row, int column);
 
   // The calculation's memo, or nullptr when a cell may take more than one value within a
   // calculation (a circular reference iterated) or the source keeps none.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -72,6 +73,15 @@ class TestCells : public CellSource {
                                                                  : empty_tree_;
   }
 
+  // An array formula (or a dynamic array formula's spill) over `range` of the first sheet, for
+  // A1#: its cells' values are whatever the test sets.
+  void FillArray(const cells::RangeAddress& range) { arrays_.push_back(range); }
+  std::optional<cells::RangeAddress> SpillRange(int sheet, int row, int column) override {
+    for (const cells::RangeAddress& r : arrays_)
+      if (sheet == 0 && r.first_row == row && r.first_column == column) return r;
+    return std::nullopt;
+  }
+
   // The value of `formula` written in the cell at row, column of the first sheet.
   Value Evaluate(std::string_view formula, int row, int column) {
     Node tree = ParseFormula(formula, row, column);
@@ -89,6 +99,7 @@ class TestCells : public CellSource {
   std::set<std::pair<int, int>> subtotals_;
   std::vector<std::string> sheets_{"Sheet1"};
   std::vector<std::pair<std::string, Node>> names_;
+  std::vector<cells::RangeAddress> arrays_;
   Value empty_;
   Node empty_tree_;
 };

@@ -1,10 +1,11 @@
-// MATCH, LOOKUP, VLOOKUP, HLOOKUP and XLOOKUP, searching as lookup_search.h describes.
+// MATCH, LOOKUP, VLOOKUP, HLOOKUP, XLOOKUP and XMATCH, searching as lookup_search.h describes.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/eval/argument_values.h"
 #include "engine/eval/lookup_search.h"
 #include "engine/functions/registry.h"
+#include "engine/rules/regex.h"
 
 namespace corvatel::engine {
 
@@ -206,6 +207,58 @@ Result XLookup(Arguments& args) {
   return ReturnedAt(returned, return_grid, vertical, found);
 }
 
+// XMATCH's match_mode 3: the first (`forward`) or last text of the line that the regular
+// expression `wanted` matches (a pattern PCRE2 does not take is refused). Candidates other
+// than texts are refused: no saved result shows how a number is matched.
+LookupOutcome XMatchRegex(const Value& wanted, const LookupLine& line, bool forward) {
+  std::optional<Regex> regex = Regex::Compile(ToText(wanted), false);
+  if (!regex) return {-1, "a regular expression PCRE2 does not take"};
+  for (long k = 0; k < line.size(); ++k) {
+    long i = forward ? k : line.size() - 1 - k;
+    const Value& v = line.at(i);
+    if (v.is_empty()) continue;
+    if (!v.is_text()) return {-1, "a regular expression matched against what is no text"};
+    if (regex->Test(v.text())) return {i, ""};
+  }
+  return {-1, ""};
+}
+
+// https://support.microsoft.com/en-us/office/xmatch-function-d966da31-7a6b-4a13-a1c6-5a33ed6a0312
+// The position of lookup_value in lookup_array (one row or one column; #VALUE! otherwise),
+// searched as XLOOKUP searches; match_mode 3 matches a regular expression (XMatchRegex).
+Result XMatch(Arguments& args) {
+  Value wanted = args.GetValue(0);
+  if (wanted.is_error()) return wanted;
+  Result lookup = args.Get(1);
+  if (lookup.is_value() && lookup.value().is_error()) return lookup;
+  double match = 0, search = 1;
+  if (auto e = Mode(args, 2, {0, -1, 1, 2, 3}, match)) return Result::Err(*e);
+  if (auto e = Mode(args, 3, {1, -1, 2, -2}, search)) return Result::Err(*e);
+  if (match >= 2 && std::fabs(search) == 2) return Result::Err(Error::kValue);
+  Grid grid(args.cells(), lookup);
+  if (!grid.ok() || (grid.rows() > 1 && grid.columns() > 1)) return Result::Err(Error::kValue);
+  if (args.missing(0) || wanted.is_empty())
+    Refuse(args, "an empty lookup_value, whose match Excel does not document");
+  bool vertical = grid.columns() == 1 && grid.rows() > 1;
+  LookupLine line(grid, vertical);
+  long found;
+  if (match == 3) {
+    found = Found(args, XMatchRegex(wanted, line, search > 0));
+  } else {
+    MatchMode match_mode = match == 0    ? MatchMode::kExact
+                           : match == -1 ? MatchMode::kExactOrSmaller
+                           : match == 1  ? MatchMode::kExactOrLarger
+                                         : MatchMode::kWildcard;
+    SearchMode search_mode = search == 1    ? SearchMode::kFirstToLast
+                             : search == -1 ? SearchMode::kLastToFirst
+                             : search == 2  ? SearchMode::kBinaryAscending
+                                            : SearchMode::kBinaryDescending;
+    found = Found(args, XSearch(wanted, line, match_mode, search_mode));
+  }
+  if (found < 0) return Result::Err(Error::kNA);
+  return Value::Number(static_cast<double>(found + 1));
+}
+
 // The value looked up and the range or array searched: an error value is the result.
 constexpr ArgSpec kWanted = arg::Value().ErrorsPass();
 constexpr ArgSpec kSearched = arg::Array().ErrorsPass();
@@ -228,6 +281,8 @@ const FunctionEntry kFunctions[] = {
      0,
      false,
      XLookup},
+    {"XMATCH", 2, 4, {kWanted, arg::Array(), arg::Number().Or(0), arg::Number().Or(1)}, 0, false,
+     XMatch},
 };
 
 }  // namespace

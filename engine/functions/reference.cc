@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/eval/argument_values.h"
+#include "engine/functions/array_values.h"
 #include "engine/formula/reference_text.h"
 #include "engine/functions/registry.h"
 
@@ -190,6 +191,29 @@ Result Row(Arguments& args) { return RowOrColumn(args, true); }
 // https://support.microsoft.com/en-us/office/column-function-44e8c754-711c-4df3-9da4-47a55042554b
 Result Column(Arguments& args) { return RowOrColumn(args, false); }
 
+// The spill reference A1#, which the file saves as ANCHORARRAY(A1): the range the array formula
+// whose first cell is A1 filled; #REF! where A1 is the first cell of none. Volatile (its row
+// below), since the formula reads cells its own references do not name.
+// https://support.microsoft.com/en-us/office/spilled-range-operator-3dd5899f-bca2-4b9d-a172-3eae9ac22efd
+Result AnchorArray(Arguments& args) {
+  Result r = args.Get(0);
+  if (r.is_value() && r.value().is_error()) return r;
+  if (!r.is_reference()) Refuse(args, "a spill reference to what is no cell");
+  const AreaList& areas = r.reference().areas;
+  if (areas.size() != 1 || areas[0].range.rows() != 1 || areas[0].range.columns() != 1)
+    Refuse(args, "a spill reference to more than one cell");
+  const Area& anchor = areas[0];
+  std::optional<cells::RangeAddress> spill =
+      args.cells().SpillRange(anchor.sheet, anchor.range.first_row, anchor.range.first_column);
+  if (!spill) return Result::Err(Error::kRef);
+  return Reference{{Area{anchor.sheet, *spill}}};
+}
+
+// The implicit intersection operator @x, which the file saves as SINGLE(x): one value of x, a
+// range's cell on the formula's row or column, an array's first.
+// https://support.microsoft.com/en-us/office/implicit-intersection-operator-ce3be07b-0101-4450-a24e-c1c999be2b34
+Result Single(Arguments& args) { return args.evaluator().Single(args.Get(0)); }
+
 // https://support.microsoft.com/en-us/office/rows-function-b592593e-3fc2-47f2-bec1-bda493811597
 Result RowsOrColumns(Arguments& args, bool rows) {
   Result r = args.Get(0);
@@ -206,55 +230,6 @@ Result Columns(Arguments& args) { return RowsOrColumns(args, false); }
 // its array as values (a range's empty cells stay empty until the result is made, where they are
 // 0, as a dynamic array shows a reference to an empty cell) and gives an array, which a spilling
 // formula spreads over its range.
-
-// More cells than this in one array are refused (two whole columns), as the evaluator does.
-constexpr long long kMostCells = 2LL * cells::kMaxRows;
-
-// An argument's values, or the error that is its result.
-struct Values {
-  Array array;
-  std::optional<Error> error;
-};
-
-Values ReadValues(Arguments& args, int index) {
-  const Result& r = args.Get(index);
-  if (r.is_value()) {
-    if (r.value().is_error()) return {{}, r.value().error()};
-    return {Array{1, 1, {r.value()}}, std::nullopt};
-  }
-  if (r.is_array()) return {r.array(), std::nullopt};
-  Grid grid(args.cells(), r);
-  if (!grid.ok()) return {{}, Error::kValue};
-  if (static_cast<long long>(grid.rows()) * grid.columns() > kMostCells)
-    Refuse(args, "an array of " + std::to_string(grid.rows()) + " rows by " +
-                     std::to_string(grid.columns()) + " columns, more than the engine holds");
-  Array a{grid.rows(), grid.columns(), {}};
-  a.values.reserve(static_cast<std::size_t>(a.rows) * a.columns);
-  for (int i = 0; i < a.rows; ++i)
-    for (int j = 0; j < a.columns; ++j) a.values.push_back(grid.at(i, j));
-  return {std::move(a), std::nullopt};
-}
-
-// Reads the typed arguments from `first` to `last` that are given and not left empty, after the
-// array before them.
-std::optional<Error> TakeGiven(Arguments& args, int first, int last) {
-  for (int i = first; i <= last && i < args.count(); ++i)
-    if (!args.missing(i))
-      if (auto e = args.Take(i)) return e;
-  return std::nullopt;
-}
-
-// The result: empty cells as 0, one value alone as itself.
-Result Made(Array a) {
-  for (Value& v : a.values)
-    if (v.is_empty()) v = Value::Number(0);
-  if (a.values.size() == 1) return a.values[0];
-  return a;
-}
-
-Array Sized(int rows, int columns, const Value& fill) {
-  return Array{rows, columns, std::vector<Value>(static_cast<std::size_t>(rows) * columns, fill)};
-}
 
 // https://support.microsoft.com/en-us/office/transpose-function-ed039415-ed8a-4a81-93e9-4b6dfac76027
 Result Transpose(Arguments& args) {
@@ -497,6 +472,7 @@ constexpr ArgSpec kIndexNumber = arg::Integer().AtLeast(0, Error::kValue);
 
 const FunctionEntry kFunctions[] = {
     // abs_num and a1 left empty are refused, the page saying nothing of them.
+    {"ANCHORARRAY", 1, 1, {arg::Reference()}, 0, true, AnchorArray},
     {"ADDRESS",
      2,
      5,
@@ -541,6 +517,7 @@ const FunctionEntry kFunctions[] = {
     {"ROW", 0, 1, {arg::Reference()}, 0, false, Row},
     {"ROWS", 1, 1, {arg::Array()}, 0, false, Rows},
     // rows and columns left empty keep every row and column.
+    {"SINGLE", 1, 1, {arg::Any()}, 0, false, Single},
     {"TAKE", 2, 3, {arg::Array(), arg::Integer(), arg::Integer()}, 0, false, Take},
     {"TOCOL", 1, 3, {arg::Array(), arg::Integer(), arg::Logical()}, 0, false, ToCol},
     {"TOROW", 1, 3, {arg::Array(), arg::Integer(), arg::Logical()}, 0, false, ToRow},

@@ -30,7 +30,8 @@ struct Registry {
         {"Lookup", ReferenceFunctions()},    {"Text", TextFunctions()},
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
         {"Financial", FinancialFunctions()},    {"Engineering", EngineeringFunctions()},
-        {"Database", DatabaseFunctions()},
+        {"Database", DatabaseFunctions()},   {"Lookup", ArrayFunctions()},
+        {"Text", RegexFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

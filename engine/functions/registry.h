@@ -44,6 +44,8 @@ std::span<const FunctionEntry> InformationFunctions();
 std::span<const FunctionEntry> FinancialFunctions();
 std::span<const FunctionEntry> EngineeringFunctions();
 std::span<const FunctionEntry> DatabaseFunctions();
+std::span<const FunctionEntry> ArrayFunctions();
+std::span<const FunctionEntry> RegexFunctions();
 
 }  // namespace corvatel::engine
 

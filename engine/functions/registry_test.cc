@@ -20,7 +20,8 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
         SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
         ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
-        FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions()}) {
+        FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions(),
+        ArrayFunctions(), RegexFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;

@@ -360,6 +360,18 @@ int Workbook::FindNameIndex(std::string_view name, int sheet) {
   return impl_->store.FindName(name, sheet, false);
 }
 
+// An array formula's range, dynamic (Excel's spill) or not: Excel's saved results give A1# the
+// range of both (SUM(C2#) over C2:C5 of {=123}).
+std::optional<cells::RangeAddress> Workbook::SpillRange(int sheet, int row, int column) {
+  const Slot* slot = impl_->sheets.at(sheet).Find(row, column);
+  if (!slot || slot->formula < 0) return std::nullopt;
+  int group = impl_->store.cell(slot->formula).array_group;
+  if (group < 0) return std::nullopt;
+  const ArrayGroup& g = impl_->store.array_group(group);
+  if (g.range.first_row != row || g.range.first_column != column) return std::nullopt;
+  return g.range;
+}
+
 // https://support.microsoft.com/en-us/office/formulatext-function-0a786771-54fd-4ae2-96ee-09cda35439c8
 // The text as the file stores it, with "=" before it and without the prefixes the file gives
 // newer functions (_xlfn.) and their parameters (_xlpm.), outside the formula's texts.

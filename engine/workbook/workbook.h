@@ -199,6 +199,7 @@ class Workbook : private CellSource {
   int FindNameIndex(std::string_view name, int sheet) override;
   std::optional<std::string> FormulaText(int sheet, int row, int column) override;
   int SheetCount() override;
+  std::optional<cells::RangeAddress> SpillRange(int sheet, int row, int column) override;
 
   friend struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -176,24 +176,24 @@ TEST(WorkbookErrorsTest, ACellTheEngineCannotComputeThrowsWhenReadNeverGuesses) 
   Workbook book;
   int sheet = book.AddSheet("Calc");
   book.Set(sheet, 1, 1, N(4));
-  book.SetFormula(sheet, 1, 2, "_xlfn.XMATCH(A1,A1:A3)", N(1));
+  book.SetFormula(sheet, 1, 2, "_xlfn.IMAGE(A1)", N(1));
   book.SetFormula(sheet, 1, 3, "B1+1", N(5));
   book.SetFormula(sheet, 1, 4, "[1]Other!A1:B2", N(0));
   book.SetFormula(sheet, 1, 5, "A1*2", N(8));
   book.Calculate();
   EXPECT_EQ(book.Get(sheet, 1, 5), N(8));
   EXPECT_THAT([&] { book.Get(sheet, 1, 2); },
-              ::testing::ThrowsMessage<EngineError>(AllOf(HasSubstr("Calc!B1 =_xlfn.XMATCH"),
-                                                          HasSubstr("lacks the function XMATCH"))));
+              ::testing::ThrowsMessage<EngineError>(AllOf(HasSubstr("Calc!B1 =_xlfn.IMAGE"),
+                                                          HasSubstr("lacks the function IMAGE"))));
   EXPECT_THAT([&] { book.Get(sheet, 1, 3); },
               ::testing::ThrowsMessage<EngineError>(AllOf(HasSubstr("Calc!C1 =B1+1"),
                                                           HasSubstr("reads Calc!B1"),
-                                                          HasSubstr("lacks the function XMATCH"))));
+                                                          HasSubstr("lacks the function IMAGE"))));
 
   std::vector<FormulaReport> reports = book.CheckFormulas();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0].state, FormulaReport::State::kLacksFunction);
-  EXPECT_EQ(reports[0].detail, "XMATCH");
+  EXPECT_EQ(reports[0].detail, "IMAGE");
   EXPECT_EQ(reports[1].state, FormulaReport::State::kFailed);
   EXPECT_EQ(reports[2].state, FormulaReport::State::kRefusedReference);
   EXPECT_EQ(reports[2].detail, "[1]Other!A1:B2");
@@ -269,6 +269,28 @@ TEST(WorkbookArrayTest, AnArrayFormulaSpreadsItsResultOverItsRange) {
   EXPECT_THAT(
       [&] { book.Set(sheet, 0, 2, N(0)); },
       ::testing::ThrowsMessage<EngineError>(HasSubstr("row 0, column 2 lies outside the sheet S")));
+}
+
+// A1# (ANCHORARRAY) reads the range its anchor's array formula fills, spilling or not, and a
+// formula that reads it follows a change in that range's inputs (it is volatile).
+TEST(WorkbookArrayTest, SpillReferenceReadsTheArrayFormulasRange) {
+  Workbook book;
+  int sheet = book.AddSheet("S");
+  for (int row = 1; row <= 3; ++row) book.Set(sheet, row, 1, N(row));
+  book.SetArrayFormula(sheet, cells::RangeAddress::Parse("B1:B3"), "A1:A3*10", N(10), true);
+  book.SetArrayFormula(sheet, cells::RangeAddress::Parse("C1:C2"), "7");
+  book.SetFormula(sheet, 1, 4, "SUM(_xlfn.ANCHORARRAY(B1))");
+  book.SetFormula(sheet, 2, 4, "SUM(_xlfn.ANCHORARRAY(C1))");
+  book.SetFormula(sheet, 3, 4, "SUM(_xlfn.ANCHORARRAY(B2))");
+  book.SetFormula(sheet, 4, 4, "ROWS(_xlfn.ANCHORARRAY(A1))");
+  book.Calculate();
+  EXPECT_EQ(book.Get(sheet, 1, 4), N(60));
+  EXPECT_EQ(book.Get(sheet, 2, 4), N(14));
+  EXPECT_EQ(book.Get(sheet, 3, 4), Value::Err(Error::kRef));
+  EXPECT_EQ(book.Get(sheet, 4, 4), Value::Err(Error::kRef));
+  book.Set(sheet, 3, 1, N(5));
+  book.Calculate();
+  EXPECT_EQ(book.Get(sheet, 1, 4), N(80));
 }
 
 TEST(WorkbookNamesTest, NamesAreReadAndFollowedForChanges) {
