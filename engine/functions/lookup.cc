@@ -75,6 +75,8 @@ Result Lookup(Arguments& args, bool vertical) {
   const Result& table = args.Get(1);
   long index = args.integer(2);
   bool approximate = args.logical(3);
+  // A text for the table is no table: VLOOKUP(A1,"Nothing",1) is #VALUE! in Excel.
+  if (table.is_value() && table.value().is_text()) return Result::Err(Error::kValue);
   Grid grid(args.cells(), table);
   if (!grid.ok()) return Result::Err(Error::kValue);
   if (index > (vertical ? grid.columns() : grid.rows())) return Result::Err(Error::kRef);

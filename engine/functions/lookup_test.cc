@@ -36,6 +36,8 @@ TEST(LookupFunctionsTest, ComputeMicrosoftsExamples) {
   TestCells cells = Tables();
   const Case table[] = {
       {"VLOOKUP(1,A2:C10,2)", N(2.17)},
+      {"VLOOKUP(1,\"Nothing\",1)", E(Error::kValue)},  // a text is no table
+      {"HLOOKUP(1,\"Nothing\",1)", E(Error::kValue)},
       {"VLOOKUP(1,A2:C10,3,TRUE)", N(100)},
       {"VLOOKUP(0.7,A2:C10,3,FALSE)", E(Error::kNA)},
       {"VLOOKUP(0.1,A2:C10,2,TRUE)", E(Error::kNA)},
