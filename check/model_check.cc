@@ -231,8 +231,7 @@ void ReadFormulaCells(const XlsxWorkbook& book, ModelComparison& comparison) {
   }
   for (CheckedCell& cell : comparison.cells) {
     cell.functions = FunctionsOf(cell.excel.formula);
-    comparison.saved_results =
-        comparison.saved_results || cell.excel.saved != XlsxFormulaCell::Saved::kNone;
+    comparison.saved_results = comparison.saved_results || cell.excel.saved.has_value();
   }
 }
 

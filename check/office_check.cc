@@ -116,9 +116,8 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   size_t count = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     const CheckedCell& cell = cells[i];
-    if (!feeding[i] || cell.excel.saved == XlsxFormulaCell::Saved::kNone ||
-        cell.excel.saved == XlsxFormulaCell::Saved::kError ||
-        !Within(errors, cell.sheet, cell.row, cell.column))
+    if (!feeding[i] || !cell.excel.saved || cell.excel.saved->is_error() ||
+        cell.excel.unnamed_error || !Within(errors, cell.sheet, cell.row, cell.column))
       continue;
     if (++count > 3) continue;
     host::OfficeResult office =
