@@ -22,9 +22,7 @@ bool Uncomputed(const CheckedCell& cell) {
 }
 
 std::string Shown(const CheckedCell& cell) {
-  std::string excel = cell.excel.saved == XlsxFormulaCell::Saved::kNone
-                          ? "no saved result"
-                          : "Excel " + ShowExcel(cell.excel);
+  std::string excel = !cell.excel.saved ? "no saved result" : "Excel " + ShowExcel(cell.excel);
   return cell.Name() + " (=" + cell.OwnFormula() + "): " + excel + ", " +
          (Uncomputed(cell) ? cell.engine.text : "engine " + ShowOffice(cell.engine));
 }

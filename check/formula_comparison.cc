@@ -25,6 +25,16 @@ bool NumbersAgree(double excel, double office) {
   return std::abs(excel - office) <= 1e-9 * std::max(std::abs(excel), std::abs(office));
 }
 
+// Whether Excel saved an error: one of cells::Error, or one it lacks, kept as its text.
+bool SavedError(const XlsxFormulaCell& excel) {
+  return excel.saved && (excel.saved->is_error() || excel.unnamed_error);
+}
+
+std::string SavedErrorText(const XlsxFormulaCell& excel) {
+  return excel.unnamed_error ? excel.saved->text()
+                             : std::string(cells::ErrorText(excel.saved->error()));
+}
+
 }  // namespace
 
 const char* AgreementName(Agreement agreement, bool engine) {
@@ -55,37 +65,38 @@ std::string ExcelErrorName(const std::string& office_error) {
 
 Agreement Compare(const XlsxFormulaCell& excel, const OfficeResult& office,
                   bool office_tells_booleans) {
-  using Saved = XlsxFormulaCell::Saved;
-  if (excel.saved == Saved::kNone) return Agreement::kNotSaved;
+  if (!excel.saved) return Agreement::kNotSaved;
+  const cells::Value& saved = *excel.saved;
   if (office.kind == OfficeResult::Kind::kError) {
-    if (excel.saved != Saved::kError) return Agreement::kOfficeError;
+    if (!SavedError(excel)) return Agreement::kOfficeError;
     std::string named = ExcelErrorName(office.text);
-    if (named == excel.text) return Agreement::kAgree;
+    if (named == SavedErrorText(excel)) return Agreement::kAgree;
     // An error Excel has a name for, of another class; what the office names otherwise (a
     // circular reference, a cell the engine did not compute) is the office's error alone.
     return named.rfind('#', 0) == 0 ? Agreement::kOtherError : Agreement::kOfficeError;
   }
-  if (excel.saved == Saved::kError) return Agreement::kExcelError;
+  if (SavedError(excel)) return Agreement::kExcelError;
   if (office.kind == OfficeResult::Kind::kBoolean)
-    return excel.saved == Saved::kBoolean && (excel.number != 0) == (office.number != 0)
-               ? Agreement::kAgree
-               : Agreement::kDiffer;
-  switch (excel.saved) {
-    case Saved::kBoolean:
+    return saved.is_boolean() && saved.boolean() == (office.number != 0) ? Agreement::kAgree
+                                                                         : Agreement::kDiffer;
+  switch (saved.kind()) {
+    case cells::Value::Kind::kBoolean:
       // TRUE is not the number 1 where the results tell booleans apart.
       if (office_tells_booleans) return Agreement::kDiffer;
       [[fallthrough]];
-    case Saved::kNumber:
+    case cells::Value::Kind::kNumber: {
+      double number = saved.is_boolean() ? (saved.boolean() ? 1 : 0) : saved.number();
       // A formula whose result is an empty cell shows 0 in both applications.
       if (office.kind == OfficeResult::Kind::kEmpty)
-        return NumbersAgree(excel.number, 0) ? Agreement::kAgree : Agreement::kDiffer;
-      return office.kind == OfficeResult::Kind::kNumber && NumbersAgree(excel.number, office.number)
+        return NumbersAgree(number, 0) ? Agreement::kAgree : Agreement::kDiffer;
+      return office.kind == OfficeResult::Kind::kNumber && NumbersAgree(number, office.number)
                  ? Agreement::kAgree
                  : Agreement::kDiffer;
-    case Saved::kText:
+    }
+    case cells::Value::Kind::kText:
       if (office.kind == OfficeResult::Kind::kEmpty)
-        return excel.text.empty() ? Agreement::kAgree : Agreement::kDiffer;
-      return office.kind == OfficeResult::Kind::kText && office.text == excel.text
+        return saved.text().empty() ? Agreement::kAgree : Agreement::kDiffer;
+      return office.kind == OfficeResult::Kind::kText && office.text == saved.text()
                  ? Agreement::kAgree
                  : Agreement::kDiffer;
     default:
@@ -140,19 +151,19 @@ bool IsVolatile(const std::string& function) {
 }
 
 std::string ShowExcel(const XlsxFormulaCell& excel) {
-  switch (excel.saved) {
-    case XlsxFormulaCell::Saved::kNone:
-      return "nothing";
-    case XlsxFormulaCell::Saved::kNumber:
-      return "the number " + NumberText(excel.number);
-    case XlsxFormulaCell::Saved::kText:
-      return "the text \"" + excel.text + "\"";
-    case XlsxFormulaCell::Saved::kBoolean:
-      return excel.number != 0 ? "TRUE" : "FALSE";
-    case XlsxFormulaCell::Saved::kError:
-      return "the error " + excel.text;
+  if (!excel.saved) return "nothing";
+  if (SavedError(excel)) return "the error " + SavedErrorText(excel);
+  const cells::Value& saved = *excel.saved;
+  switch (saved.kind()) {
+    case cells::Value::Kind::kNumber:
+      return "the number " + NumberText(saved.number());
+    case cells::Value::Kind::kText:
+      return "the text \"" + saved.text() + "\"";
+    case cells::Value::Kind::kBoolean:
+      return saved.boolean() ? "TRUE" : "FALSE";
+    default:
+      return "";
   }
-  return "";
 }
 
 std::string ShowOffice(const OfficeResult& office) {

@@ -6,15 +6,22 @@
 namespace corvatel {
 namespace {
 
+using cells::Error;
+using cells::Value;
 using host::OfficeResult;
-using Saved = XlsxFormulaCell::Saved;
 using ::testing::ElementsAre;
 
-XlsxFormulaCell Excel(Saved saved, double number = 0, std::string text = "") {
+// A formula cell that Excel saved with `saved` (nullopt: without a result).
+XlsxFormulaCell Excel(std::optional<Value> saved) {
   XlsxFormulaCell cell;
-  cell.saved = saved;
-  cell.number = number;
-  cell.text = std::move(text);
+  cell.saved = std::move(saved);
+  return cell;
+}
+
+// One Excel saved with an error cells::Error lacks, as the reader keeps it.
+XlsxFormulaCell ExcelUnnamedError(std::string text) {
+  XlsxFormulaCell cell = Excel(std::move(text));
+  cell.unnamed_error = true;
   return cell;
 }
 
@@ -31,35 +38,30 @@ TEST(FormulaComparisonTest, EachPairOfResultsComparesAsExpected) {
     Agreement expected;
   };
   const Case cases[] = {
-      {"equal numbers", Excel(Saved::kNumber, 1234.5), Office(K::kNumber, 1234.5),
-       Agreement::kAgree},
-      {"within 1e-9 relative", Excel(Saved::kNumber, 1e6), Office(K::kNumber, 1e6 + 1e-4),
-       Agreement::kAgree},
-      {"beyond 1e-9 relative", Excel(Saved::kNumber, 1e6), Office(K::kNumber, 1e6 + 1e-2),
+      {"equal numbers", Excel(1234.5), Office(K::kNumber, 1234.5), Agreement::kAgree},
+      {"within 1e-9 relative", Excel(1e6), Office(K::kNumber, 1e6 + 1e-4), Agreement::kAgree},
+      {"beyond 1e-9 relative", Excel(1e6), Office(K::kNumber, 1e6 + 1e-2), Agreement::kDiffer},
+      {"zero and an empty result", Excel(0), Office(K::kEmpty), Agreement::kAgree},
+      {"a number and a text", Excel(1), Office(K::kText, 0, "1"), Agreement::kDiffer},
+      {"equal texts", Excel("its TRUE"), Office(K::kText, 0, "its TRUE"), Agreement::kAgree},
+      {"texts differing in case", Excel("its TRUE"), Office(K::kText, 0, "its true"),
        Agreement::kDiffer},
-      {"zero and an empty result", Excel(Saved::kNumber, 0), Office(K::kEmpty), Agreement::kAgree},
-      {"a number and a text", Excel(Saved::kNumber, 1), Office(K::kText, 0, "1"),
-       Agreement::kDiffer},
-      {"equal texts", Excel(Saved::kText, 0, "its TRUE"), Office(K::kText, 0, "its TRUE"),
+      {"an empty text", Excel(""), Office(K::kEmpty), Agreement::kAgree},
+      {"TRUE and 1", Excel(Value::Boolean(true)), Office(K::kNumber, 1), Agreement::kAgree},
+      {"FALSE and 1", Excel(Value::Boolean(false)), Office(K::kNumber, 1), Agreement::kDiffer},
+      {"the same error", Excel(Error::kDiv0), Office(K::kError, 0, "#DIV/0!"), Agreement::kAgree},
+      {"the office's code of that error", Excel(Error::kValue), Office(K::kError, 0, "Err:504"),
        Agreement::kAgree},
-      {"texts differing in case", Excel(Saved::kText, 0, "its TRUE"),
-       Office(K::kText, 0, "its true"), Agreement::kDiffer},
-      {"an empty text", Excel(Saved::kText, 0, ""), Office(K::kEmpty), Agreement::kAgree},
-      {"TRUE and 1", Excel(Saved::kBoolean, 1), Office(K::kNumber, 1), Agreement::kAgree},
-      {"FALSE and 1", Excel(Saved::kBoolean, 0), Office(K::kNumber, 1), Agreement::kDiffer},
-      {"the same error", Excel(Saved::kError, 0, "#DIV/0!"), Office(K::kError, 0, "#DIV/0!"),
-       Agreement::kAgree},
-      {"the office's code of that error", Excel(Saved::kError, 0, "#VALUE!"),
-       Office(K::kError, 0, "Err:504"), Agreement::kAgree},
-      {"another error", Excel(Saved::kError, 0, "#N/A"), Office(K::kError, 0, "#VALUE!"),
-       Agreement::kOtherError},
-      {"an error Excel has no name for", Excel(Saved::kError, 0, "#N/A"),
-       Office(K::kError, 0, "Err:522"), Agreement::kOfficeError},
-      {"an error for a value", Excel(Saved::kNumber, 3), Office(K::kError, 0, "#NAME?"),
+      {"another error", Excel(Error::kNA), Office(K::kError, 0, "#VALUE!"), Agreement::kOtherError},
+      {"an error Excel has no name for", Excel(Error::kNA), Office(K::kError, 0, "Err:522"),
        Agreement::kOfficeError},
-      {"a value for an error", Excel(Saved::kError, 0, "#N/A"), Office(K::kNumber, 3),
-       Agreement::kExcelError},
-      {"no saved result", Excel(Saved::kNone), Office(K::kNumber, 3), Agreement::kNotSaved},
+      {"an error for a value", Excel(3), Office(K::kError, 0, "#NAME?"), Agreement::kOfficeError},
+      {"a value for an error", Excel(Error::kNA), Office(K::kNumber, 3), Agreement::kExcelError},
+      {"no saved result", Excel(std::nullopt), Office(K::kNumber, 3), Agreement::kNotSaved},
+      {"an error cells::Error lacks for a value", ExcelUnnamedError("#SPILL!"),
+       Office(K::kNumber, 3), Agreement::kExcelError},
+      {"an error cells::Error lacks and another", ExcelUnnamedError("#SPILL!"),
+       Office(K::kError, 0, "#VALUE!"), Agreement::kOtherError},
   };
   for (const Case& c : cases) EXPECT_EQ(Compare(c.excel, c.office), c.expected) << c.what;
 }
@@ -67,11 +69,20 @@ TEST(FormulaComparisonTest, EachPairOfResultsComparesAsExpected) {
 // The program's own engine tells booleans apart: TRUE is not the number 1 there.
 TEST(FormulaComparisonTest, BooleansAreBooleansWhereTheResultsTellThemApart) {
   using K = OfficeResult::Kind;
-  EXPECT_EQ(Compare(Excel(Saved::kBoolean, 1), Office(K::kBoolean, 1), true), Agreement::kAgree);
-  EXPECT_EQ(Compare(Excel(Saved::kBoolean, 1), Office(K::kBoolean, 0), true), Agreement::kDiffer);
-  EXPECT_EQ(Compare(Excel(Saved::kBoolean, 1), Office(K::kNumber, 1), true), Agreement::kDiffer);
-  EXPECT_EQ(Compare(Excel(Saved::kNumber, 1), Office(K::kBoolean, 1), true), Agreement::kDiffer);
+  EXPECT_EQ(Compare(Excel(Value::Boolean(true)), Office(K::kBoolean, 1), true), Agreement::kAgree);
+  EXPECT_EQ(Compare(Excel(Value::Boolean(true)), Office(K::kBoolean, 0), true), Agreement::kDiffer);
+  EXPECT_EQ(Compare(Excel(Value::Boolean(true)), Office(K::kNumber, 1), true), Agreement::kDiffer);
+  EXPECT_EQ(Compare(Excel(1), Office(K::kBoolean, 1), true), Agreement::kDiffer);
   EXPECT_EQ(ShowOffice(Office(K::kBoolean, 1)), "TRUE");
+}
+
+TEST(FormulaComparisonTest, ExcelsResultsAreShownAsTheFileSavedThem) {
+  EXPECT_EQ(ShowExcel(Excel(1.5)), "the number 1.5");
+  EXPECT_EQ(ShowExcel(Excel("x")), "the text \"x\"");
+  EXPECT_EQ(ShowExcel(Excel(Value::Boolean(false))), "FALSE");
+  EXPECT_EQ(ShowExcel(Excel(Error::kNA)), "the error #N/A");
+  EXPECT_EQ(ShowExcel(ExcelUnnamedError("#SPILL!")), "the error #SPILL!");
+  EXPECT_EQ(ShowExcel(Excel(std::nullopt)), "nothing");
 }
 
 TEST(FormulaComparisonTest, FunctionsAreNamedWithoutExcelsPrefixesAndNotFromTexts) {

@@ -3,7 +3,10 @@
 // not), and the graph they make over a workbook's formula cells: which formula cells feed a
 // set of ranges, through any number of formulas, and which ones a set of cells feeds. Names,
 // tables and references to other workbooks are not followed. Pure functions, no office: the
-// office's own trace (XFormulaQuery) puts every precedent on the sheet it starts from.
+// office's own trace (XFormulaQuery) puts every precedent on the sheet it starts from. The
+// warning of a run's start traces with it, which opens no engine; the model check traces
+// through the engine's graph (engine/workbook/workbook.h FormulasFeeding), which follows names
+// and tables too.
 #ifndef CORVATEL_CHECK_FORMULA_REFERENCES_H_
 #define CORVATEL_CHECK_FORMULA_REFERENCES_H_
 

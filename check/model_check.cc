@@ -231,8 +231,7 @@ void ReadFormulaCells(const XlsxWorkbook& book, ModelComparison& comparison) {
   }
   for (CheckedCell& cell : comparison.cells) {
     cell.functions = FunctionsOf(cell.excel.formula);
-    comparison.saved_results =
-        comparison.saved_results || cell.excel.saved != XlsxFormulaCell::Saved::kNone;
+    comparison.saved_results = comparison.saved_results || cell.excel.saved.has_value();
   }
 }
 
@@ -351,12 +350,21 @@ void AddEngineComparison(ModelComparison& comparison, const fs::path& model_file
       }
     }
   }
-  ClassifyUse(comparison, sheets);
+  ClassifyUse(comparison, sheets, *engine);
 }
 
-void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sheets) {
-  FormulaGraph graph = GraphOf(comparison.cells);
+void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sheets,
+                 const engine::Workbook& engine) {
+  // Each cell where the engine holds it; nullopt for a sheet it lacks.
+  std::vector<std::optional<engine::CellAddress>> places;
+  places.reserve(comparison.cells.size());
+  for (const CheckedCell& cell : comparison.cells) {
+    std::optional<int> sheet = engine.FindSheet(cell.sheet);
+    places.push_back(sheet ? std::optional(engine::CellAddress{*sheet, cell.row, cell.column})
+                           : std::nullopt);
+  }
   std::vector<bool> volatile_cells(comparison.cells.size());
+  std::vector<engine::CellAddress> volatile_places;
   const std::vector<std::string>& volatile_names = comparison.volatile_names;
   for (size_t i = 0; i < comparison.cells.size(); ++i) {
     const CheckedCell& cell = comparison.cells[i];
@@ -366,17 +374,25 @@ void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sh
         if (std::find(volatile_names.begin(), volatile_names.end(), FoldedSheetName(name)) !=
             volatile_names.end())
           volatile_cells[i] = true;
+    if (volatile_cells[i] && places[i]) volatile_places.push_back(*places[i]);
   }
-  std::vector<bool> fed_by_volatile = graph.FedBy(volatile_cells);
+  std::vector<engine::CellAddress> fed_by_volatile = engine.FormulasFedBy(volatile_places);
   std::vector<cells::SheetRange> reads = ProgramReadsIn(sheets);
-  std::vector<bool> feeding = graph.Feeding(reads);
+  std::vector<engine::Area> read_areas;
+  for (const cells::SheetRange& read : reads)
+    if (std::optional<int> sheet = engine.FindSheet(read.sheet))
+      read_areas.push_back({*sheet, read.range});
+  std::vector<engine::CellAddress> feeding = engine.FormulasFeeding(read_areas);
+  auto among = [&](const std::vector<engine::CellAddress>& sorted, size_t i) {
+    return places[i] && std::binary_search(sorted.begin(), sorted.end(), *places[i]);
+  };
   for (size_t i = 0; i < comparison.cells.size(); ++i) {
     CheckedCell& cell = comparison.cells[i];
     if (Within(reads, cell.sheet, cell.row, cell.column))
       cell.use = CheckedCell::Use::kRead;
-    else if (feeding[i])
+    else if (among(feeding, i))
       cell.use = CheckedCell::Use::kFeeds;
-    if (!fed_by_volatile[i]) continue;
+    if (!volatile_cells[i] && !among(fed_by_volatile, i)) continue;
     if (cell.agreement != Agreement::kNotSaved) cell.agreement = Agreement::kVolatile;
     if (cell.engine_agreement != Agreement::kNotSaved &&
         cell.engine_agreement != Agreement::kEngineLacks)

@@ -6,7 +6,8 @@
 //
 // The cells the program depends on are those it reads (the model's table of cells,
 // run/model_cells.h, and the batch's harvest of ProFormaResults) and every formula cell that
-// feeds them, followed through the formulas' references (formula_references.h).
+// feeds them, followed through the engine's graph of the formulas' references
+// (engine/workbook/workbook.h FormulasFeeding).
 #ifndef CORVATEL_CHECK_MODEL_CHECK_H_
 #define CORVATEL_CHECK_MODEL_CHECK_H_
 
@@ -20,6 +21,7 @@
 
 #include "check/formula_comparison.h"
 #include "check/formula_references.h"
+#include "engine/workbook/workbook.h"
 #include "host/libreoffice/office_formulas.h"
 #include "host/model_workbook.h"
 
@@ -95,8 +97,11 @@ bool Within(const std::vector<cells::SheetRange>& ranges, const std::string& she
 std::string Joined(const std::vector<std::string>& items);
 
 // Which cells the program reads or that feed them, and which results depend on the clock or
-// chance (set apart as volatile), once each cell's result is compared.
-void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sheets);
+// chance (set apart as volatile) or are fed by such a result, once each cell's result is
+// compared. Followed through the engine's graph of `engine`, the model file opened by the
+// engine: through every formula's references, defined names' and tables' included.
+void ClassifyUse(ModelComparison& comparison, const std::vector<std::string>& sheets,
+                 const engine::Workbook& engine);
 
 // The end of corvatel-run --check-model, once `comparison` of `model` is made: the report
 // "_Output_Check/Model_check_<date_stamp>.xlsx" beside the model and a short summary on `out`,

@@ -1,9 +1,11 @@
 #include "check/office_check.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/workbook/workbook.h"
 #include "host/libreoffice/office_formulas.h"
 
 namespace corvatel {
@@ -64,6 +66,17 @@ std::vector<std::string> ApplyCalcSettings(host::Workbook& workbook, const fs::p
 
 ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
                              const fs::path& model_file) {
+  // The engine's graph traces the cells the program depends on: without it every cell would
+  // pass for one the program does not depend on, hiding its disagreements.
+  std::unique_ptr<engine::Workbook> engine;
+  try {
+    engine = engine::Workbook::Open(model_file);
+  } catch (const engine::EngineError& e) {
+    throw engine::EngineError("the program's own engine cannot read " + model_file.string() + ": " +
+                              e.what() +
+                              "; the cells the program depends on could not be traced, so the "
+                              "model check cannot say which disagreements matter");
+  }
   ModelComparison comparison;
   comparison.office = host.Describe();
   XlsxWorkbook book(model_file);
@@ -89,7 +102,7 @@ ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
     }
   }
 
-  ClassifyUse(comparison, sheets);
+  ClassifyUse(comparison, sheets, *engine);
   return comparison;
 }
 
@@ -116,9 +129,8 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   size_t count = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     const CheckedCell& cell = cells[i];
-    if (!feeding[i] || cell.excel.saved == XlsxFormulaCell::Saved::kNone ||
-        cell.excel.saved == XlsxFormulaCell::Saved::kError ||
-        !Within(errors, cell.sheet, cell.row, cell.column))
+    if (!feeding[i] || !cell.excel.saved || cell.excel.saved->is_error() ||
+        cell.excel.unnamed_error || !Within(errors, cell.sheet, cell.row, cell.column))
       continue;
     if (++count > 3) continue;
     host::OfficeResult office =

@@ -17,8 +17,10 @@ namespace corvatel {
 
 // Compares every formula cell of `model_file` (the file, for Excel's saved results) with the
 // office's results for `workbook` (that file open in `host`): applies the file's calculation
-// settings where the office can, recalculates everything, traces what the program depends on.
-// Throws HostError or FileFormatError.
+// settings where the office can, recalculates everything, traces what the program depends on
+// through the engine's graph of the file. Throws HostError or FileFormatError, and
+// engine::EngineError, naming the engine's message and saying that the cells the program depends
+// on could not be traced, when the engine cannot read the file.
 ModelComparison CompareModel(host::Application& host, host::Workbook& workbook,
                              const std::filesystem::path& model_file);
 

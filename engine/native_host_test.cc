@@ -86,9 +86,15 @@ TEST_F(NativeHostTest, SaveAsWritesTheModelWithTheEnginesValues) {
   std::vector<std::string> formulas, constants;
   XlsxWorkbook read(copy);
   read.ReadFormulas("Inputs", [&](const XlsxFormulaCell& f) {
-    const char* saved[] = {"none", "number", "text", "boolean", "error"};
+    // Value::Kind's order, with no result in place of empty.
+    const char* kinds[] = {"none", "number", "text", "boolean", "error"};
+    double number = !f.saved                ? 0
+                    : f.saved->is_number()  ? f.saved->number()
+                    : f.saved->is_boolean() ? (f.saved->boolean() ? 1 : 0)
+                                            : 0;
     formulas.push_back(CellName(f.row, f.column) + " =" + f.formula + " " +
-                       saved[static_cast<int>(f.saved)] + " " + std::to_string(f.number));
+                       kinds[f.saved ? static_cast<int>(f.saved->kind()) : 0] + " " +
+                       std::to_string(number));
   });
   read.ReadConstants("Inputs", [&](const XlsxConstantCell& c) {
     constants.push_back(

@@ -100,23 +100,6 @@ std::string Shortest(double number) {
   return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
 }
 
-cells::Value FromText(XlsxFormulaCell::Saved kind, double number, const std::string& text) {
-  switch (kind) {
-    case XlsxFormulaCell::Saved::kNone:
-      break;
-    case XlsxFormulaCell::Saved::kNumber:
-      return number;
-    case XlsxFormulaCell::Saved::kText:
-      return text;
-    case XlsxFormulaCell::Saved::kBoolean:
-      return cells::Value::Boolean(number != 0);
-    case XlsxFormulaCell::Saved::kError:
-      for (int e = 1; e <= 7; ++e)
-        if (cells::ErrorText(static_cast<cells::Error>(e)) == text) return static_cast<cells::Error>(e);
-  }
-  return {};
-}
-
 // Every sheet's constants and saved formula results, as the reader reads them: what a copy
 // that changes nothing is given.
 std::vector<XlsxSheetValues> SavedValues(const fs::path& file) {
@@ -128,9 +111,8 @@ std::vector<XlsxSheetValues> SavedValues(const fs::path& file) {
       cells[{c.row, c.column}] = c.value;
     });
     book.ReadFormulas(name, [&](const XlsxFormulaCell& f) {
-      using Saved = XlsxFormulaCell::Saved;
-      if (f.saved != Saved::kNone)
-        cells[{f.row, f.column}] = FromText(f.saved, f.number, f.text);
+      // An error cells::Error lacks has no value to write.
+      if (f.saved) cells[{f.row, f.column}] = f.unnamed_error ? cells::Value() : *f.saved;
     });
     XlsxSheetValues& sheet = sheets.emplace_back();
     sheet.sheet = name;
@@ -182,9 +164,15 @@ std::map<int, std::string> ReadBack(const fs::path& file) {
                                           : "");
   });
   book.ReadFormulas("Data", [&](const XlsxFormulaCell& f) {
-    std::string saved = f.saved == XlsxFormulaCell::Saved::kNone
-                            ? "none"
-                            : describe(static_cast<int>(f.saved) - 1, f.number, f.text);
+    const cells::Value* v = f.saved ? &*f.saved : nullptr;
+    std::string saved = !v ? "none"
+                           : describe(static_cast<int>(v->kind()) - 1,
+                                      v->is_number()                    ? v->number()
+                                      : v->is_boolean() && v->boolean() ? 1
+                                                                        : 0,
+                                      v->is_text()    ? v->text()
+                                      : v->is_error() ? std::string(cells::ErrorText(v->error()))
+                                                      : "");
     rows[f.row] = "formula " + f.formula + (f.shared_from.empty() ? "" : " from " + f.shared_from) +
                   " saved " + saved;
   });

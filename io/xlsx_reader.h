@@ -71,10 +71,11 @@ struct XlsxFormulaCell {
   // Ctrl+Shift+Enter array of a fixed range.
   std::optional<cells::RangeAddress> array_range;
   bool dynamic_array = false;
-  enum class Saved { kNone, kNumber, kText, kBoolean, kError };
-  Saved saved = Saved::kNone;  // kNone: saved without a result
-  double number = 0;           // kNumber, kBoolean (1 or 0)
-  std::string text;            // kText; kError: the error as Excel shows it ("#N/A")
+  // The result saved with it; nullopt: saved without a result. An error cells::Error lacks
+  // ("#SPILL!", "#CALC!") is its text, as a constant's is, with `unnamed_error` set, so that
+  // the check still takes it for an error.
+  std::optional<cells::Value> saved;
+  bool unnamed_error = false;
 };
 
 // The workbook's calculation settings (workbook.xml calcPr and workbookPr).

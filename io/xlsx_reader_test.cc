@@ -105,6 +105,23 @@ TEST_F(XlsxReaderTest, ReadsWhatOtherProducersWrite) {
   EXPECT_EQ(rows[1], (std::vector<std::string>{"empty", "empty", "the number 3"}));
 }
 
+// An error Excel has and cells::Error lacks is kept as its text, marked as an error.
+TEST_F(XlsxReaderTest, AFormulasSavedErrorOfNoKnownKindKeepsItsText) {
+  auto parts = MinimalParts("Data",
+                            "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>SEQUENCE(0)</f><v>#CALC!</v></c>"
+                            "<c r=\"B1\" t=\"e\"><f>NA()</f><v>#N/A</v></c></row>");
+  fs::path file = folder_ / "unnamed_error.xlsx";
+  WriteZip(file, parts);
+  std::vector<XlsxFormulaCell> cells;
+  XlsxWorkbook(file).ReadFormulas("Data",
+                                  [&](const XlsxFormulaCell& cell) { cells.push_back(cell); });
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].saved, cells::Value("#CALC!"));
+  EXPECT_TRUE(cells[0].unnamed_error);
+  EXPECT_EQ(cells[1].saved, cells::Value(cells::Error::kNA));
+  EXPECT_FALSE(cells[1].unnamed_error);
+}
+
 TEST_F(XlsxReaderTest, FormulasComeWithTheResultsSavedWithThemAndTheCalculationSettings) {
   auto parts = MinimalParts(
       "Data",
@@ -125,12 +142,23 @@ TEST_F(XlsxReaderTest, FormulasComeWithTheResultsSavedWithThemAndTheCalculationS
   XlsxWorkbook workbook(file);
   std::vector<std::string> seen;
   workbook.ReadFormulas("Data", [&](const XlsxFormulaCell& cell) {
-    std::string saved[] = {"none", "number", "text", "boolean", "error"};
+    // Value::Kind's order, with no result in place of empty.
+    std::string kinds[] = {"none", "number", "text", "boolean", "error"};
+    const std::optional<cells::Value>& saved = cell.saved;
     char number[32];
-    std::snprintf(number, sizeof number, "%g", cell.number);
+    std::snprintf(number, sizeof number, "%g",
+                  !saved                ? 0
+                  : saved->is_number()  ? saved->number()
+                  : saved->is_boolean() ? (saved->boolean() ? 1 : 0)
+                                        : 0);
+    std::string text = !saved              ? ""
+                       : saved->is_text()  ? saved->text()
+                       : saved->is_error() ? std::string(cells::ErrorText(saved->error()))
+                                           : "";
     seen.push_back(std::to_string(cell.row) + "," + std::to_string(cell.column) + " =" +
                    cell.formula + (cell.shared_from.empty() ? "" : " from " + cell.shared_from) +
-                   " " + saved[static_cast<int>(cell.saved)] + " " + number + " " + cell.text);
+                   " " + kinds[saved ? static_cast<int>(saved->kind()) : 0] + " " + number + " " +
+                   text);
   });
   EXPECT_THAT(seen, ::testing::ElementsAre("1,1 =1+2 number 3 ", "1,2 =1/0 error 0 #DIV/0!",
                                            "1,3 =A1>2 boolean 1 ", "1,4 =\"a\"&\"b\" text 0 ab",

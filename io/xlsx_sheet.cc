@@ -367,18 +367,18 @@ class SheetHandler : public XmlHandler {
     cell.dynamic_array = DynamicArray();
     if (has_value_) {
       if (error_) {
-        cell.saved = XlsxFormulaCell::Saved::kError;
-        cell.text = text_;
+        if (std::optional<cells::Error> error = cells::ErrorFromText(text_)) {
+          cell.saved = *error;
+        } else {
+          cell.saved = text_;
+          cell.unnamed_error = true;
+        }
       } else if (type_ == Type::kBoolean) {
-        cell.saved = XlsxFormulaCell::Saved::kBoolean;
-        cell.number = text_ == "1" || text_ == "true" ? 1 : 0;
+        cell.saved = cells::Value::Boolean(text_ == "1" || text_ == "true");
       } else if (type_ == Type::kText || type_ == Type::kShared) {
-        XlsxCell value = MakeCell();
-        cell.saved = XlsxFormulaCell::Saved::kText;
-        cell.text = value.text;
+        cell.saved = MakeCell().text;
       } else if (type_ == Type::kNumber && !text_.empty()) {
-        cell.saved = XlsxFormulaCell::Saved::kNumber;
-        cell.number = Number();
+        cell.saved = Number();
       }
     }
     if (shared_index_ >= 0 && formula_.empty()) {

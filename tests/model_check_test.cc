@@ -155,6 +155,25 @@ TEST_F(ModelCheckTest, AWorkbookWhoseSheetIsNamedInLowerCaseIsChecked) {
   EXPECT_THAT(outcome.out, HasSubstr("1 formula cells; 1 agree"));
 }
 
+// The cells the program depends on are traced through the engine's graph: a model the engine
+// cannot read ends the office's check naming why, rather than passing every cell for one the
+// program does not depend on.
+TEST_F(ModelCheckTest, AModelTheEngineCannotReadEndsTheCheckSayingNothingWasTraced) {
+  fs::path model = place_ / "model.xlsx";
+  corvatel::testing::WriteXlsx(model,
+                               {{"byMonthBills", {{corvatel::testing::Formula{"=1+1", 2}}}}});
+  corvatel::testing::EditParts(model, [](corvatel::testing::XlsxParts& parts) {
+    corvatel::testing::ReplaceCell(corvatel::testing::Part(parts, "xl/worksheets/sheet1.xml"), "A1",
+                                   "<c r=\"A1\"><f>Missing!A1+1</f><v>2</v></c>");
+  });
+  Outcome outcome = Launch("--check-model", model);
+  EXPECT_EQ(outcome.status, 2) << outcome.out << outcome.err;
+  EXPECT_THAT(outcome.err, HasSubstr("the program's own engine cannot read " + model.string()));
+  EXPECT_THAT(outcome.err, HasSubstr("the workbook has no sheet Missing"));
+  EXPECT_THAT(outcome.err, HasSubstr("the cells the program depends on could not be traced"));
+  EXPECT_EQ(corvatel::testing::OfficesUnder(place_ / "tmp").size(), 0u);
+}
+
 // A workbook of cells where Excel's rules and LibreOffice's part, with the results Excel gives
 // according to Microsoft's pages on each function, checked by the office and the program's own
 // engine side by side, then by the engine alone.

@@ -209,33 +209,74 @@ void DependencyGraph::DueBefore(int formula, std::vector<int>& order) {
   }
 }
 
-std::vector<int> DependencyGraph::Feeding(const std::vector<CellAddress>& cells) const {
-  std::set<int> found;
-  std::deque<int> queue;
-  auto reach_from = [&](int formula) {
-    for (const Area& area : formulas_.detail(formula).precedents) {
-      const SheetCells& sheet = sheets_[area.sheet];
-      int last_column = std::min(area.range.last_column, sheet.last_column);
-      for (int column = area.range.first_column; column <= last_column; ++column) {
-        int last_row =
-            std::min(area.range.last_row, static_cast<int>(sheet.columns[column - 1].size()));
-        for (int row = area.range.first_row; row <= last_row; ++row) {
-          int g = sheet.columns[column - 1][row - 1].formula;
-          if (g >= 0 && found.insert(g).second) queue.push_back(g);
-        }
-      }
-    }
-  };
-  for (const CellAddress& cell : cells) {
-    const Slot* slot = sheets_.at(cell.sheet).Find(cell.row, cell.column);
-    if (slot && slot->formula >= 0) reach_from(slot->formula);
+template <typename F>
+void DependencyGraph::ForEachFormulaIn(const Area& area, F on_formula) const {
+  const SheetCells& sheet = sheets_.at(area.sheet);
+  int last_column = std::min(area.range.last_column, sheet.last_column);
+  for (int column = area.range.first_column; column <= last_column; ++column) {
+    int last_row =
+        std::min(area.range.last_row, static_cast<int>(sheet.columns[column - 1].size()));
+    for (int row = area.range.first_row; row <= last_row; ++row)
+      if (int g = sheet.columns[column - 1][row - 1].formula; g >= 0) on_formula(g);
   }
+}
+
+void DependencyGraph::FollowFeeding(std::set<int>& found, std::deque<int>& queue) const {
   while (!queue.empty()) {
     int f = queue.front();
     queue.pop_front();
-    reach_from(f);
+    for (const Area& area : formulas_.detail(f).precedents)
+      ForEachFormulaIn(area, [&](int g) {
+        if (found.insert(g).second) queue.push_back(g);
+      });
   }
+}
+
+std::vector<int> DependencyGraph::Feeding(const std::vector<CellAddress>& cells) const {
+  std::set<int> found;
+  std::deque<int> queue;
+  for (const CellAddress& cell : cells) {
+    const Slot* slot = sheets_.at(cell.sheet).Find(cell.row, cell.column);
+    if (!slot || slot->formula < 0) continue;
+    // The cell's own formula only once another reaches it.
+    for (const Area& area : formulas_.detail(slot->formula).precedents)
+      ForEachFormulaIn(area, [&](int g) {
+        if (found.insert(g).second) queue.push_back(g);
+      });
+  }
+  FollowFeeding(found, queue);
   return std::vector<int>(found.begin(), found.end());
+}
+
+std::vector<int> DependencyGraph::FeedingAreas(const std::vector<Area>& areas) const {
+  std::set<int> found;
+  std::deque<int> queue;
+  for (const Area& area : areas)
+    ForEachFormulaIn(area, [&](int g) {
+      if (found.insert(g).second) queue.push_back(g);
+    });
+  FollowFeeding(found, queue);
+  return std::vector<int>(found.begin(), found.end());
+}
+
+std::vector<int> DependencyGraph::FedBy(const std::vector<int>& formulas) const {
+  std::vector<bool> found(formulas_.size(), false);
+  std::deque<int> queue;
+  auto reach = [&](int f) {
+    if (formulas_.cell(f).state == State::kRemoved || found[f]) return;
+    found[f] = true;
+    queue.push_back(f);
+  };
+  for (int f : formulas) reach(f);
+  while (!queue.empty()) {
+    const FormulaCell& cell = formulas_.cell(queue.front());
+    queue.pop_front();
+    index_.ForEachReader(cell.sheet, cell.row, cell.column, reach);
+  }
+  std::vector<int> out;
+  for (int f = 0; f < formulas_.size(); ++f)
+    if (found[f]) out.push_back(f);
+  return out;
 }
 
 }  // namespace corvatel::engine

@@ -12,6 +12,8 @@
 #define CORVATEL_ENGINE_WORKBOOK_DEPENDENCY_GRAPH_H_
 
 #include <algorithm>
+#include <deque>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -76,11 +78,23 @@ class DependencyGraph {
   // The formulas that feed any of `cells` through any number of formulas (a formula of
   // `cells` only when it feeds another), each once, in no order.
   std::vector<int> Feeding(const std::vector<CellAddress>& cells) const;
+  // The formulas inside `areas` and those that feed them through any number of formulas, each
+  // once, in no order.
+  std::vector<int> FeedingAreas(const std::vector<Area>& areas) const;
+  // `formulas` and the formulas that read them through any number of formulas (found by the
+  // index of readers), each once, in no order.
+  std::vector<int> FedBy(const std::vector<int>& formulas) const;
 
  private:
   const Sheets& sheets_;
   const FormulaStore& formulas_;
   ReaderIndex index_;
+
+  // Calls on_formula(formula) for each formula cell inside `area`.
+  template <typename F>
+  void ForEachFormulaIn(const Area& area, F on_formula) const;
+  // The formulas `found` holds and those that feed them, `queue` being those not yet followed.
+  void FollowFeeding(std::set<int>& found, std::deque<int>& queue) const;
 
   bool plan_stale_ = true;
   std::vector<int> next_begin_{0}, next_;

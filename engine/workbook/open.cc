@@ -9,23 +9,6 @@ namespace corvatel::engine {
 
 namespace {
 
-std::optional<Value> SavedValue(const XlsxFormulaCell& cell) {
-  switch (cell.saved) {
-    case XlsxFormulaCell::Saved::kNone:
-      return std::nullopt;
-    case XlsxFormulaCell::Saved::kNumber:
-      return Value::Number(cell.number);
-    case XlsxFormulaCell::Saved::kText:
-      return Value::Text(cell.text);
-    case XlsxFormulaCell::Saved::kBoolean:
-      return Value::Boolean(cell.number != 0);
-    case XlsxFormulaCell::Saved::kError:
-      if (auto error = ErrorFromText(cell.text)) return Value::Err(*error);
-      return Value::Text(cell.text);
-  }
-  return std::nullopt;
-}
-
 // Names may be defined through names that come later in the file: each pass defines those
 // whose names are known, until a pass defines none. What is left names a name the file does not
 // define, which is #NAME? where a formula reads it, as Excel computes it, or names that are
@@ -114,17 +97,17 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       xlsx.ReadFormulas(names[sheet], [&](const XlsxFormulaCell& cell) {
         if (cell.array_range) {
-          workbook->SetArrayFormula(sheet, *cell.array_range, cell.formula, SavedValue(cell),
+          workbook->SetArrayFormula(sheet, *cell.array_range, cell.formula, cell.saved,
                                     cell.dynamic_array);
           return;
         }
         if (cell.shared_from.empty()) {
-          workbook->SetFormula(sheet, cell.row, cell.column, cell.formula, SavedValue(cell));
+          workbook->SetFormula(sheet, cell.row, cell.column, cell.formula, cell.saved);
           return;
         }
         cells::RangeAddress origin = cells::RangeAddress::Parse(cell.shared_from);
         workbook->SetSharedFormula(sheet, cell.row, cell.column, cell.formula, origin.first_row,
-                                   origin.first_column, SavedValue(cell));
+                                   origin.first_column, cell.saved);
       });
     }
   } catch (const EngineError&) {

@@ -320,6 +320,36 @@ std::vector<CellAddress> Workbook::FeedingFormulas(const std::vector<CellAddress
   return out;
 }
 
+namespace {
+
+std::vector<CellAddress> CellsOf(const FormulaStore& store, const std::vector<int>& formulas) {
+  std::vector<CellAddress> out;
+  for (int f : formulas) {
+    const FormulaCell& cell = store.cell(f);
+    out.push_back(CellAddress{cell.sheet, cell.row, cell.column});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+std::vector<CellAddress> Workbook::FormulasFeeding(const std::vector<Area>& ranges) const {
+  for (const Area& area : ranges) impl_->RequireCell(CellAddress{area.sheet, 1, 1});
+  return CellsOf(impl_->store, impl_->graph.FeedingAreas(ranges));
+}
+
+std::vector<CellAddress> Workbook::FormulasFedBy(const std::vector<CellAddress>& cells) const {
+  std::vector<int> formulas;
+  for (const CellAddress& cell : cells) {
+    impl_->RequireCell(cell);
+    if (const Slot* slot = impl_->sheets[cell.sheet].Find(cell.row, cell.column);
+        slot && slot->formula >= 0)
+      formulas.push_back(slot->formula);
+  }
+  return CellsOf(impl_->store, impl_->graph.FedBy(formulas));
+}
+
 // A constant's or a computed formula's value is read here; the calculation reads the rest.
 const Value& Workbook::CellValue(int sheet, int row, int column) {
   static const Value kEmpty;

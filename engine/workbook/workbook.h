@@ -180,6 +180,13 @@ class Workbook : private CellSource {
   // The formula cells that feed any of `cells` through any number of formulas, in sheet, row,
   // column order (a cell of `cells` is in it only when it feeds another).
   std::vector<CellAddress> FeedingFormulas(const std::vector<CellAddress>& cells) const;
+  // The formula cells inside `ranges` and those that feed them through any number of formulas,
+  // in sheet, row, column order. Formulas feed through every reference the engine follows for
+  // changes: defined names' and tables' included.
+  std::vector<CellAddress> FormulasFeeding(const std::vector<Area>& ranges) const;
+  // The formula cells of `cells` and those they feed through any number of formulas, in sheet,
+  // row, column order; a cell of `cells` that holds no formula is left out.
+  std::vector<CellAddress> FormulasFedBy(const std::vector<CellAddress>& cells) const;
 
   // "Inputs!C8".
   std::string CellName(const CellAddress& cell) const;
