@@ -13,7 +13,6 @@
 
 #include "batch/batch_results.h"
 #include "cells/range_address.h"
-#include "check/formula_references.h"
 #include "engine/formula/parser.h"
 #include "engine/workbook/workbook.h"
 #include "io/sheet_name.h"
@@ -233,22 +232,6 @@ void ReadFormulaCells(const XlsxWorkbook& book, ModelComparison& comparison) {
     cell.functions = FunctionsOf(cell.excel.formula);
     comparison.saved_results = comparison.saved_results || cell.excel.saved.has_value();
   }
-}
-
-FormulaGraph GraphOf(const std::vector<CheckedCell>& cells) {
-  std::vector<FormulaGraph::Cell> nodes;
-  nodes.reserve(cells.size());
-  for (const CheckedCell& cell : cells) {
-    int rows = 0, columns = 0;
-    if (!cell.excel.shared_from.empty()) {
-      RangeAddress first = RangeAddress::Parse(cell.excel.shared_from);
-      rows = cell.row - first.first_row;
-      columns = cell.column - first.first_column;
-    }
-    nodes.push_back({cell.sheet, cell.row, cell.column,
-                     ReferencesOf(cell.excel.formula, cell.sheet, rows, columns)});
-  }
-  return FormulaGraph(std::move(nodes));
 }
 
 bool Within(const std::vector<cells::SheetRange>& ranges, const std::string& sheet, int row,

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "check/formula_comparison.h"
-#include "check/formula_references.h"
 #include "engine/workbook/workbook.h"
 #include "host/libreoffice/office_formulas.h"
 #include "host/model_workbook.h"
@@ -88,8 +87,6 @@ void AddEngineComparison(ModelComparison& comparison, const std::filesystem::pat
 std::vector<CheckedCell> FormulaCellsOf(const XlsxWorkbook& book);
 // The same into `comparison`, each with its functions, noting whether any has a saved result.
 void ReadFormulaCells(const XlsxWorkbook& book, ModelComparison& comparison);
-// The formula cells' graph; a shared formula's copies move the first cell's references.
-FormulaGraph GraphOf(const std::vector<CheckedCell>& cells);
 // Whether the cell lies in one of `ranges`.
 bool Within(const std::vector<cells::SheetRange>& ranges, const std::string& sheet, int row,
             int column);

@@ -1,5 +1,6 @@
 #include "check/office_check.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,7 +125,26 @@ std::optional<std::string> CannotComputeWarning(host::Application& host, host::W
   }
   if (errors.empty()) return std::nullopt;
   std::vector<CheckedCell> cells = FormulaCellsOf(book);
-  std::vector<bool> feeding = GraphOf(cells).Feeding(ProgramReadsIn(sheets));
+  // Which of them the program depends on, by the engine's graph of the model; where the engine
+  // cannot read the model, every one of them is named rather than none.
+  std::vector<bool> feeding(cells.size(), true);
+  try {
+    std::unique_ptr<engine::Workbook> engine = engine::Workbook::Open(model_file);
+    std::vector<cells::SheetRange> reads = ProgramReadsIn(sheets);
+    std::vector<engine::Area> read_areas;
+    for (const cells::SheetRange& read : reads)
+      if (std::optional<int> sheet = engine->FindSheet(read.sheet))
+        read_areas.push_back({*sheet, read.range});
+    std::vector<engine::CellAddress> fed = engine->FormulasFeeding(read_areas);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      std::optional<int> sheet = engine->FindSheet(cells[i].sheet);
+      feeding[i] = Within(reads, cells[i].sheet, cells[i].row, cells[i].column) ||
+                   (sheet && std::binary_search(
+                                 fed.begin(), fed.end(),
+                                 engine::CellAddress{*sheet, cells[i].row, cells[i].column}));
+    }
+  } catch (const engine::EngineError&) {
+  }
   std::vector<std::string> named;
   size_t count = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
