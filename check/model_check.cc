@@ -17,6 +17,7 @@
 #include "engine/workbook/workbook.h"
 #include "io/sheet_name.h"
 #include "reports/report_workbook.h"
+#include "run/data_folder.h"
 #include "run/processing_time.h"
 #include "run/run_context.h"
 
@@ -391,7 +392,8 @@ int ReportModelCheck(const ModelComparison& comparison, const fs::path& model,
     ++counts[cell.agreement];
     ++engine_counts[cell.engine_agreement];
   }
-  fs::path report = model.parent_path() / "_Output_Check" / ("Model_check_" + date_stamp + ".xlsx");
+  fs::path report =
+      model.parent_path() / kCheckOutputFolder / ("Model_check_" + date_stamp + ".xlsx");
   fs::create_directories(report.parent_path());
   WriteReport(comparison, model, report);
 

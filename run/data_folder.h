@@ -19,7 +19,10 @@ inline constexpr char kCosOutputFolder[] = "_Output_COS";
 // A batch's workbook, charts and record, its parts' files and its lock.
 inline constexpr char kBatchOutputFolder[] = "_Output_Batch";
 
-// The output folders, in the order they are made.
+// The model check's report (corvatel-run --check-model), made only by the check.
+inline constexpr char kCheckOutputFolder[] = "_Output_Check";
+
+// The output folders a run makes, in the order they are made.
 inline constexpr const char* kOutputFolders[] = {kModelOutputFolder, kBillOutputFolder,
                                                  kCosOutputFolder, kBatchOutputFolder};
 
