@@ -124,6 +124,21 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 void DecodeXmlEscapes(std::string& text) {
+  // XML 1.0, 2.11: a carriage return and line feed, or a carriage return alone, is one line
+  // feed to the reader (Excel writes CHAR(10)'s result as a carriage return and line feed);
+  // a carriage return the text holds comes escaped, as "_x000D_".
+  if (text.find('\r') != std::string::npos) {
+    std::string read;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r') {
+        read += text[i];
+        continue;
+      }
+      read += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    text = std::move(read);
+  }
   size_t at = text.find("_x");
   if (at == std::string::npos) return;
   std::string out(text, 0, at);

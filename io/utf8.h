@@ -24,7 +24,8 @@ std::string ShowText(std::string_view text, size_t at = 0);
 // Decodes in place the escapes a spreadsheet file writes for characters XML cannot hold (ECMA-376
 // Part 1, 22.9.2.19 ST_Xstring): "_x0001_" is the character U+0001, "_x005F_" an underscore, so
 // that "_x005F_x0001_" is the text "_x0001_"; a pair of UTF-16 surrogates is one character. Any
-// other "_x" stays as it is.
+// other "_x" stays as it is. Line ends are first read as XML reads them: a carriage return and
+// line feed, or a carriage return alone, is a line feed.
 void DecodeXmlEscapes(std::string& text);
 
 }  // namespace corvatel

@@ -90,8 +90,8 @@ class XlsxModelTest : public ::testing::Test {
         const cells::Value& v = cell.value;
         std::string value = v.is_number()    ? Number(v.number())
                             : v.is_boolean() ? Number(v.boolean() ? 1 : 0)
-                            : v.is_error()   ? "\"" + std::string(cells::ErrorText(v.error())) + "\""
-                                             : "\"" + v.text() + "\"";
+                            : v.is_error() ? "\"" + std::string(cells::ErrorText(v.error())) + "\""
+                                           : "\"" + v.text() + "\"";
         seen.push_back(CellName(cell.row, cell.column) + " " + kinds[static_cast<int>(v.kind())] +
                        " " + value);
       });
@@ -152,10 +152,13 @@ TEST_F(XlsxModelTest, EscapedCharactersOfTextsAreDecoded) {
   std::string cells =
       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x0001_b</t></is></c>"
       "<c r=\"B1\" t=\"str\"><v>_x005F_x0002_</v></c>"
-      "<c r=\"C1\" t=\"inlineStr\"><is><t>_xD83D__xDE00_ _xZZZZ_ _x00e9_</t></is></c></row>";
+      "<c r=\"C1\" t=\"inlineStr\"><is><t>_xD83D__xDE00_ _xZZZZ_ _x00e9_</t></is></c>"
+      "<c r=\"D1\" t=\"str\"><v>a\r\nb\rc_x000D_</v></c></row>";
   EXPECT_THAT(Constants(Sheet(cells)),
-              ElementsAre("A1 text \"a\x01" "b\"", "B1 text \"_x0002_\"",
-                          "C1 text \"\xF0\x9F\x98\x80 _xZZZZ_ \xC3\xA9\""));
+              ElementsAre("A1 text \"a\x01"
+                          "b\"",
+                          "B1 text \"_x0002_\"", "C1 text \"\xF0\x9F\x98\x80 _xZZZZ_ \xC3\xA9\"",
+                          "D1 text \"a\nb\nc\r\""));
 }
 
 TEST_F(XlsxModelTest, IsoDateCellsBecomeTheSerialsOfTheWorkbooksDateSystem) {
