@@ -28,8 +28,8 @@ int FunctionEntry::listed() const {
   return n;
 }
 
-const ArgSpec& FunctionEntry::SpecOf(int index) const {
-  static constexpr ArgSpec kValueSpec = arg::Value();
+const ArgRule& FunctionEntry::RuleOf(int index) const {
+  static constexpr ArgRule kValueSpec = arg::Value();
   if (index < kMostListed && args[index].kind != ArgKind::kNone) return args[index];
   int size = listed();
   if (repeat == 0) return kValueSpec;
@@ -77,23 +77,23 @@ Result& Arguments::Held(int index) {
 }
 
 std::optional<Error> Arguments::Read(int index) {
-  const ArgSpec& spec = entry_.args[index];
+  const ArgRule& rule = entry_.args[index];
   if (index >= count()) {
-    numbers_[index] = spec.if_left_out;
+    numbers_[index] = rule.if_left_out;
     return std::nullopt;
   }
-  if (missing(index) && IsTyped(spec.kind) && spec.if_left_out != 0 && !spec.empty_reads_empty)
+  if (missing(index) && IsTyped(rule.kind) && rule.if_left_out != 0 && !rule.empty_reads_empty)
     throw CannotCompute("the engine does not compute " + std::string(entry_.name) +
                         " with argument " + std::to_string(index + 1) +
                         " left empty, which Excel may read as 0 or as left out");
-  switch (spec.kind) {
+  switch (rule.kind) {
     case ArgKind::kNumber:
     case ArgKind::kInteger: {
       const Value v = GetValue(index);
-      if (spec.no_logical && v.is_boolean()) return Error::kValue;
+      if (rule.no_logical && v.is_boolean()) return Error::kValue;
       NumberOrError n = ToNumber(v);
       if (!n.ok()) return n.error();
-      numbers_[index] = spec.kind == ArgKind::kNumber
+      numbers_[index] = rule.kind == ArgKind::kNumber
                             ? n.number()
                             : std::clamp(std::trunc(n.number()), -2e9, 2e9);
       break;
@@ -107,7 +107,7 @@ std::optional<Error> Arguments::Read(int index) {
     case ArgKind::kText: {
       Value v = GetValue(index);
       if (v.is_error()) return v.error();
-      if (spec.no_logical && v.is_boolean()) return Error::kValue;
+      if (rule.no_logical && v.is_boolean()) return Error::kValue;
       Held(index) = v.is_text() ? std::move(v) : Value::Text(ToText(v));
       break;
     }
@@ -122,18 +122,18 @@ std::optional<Error> Arguments::Read(int index) {
 }
 
 std::optional<Error> Arguments::Bound(int index) const {
-  const ArgSpec& spec = entry_.args[index];
-  if (spec.kind != ArgKind::kNumber && spec.kind != ArgKind::kInteger) return std::nullopt;
+  const ArgRule& rule = entry_.args[index];
+  if (rule.kind != ArgKind::kNumber && rule.kind != ArgKind::kInteger) return std::nullopt;
   double x = numbers_[index];
-  if (x < spec.least || (spec.least_excluded && x == spec.least)) return spec.below;
+  if (x < rule.least || (rule.least_excluded && x == rule.least)) return rule.below;
   return std::nullopt;
 }
 
 std::optional<Error> Arguments::ReadLeading() {
   int read = 0;
   for (; read < FunctionEntry::kMostListed; ++read) {
-    const ArgSpec& spec = entry_.args[read];
-    if (!IsTyped(spec.kind) && !(spec.errors_pass && read < count())) break;
+    const ArgRule& rule = entry_.args[read];
+    if (!IsTyped(rule.kind) && !(rule.errors_pass && read < count())) break;
     if (auto error = Read(read)) return error;
   }
   for (int i = 0; i < read; ++i)

@@ -78,7 +78,7 @@ constexpr bool IsTyped(ArgKind kind) {
 }
 
 // What one argument takes, as a function's row lists it (arg::Number().Or(10).Above(0)).
-struct ArgSpec {
+struct ArgRule {
   ArgKind kind = ArgKind::kNone;
   // A number's, an integer's or a logical's (0 FALSE, else TRUE) value when the call stops
   // before it.
@@ -99,33 +99,33 @@ struct ArgSpec {
   bool least_excluded = false;
   Error below = Error::kNum;
 
-  constexpr ArgSpec Or(double default_value) const {
-    ArgSpec s = *this;
+  constexpr ArgRule Or(double default_value) const {
+    ArgRule s = *this;
     s.if_left_out = default_value;
     return s;
   }
-  constexpr ArgSpec EmptyReadsEmpty() const {
-    ArgSpec s = *this;
+  constexpr ArgRule EmptyReadsEmpty() const {
+    ArgRule s = *this;
     s.empty_reads_empty = true;
     return s;
   }
-  constexpr ArgSpec ErrorsPass() const {
-    ArgSpec s = *this;
+  constexpr ArgRule ErrorsPass() const {
+    ArgRule s = *this;
     s.errors_pass = true;
     return s;
   }
-  constexpr ArgSpec NoLogical() const {
-    ArgSpec s = *this;
+  constexpr ArgRule NoLogical() const {
+    ArgRule s = *this;
     s.no_logical = true;
     return s;
   }
-  constexpr ArgSpec AtLeast(double bound, Error error = Error::kNum) const {
-    ArgSpec s = *this;
+  constexpr ArgRule AtLeast(double bound, Error error = Error::kNum) const {
+    ArgRule s = *this;
     s.least = bound, s.least_excluded = false, s.below = error;
     return s;
   }
-  constexpr ArgSpec Above(double bound, Error error = Error::kNum) const {
-    ArgSpec s = *this;
+  constexpr ArgRule Above(double bound, Error error = Error::kNum) const {
+    ArgRule s = *this;
     s.least = bound, s.least_excluded = true, s.below = error;
     return s;
   }
@@ -133,17 +133,17 @@ struct ArgSpec {
 
 // The rows' words for the kinds.
 namespace arg {
-constexpr ArgSpec Number() { return {ArgKind::kNumber}; }
-constexpr ArgSpec Integer() { return {ArgKind::kInteger}; }
-constexpr ArgSpec Text() { return {ArgKind::kText}; }
-constexpr ArgSpec Logical() { return {ArgKind::kLogical}; }
-constexpr ArgSpec Value() { return {ArgKind::kValue}; }
-constexpr ArgSpec Array() { return {ArgKind::kArray}; }
-constexpr ArgSpec Reference() { return {ArgKind::kReference}; }
-constexpr ArgSpec Any() { return {ArgKind::kAny}; }
-constexpr ArgSpec Branch() { return {ArgKind::kBranch}; }
-constexpr ArgSpec Lazy() { return {ArgKind::kLazy}; }
-constexpr ArgSpec Lambda() { return {ArgKind::kLambda}; }
+constexpr ArgRule Number() { return {ArgKind::kNumber}; }
+constexpr ArgRule Integer() { return {ArgKind::kInteger}; }
+constexpr ArgRule Text() { return {ArgKind::kText}; }
+constexpr ArgRule Logical() { return {ArgKind::kLogical}; }
+constexpr ArgRule Value() { return {ArgKind::kValue}; }
+constexpr ArgRule Array() { return {ArgKind::kArray}; }
+constexpr ArgRule Reference() { return {ArgKind::kReference}; }
+constexpr ArgRule Any() { return {ArgKind::kAny}; }
+constexpr ArgRule Branch() { return {ArgKind::kBranch}; }
+constexpr ArgRule Lazy() { return {ArgKind::kLazy}; }
+constexpr ArgRule Lambda() { return {ArgKind::kLambda}; }
 }  // namespace arg
 
 class Arguments;
@@ -156,15 +156,15 @@ struct FunctionEntry {
   int min_args, max_args;
   // What each argument takes, in order; the last `repeat` repeat for further arguments
   // (SUMIFS: reference, reference, value and 2). An argument past them is a value.
-  ArgSpec args[kMostListed];
+  ArgRule args[kMostListed];
   int repeat;
   bool is_volatile;
   FunctionImpl impl;
 
   // The arguments the row lists.
   int listed() const;
-  const ArgSpec& SpecOf(int index) const;
-  ArgKind KindOf(int index) const { return SpecOf(index).kind; }
+  const ArgRule& RuleOf(int index) const;
+  ArgKind KindOf(int index) const { return RuleOf(index).kind; }
 };
 
 // Where the evaluator finds the functions: by key (formula_parser.h FunctionKey; nullptr when

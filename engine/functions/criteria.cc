@@ -308,8 +308,8 @@ Result CountIfs(Arguments& args) {
 }
 
 // The ranges take only references: another value cannot come from a workbook Excel wrote.
-constexpr ArgSpec kRange = arg::Reference();
-constexpr ArgSpec kCriterion = arg::Value();
+constexpr ArgRule kRange = arg::Reference();
+constexpr ArgRule kCriterion = arg::Value();
 
 const FunctionEntry kFunctions[] = {
     {"AVERAGEIF", 2, 3, {kRange, kCriterion, kRange}, 0, false, AverageIf},

@@ -285,8 +285,8 @@ Result DVarP(Arguments& args) { return Spread(args, VarP); }
 
 // The database and criteria take references; the field is a label, a number or a cell
 // holding one.
-constexpr ArgSpec kRange = arg::Reference();
-constexpr ArgSpec kField = arg::Any();
+constexpr ArgRule kRange = arg::Reference();
+constexpr ArgRule kField = arg::Any();
 
 const FunctionEntry kFunctions[] = {
     {"DAVERAGE", 3, 3, {kRange, kField, kRange}, 0, false, DAverage},

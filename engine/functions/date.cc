@@ -104,8 +104,8 @@ Result Now(Arguments& args) { return Value::Number(args.cells().Now()); }
 // https://support.microsoft.com/en-us/excel/today-function
 Result Today(Arguments& args) { return Value::Number(std::floor(args.cells().Now())); }
 
-constexpr ArgSpec kNumber = arg::Number();
-constexpr ArgSpec kSerial = arg::Number();  // a date serial
+constexpr ArgRule kNumber = arg::Number();
+constexpr ArgRule kSerial = arg::Number();  // a date serial
 
 const FunctionEntry kFunctions[] = {
     {"DATE", 3, 3, {kNumber, kNumber, kNumber}, 0, false, Date},

@@ -112,8 +112,8 @@ Result BinomDistRangeFunction(Arguments& args) {
   return Of4<BinomDistRange4>(args);
 }
 
-constexpr ArgSpec kN = arg::Number();
-constexpr ArgSpec kL = arg::Logical();
+constexpr ArgRule kN = arg::Number();
+constexpr ArgRule kL = arg::Logical();
 
 // Each row cites its function's page: https://support.microsoft.com/en-us/excel/<name>-function,
 // the dots of a name written as dashes (norm-s-dist-function).

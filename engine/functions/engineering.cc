@@ -213,12 +213,12 @@ Result ConvertFunction(Arguments& args) {
 }
 
 // The Analysis ToolPak's numbers and texts: TRUE and FALSE are #VALUE!.
-constexpr ArgSpec kNumber = arg::Number().NoLogical();
-constexpr ArgSpec kText = arg::Text().NoLogical();
+constexpr ArgRule kNumber = arg::Number().NoLogical();
+constexpr ArgRule kText = arg::Text().NoLogical();
 // The complex numbers and the arguments read as their bodies say.
-constexpr ArgSpec kComplex = arg::Value();
+constexpr ArgRule kComplex = arg::Value();
 // The BIT* functions read TRUE as 1.
-constexpr ArgSpec kBitNumber = arg::Number();
+constexpr ArgRule kBitNumber = arg::Number();
 
 const FunctionEntry kFunctions[] = {
     {"BESSELI", 2, 2, {kNumber, kNumber}, 0, false, Bessel<BesselI>},

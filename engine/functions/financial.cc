@@ -78,8 +78,9 @@ Result NpvFunction(Arguments& args) {
   }
   const NumberOrError npv = Npv(args.number(0), flows);
   if (npv.ok() && !NpvIsKnown(args.number(0), flows))
-    Refuse(args, "a sum that is a small difference of its terms, whose last digits depend on "
-                 "the order of Excel's arithmetic");
+    Refuse(args,
+           "a sum that is a small difference of its terms, whose last digits depend on "
+           "the order of Excel's arithmetic");
   return npv.ToValue();
 }
 
@@ -98,8 +99,9 @@ Result IrrFunction(Arguments& args) {
   if (auto e = args.Take(1)) return Result::Err(*e);
   const NumberOrError irr = Irr(flows, args.number(1));
   if (irr.ok() && !IrrIsKnown(flows, irr.number()))
-    Refuse(args, "a rate near 0 or at a multiple root, where the digits are those of the "
-                 "point where Excel's iteration stops");
+    Refuse(args,
+           "a rate near 0 or at a multiple root, where the digits are those of the "
+           "point where Excel's iteration stops");
   return irr.ToValue();
 }
 
@@ -113,8 +115,9 @@ Result XirrFunction(Arguments& args) {
   // Excel's saved rates lie up to about 2e-8 (relative) from the root, and not on the path of
   // Newton's steps: where its iteration stops is a rule its page does not give.
   if (xirr.ok())
-    Refuse(args, "a rate whose digits are those of the point where Excel's iteration stops, "
-                 "by a rule its page does not give");
+    Refuse(args,
+           "a rate whose digits are those of the point where Excel's iteration stops, "
+           "by a rule its page does not give");
   return xirr.ToValue();
 }
 
@@ -194,8 +197,9 @@ Result CumPrincFunction(Arguments& args) {
   const double a[] = {args.number(0), args.number(1), args.number(2),
                       args.number(3), args.number(4), args.number(5)};
   if (!CumPrincIsKnown(a[0], a[1], a[2], a[3], a[4], a[5]))
-    Refuse(args, "a principal that is a small difference of payments and interest, whose "
-                 "digits depend on the order of Excel's arithmetic");
+    Refuse(args,
+           "a principal that is a small difference of payments and interest, whose "
+           "digits depend on the order of Excel's arithmetic");
   return CumPrinc(a[0], a[1], a[2], a[3], a[4], a[5]).ToValue();
 }
 
@@ -261,11 +265,11 @@ Result AccrIntFunction(Arguments& args) {
   return result.ToValue();
 }
 
-constexpr ArgSpec kNumber = arg::Number();
+constexpr ArgRule kNumber = arg::Number();
 // The Analysis ToolPak's numbers and date serials: TRUE and FALSE are #VALUE!.
-constexpr ArgSpec kAtp = arg::Number().NoLogical();
+constexpr ArgRule kAtp = arg::Number().NoLogical();
 // The rate the iteration starts from: 10% when left out.
-constexpr ArgSpec kGuess = arg::Number().Or(0.1);
+constexpr ArgRule kGuess = arg::Number().Or(0.1);
 
 const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/office/accrint-function-fe45d089-6722-4fb3-9379-e1f911d8dc74

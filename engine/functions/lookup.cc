@@ -262,13 +262,13 @@ Result XMatch(Arguments& args) {
 }
 
 // The value looked up and the range or array searched: an error value is the result.
-constexpr ArgSpec kWanted = arg::Value().ErrorsPass();
-constexpr ArgSpec kSearched = arg::Array().ErrorsPass();
+constexpr ArgRule kWanted = arg::Value().ErrorsPass();
+constexpr ArgRule kSearched = arg::Array().ErrorsPass();
 // The row or column of the table, from 1 (#VALUE! below).
-constexpr ArgSpec kIndex = arg::Integer().AtLeast(1, Error::kValue);
+constexpr ArgRule kIndex = arg::Integer().AtLeast(1, Error::kValue);
 // Left empty, as in the common VLOOKUP(x,t,2,), range_lookup is FALSE: an empty argument reads
 // as 0.
-constexpr ArgSpec kApproximate = arg::Logical().Or(1).EmptyReadsEmpty();
+constexpr ArgRule kApproximate = arg::Logical().Or(1).EmptyReadsEmpty();
 
 const FunctionEntry kFunctions[] = {
     {"HLOOKUP", 3, 4, {kWanted, kSearched, kIndex, kApproximate}, 0, false, HLookup},
@@ -283,7 +283,12 @@ const FunctionEntry kFunctions[] = {
      0,
      false,
      XLookup},
-    {"XMATCH", 2, 4, {kWanted, arg::Array(), arg::Number().Or(0), arg::Number().Or(1)}, 0, false,
+    {"XMATCH",
+     2,
+     4,
+     {kWanted, arg::Array(), arg::Number().Or(0), arg::Number().Or(1)},
+     0,
+     false,
      XMatch},
 };
 

@@ -134,7 +134,6 @@ Result RandBetween(Arguments& args) {
   return NumberValue(bottom + std::min(std::floor(args.cells().Random() * span), span - 1));
 }
 
-
 // https://support.microsoft.com/en-us/excel/product-function: the numbers as SUM reads them; 0
 // when there are none.
 Result Product(Arguments& args) {
@@ -184,8 +183,10 @@ std::optional<Error> IntegerList(Arguments& args, std::vector<double>& numbers, 
         numbers.push_back(v.number());
       } else if (v.is_text() && gcd_lcm) {
         NumberOrError n = ToNumber(v);
-        if (n.ok()) numbers.push_back(n.number());
-        else error = n.error();
+        if (n.ok())
+          numbers.push_back(n.number());
+        else
+          error = n.error();
       } else if (v.is_empty()) {
         empty_cell = true;
       } else {
@@ -297,9 +298,12 @@ std::optional<Error> ArrayNumbers(Arguments& args, int index, std::vector<double
   const Result& r = args.Get(index);
   std::optional<Error> error;
   ForEachValue(args.cells(), r, true, [&](const Value& v) {
-    if (v.is_error()) error = v.error();
-    else if (v.is_number()) numbers.push_back(v.number());
-    else error = Error::kValue;
+    if (v.is_error())
+      error = v.error();
+    else if (v.is_number())
+      numbers.push_back(v.number());
+    else
+      error = Error::kValue;
     return !error;
   });
   return error;
@@ -336,9 +340,8 @@ Result OfPairs(Arguments& args) {
   return F(xs, ys).ToValue();
 }
 
-
-constexpr ArgSpec kNumber = arg::Number();
-constexpr ArgSpec kNoLogical = arg::Number().NoLogical();
+constexpr ArgRule kNumber = arg::Number();
+constexpr ArgRule kNoLogical = arg::Number().NoLogical();
 
 const FunctionEntry kFunctions[] = {
     {"ABS", 1, 1, {kNumber}, 0, false, OfNumber<AbsOf>},
@@ -370,11 +373,22 @@ const FunctionEntry kFunctions[] = {
     {"PERMUT", 2, 2, {kNumber, kNumber}, 0, false, OfTwo<Permut>},
     {"PERMUTATIONA", 2, 2, {kNumber, kNumber}, 0, false, OfTwo<Permutationa>},
     // https://support.microsoft.com/en-us/excel/pi-function
-    {"PI", 0, 0, {}, 0, false, [](Arguments&) -> Result { return Value::Number(std::numbers::pi); }},
+    {"PI",
+     0,
+     0,
+     {},
+     0,
+     false,
+     [](Arguments&) -> Result { return Value::Number(std::numbers::pi); }},
     {"PRODUCT", 1, 255, {arg::Any()}, 1, false, Product},
     {"QUOTIENT", 2, 2, {kNoLogical, kNoLogical}, 0, false, LeftEmptyNa<OfTwo<Quotient>, false>},
     {"ROMAN", 1, 2, {kNumber, arg::Value()}, 0, false, RomanFunction},
-    {"SERIESSUM", 4, 4, {kNoLogical, kNoLogical, kNoLogical, arg::Array()}, 0, false,
+    {"SERIESSUM",
+     4,
+     4,
+     {kNoLogical, kNoLogical, kNoLogical, arg::Array()},
+     0,
+     false,
      LeftEmptyNa<SeriesSumFunction, false>},
     {"SQRTPI", 1, 1, {kNoLogical}, 0, false, LeftEmptyNa<OfOne<SqrtPi>, false>},
     {"SUMSQ", 1, 255, {arg::Any()}, 1, false, SumSq},

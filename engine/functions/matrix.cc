@@ -27,7 +27,8 @@ std::optional<Error> ReadMatrix(Arguments& args, int index, Matrix& m) {
   Grid grid(args.cells(), r);
   if (!grid.ok()) return Error::kValue;
   m.rows = grid.rows(), m.columns = grid.columns();
-  if (m.rows * static_cast<double>(m.columns) > kMostCells) Refuse(args, "a matrix beyond 2,097,152 cells");
+  if (m.rows * static_cast<double>(m.columns) > kMostCells)
+    Refuse(args, "a matrix beyond 2,097,152 cells");
   m.values.reserve(static_cast<size_t>(m.rows) * m.columns);
   for (int row = 0; row < m.rows; ++row)
     for (int column = 0; column < m.columns; ++column) {
@@ -149,22 +150,32 @@ Result RandArray(Arguments& args) {
   std::vector<double> values(static_cast<size_t>(rows) * columns);
   for (double& v : values) {
     const double u = args.cells().Random();
-    v = whole ? low + std::min(std::floor(u * (high - low + 1)), high - low) : low + u * (high - low);
+    v = whole ? low + std::min(std::floor(u * (high - low + 1)), high - low)
+              : low + u * (high - low);
   }
   return ToArray(rows, columns, values);
 }
 
-constexpr ArgSpec kNumber = arg::Number();
+constexpr ArgRule kNumber = arg::Number();
 
 const FunctionEntry kFunctions[] = {
     {"MDETERM", 1, 1, {arg::Array()}, 0, false, Mdeterm},
     {"MINVERSE", 1, 1, {arg::Array()}, 0, false, Minverse},
     {"MMULT", 2, 2, {arg::Array(), arg::Array()}, 0, false, Mmult},
     {"MUNIT", 1, 1, {arg::Integer().AtLeast(1, Error::kValue)}, 0, false, Munit},
-    {"RANDARRAY", 0, 5,
+    {"RANDARRAY",
+     0,
+     5,
      {arg::Integer().Or(1), arg::Integer().Or(1), kNumber.Or(0), kNumber.Or(1), arg::Logical()},
-     0, true, RandArray},
-    {"SEQUENCE", 1, 4, {arg::Value(), arg::Value(), arg::Value(), arg::Value()}, 0, false,
+     0,
+     true,
+     RandArray},
+    {"SEQUENCE",
+     1,
+     4,
+     {arg::Value(), arg::Value(), arg::Value(), arg::Value()},
+     0,
+     false,
      Sequence},
 };
 

@@ -114,8 +114,8 @@ Result FrequencyFunction(Arguments& args) {
   return Column(Frequency(data, bins));
 }
 
-constexpr ArgSpec kN = arg::Number();
-constexpr ArgSpec kArray = arg::Array();
+constexpr ArgRule kN = arg::Number();
+constexpr ArgRule kArray = arg::Array();
 
 // Each row cites its function's page: https://support.microsoft.com/en-us/excel/<name>-function,
 // the dots of a name written as dashes (percentile-inc-function).
@@ -129,9 +129,19 @@ const FunctionEntry kFunctions[] = {
     {"PERCENTILE.EXC", 2, 2, {kArray, kN}, 0, false, OfSampleAnd<PercentileExc>},
     {"PERCENTILE.INC", 2, 2, {kArray, kN}, 0, false, OfSampleAnd<PercentileInc>},
     {"PERCENTRANK", 2, 3, {kArray, kN, kN.Or(3)}, 0, false, PercentRankFunction<PercentRankInc>},
-    {"PERCENTRANK.EXC", 2, 3, {kArray, kN, kN.Or(3)}, 0, false,
+    {"PERCENTRANK.EXC",
+     2,
+     3,
+     {kArray, kN, kN.Or(3)},
+     0,
+     false,
      PercentRankFunction<PercentRankExc>},
-    {"PERCENTRANK.INC", 2, 3, {kArray, kN, kN.Or(3)}, 0, false,
+    {"PERCENTRANK.INC",
+     2,
+     3,
+     {kArray, kN, kN.Or(3)},
+     0,
+     false,
      PercentRankFunction<PercentRankInc>},
     {"QUARTILE", 2, 2, {kArray, kN}, 0, false, OfSampleAnd<QuartileInc>},
     {"QUARTILE.EXC", 2, 2, {kArray, kN}, 0, false, OfSampleAnd<QuartileExc>},

@@ -15,7 +15,7 @@
 namespace {
 
 using corvatel::engine::ArgKind;
-using corvatel::engine::ArgSpec;
+using corvatel::engine::ArgRule;
 
 const char* KindName(ArgKind kind) {
   switch (kind) {
@@ -52,15 +52,15 @@ std::string NumberText(double x) {
   return text;
 }
 
-std::string Describe(const ArgSpec& spec, bool optional) {
-  std::string out = KindName(spec.kind);
-  bool numeric = spec.kind == ArgKind::kNumber || spec.kind == ArgKind::kInteger;
-  if (spec.no_logical) out += " (no TRUE or FALSE)";
-  if (numeric && std::isfinite(spec.least))
-    out += (spec.least_excluded ? " > " : " >= ") + NumberText(spec.least);
+std::string Describe(const ArgRule& rule, bool optional) {
+  std::string out = KindName(rule.kind);
+  bool numeric = rule.kind == ArgKind::kNumber || rule.kind == ArgKind::kInteger;
+  if (rule.no_logical) out += " (no TRUE or FALSE)";
+  if (numeric && std::isfinite(rule.least))
+    out += (rule.least_excluded ? " > " : " >= ") + NumberText(rule.least);
   if (!optional) return out;
-  if (numeric) out += " = " + NumberText(spec.if_left_out);
-  if (spec.kind == ArgKind::kLogical) out += spec.if_left_out != 0 ? " = TRUE" : " = FALSE";
+  if (numeric) out += " = " + NumberText(rule.if_left_out);
+  if (rule.kind == ArgKind::kLogical) out += rule.if_left_out != 0 ? " = TRUE" : " = FALSE";
   return "[" + out + "]";
 }
 

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "engine/eval/argument_values.h"
-#include "engine/functions/array_values.h"
 #include "engine/formula/reference_text.h"
+#include "engine/functions/array_values.h"
 #include "engine/functions/registry.h"
 
 namespace corvatel::engine {
@@ -126,8 +126,8 @@ std::optional<bool> SheetNameBare(const std::string& name) {
   std::size_t letters = upper.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   bool cell_like = letters != std::string::npos && letters > 0 && letters <= 3 &&
                    upper.find_first_not_of("0123456789", letters) == std::string::npos;
-  if (cell_like || upper == "R" || upper == "C" || upper.find_first_not_of("RC0123456789") ==
-                                                      std::string::npos)
+  if (cell_like || upper == "R" || upper == "C" ||
+      upper.find_first_not_of("RC0123456789") == std::string::npos)
     return std::nullopt;
   return true;
 }
@@ -468,7 +468,7 @@ Result Filter(Arguments& args) {
 }
 
 // INDEX's row and column numbers (0: the whole column or row) and area_num.
-constexpr ArgSpec kIndexNumber = arg::Integer().AtLeast(0, Error::kValue);
+constexpr ArgRule kIndexNumber = arg::Integer().AtLeast(0, Error::kValue);
 
 const FunctionEntry kFunctions[] = {
     // abs_num and a1 left empty are refused, the page saying nothing of them.
@@ -476,8 +476,7 @@ const FunctionEntry kFunctions[] = {
     {"ADDRESS",
      2,
      5,
-     {arg::Integer(), arg::Integer(), arg::Integer().Or(1), arg::Logical().Or(1),
-      arg::Text()},
+     {arg::Integer(), arg::Integer(), arg::Integer().Or(1), arg::Logical().Or(1), arg::Text()},
      0,
      false,
      Address},

@@ -1,10 +1,11 @@
 // REGEXTEST, REGEXEXTRACT and REGEXREPLACE: Excel's regular expressions, which are PCRE2's
 // (engine/rules' regex).
+#include "engine/rules/regex.h"
+
 #include <optional>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
-#include "engine/rules/regex.h"
 
 namespace corvatel::engine {
 
@@ -60,14 +61,13 @@ Result RegexExtract(Arguments& args) {
 Result RegexReplace(Arguments& args) {
   Compiled c = CompileArgument(args, 1, 4);
   if (!c.regex) return Result::Err(c.error);
-  std::optional<std::string> out =
-      c.regex->Replace(args.text(0), args.text(2), args.integer(3));
+  std::optional<std::string> out = c.regex->Replace(args.text(0), args.text(2), args.integer(3));
   if (!out) return Result::Err(Error::kValue);
   return Value::Text(std::move(*out));
 }
 
-constexpr ArgSpec kText = arg::Text();
-constexpr ArgSpec kMode = arg::Integer().Or(0);
+constexpr ArgRule kText = arg::Text();
+constexpr ArgRule kMode = arg::Integer().Or(0);
 
 const FunctionEntry kFunctions[] = {
     {"REGEXEXTRACT", 2, 4, {kText, kText, kMode, kMode}, 0, false, RegexExtract},

@@ -215,8 +215,8 @@ Result Project(Arguments& args) {
   return a;
 }
 
-constexpr ArgSpec kA = arg::Array();
-constexpr ArgSpec kL = arg::Logical();
+constexpr ArgRule kA = arg::Array();
+constexpr ArgRule kL = arg::Logical();
 
 const FunctionEntry kFunctions[] = {
     {"GROWTH", 1, 4, {kA, kA, kA, kL}, 0, false, Project<true>},

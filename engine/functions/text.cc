@@ -207,9 +207,9 @@ Result T(Arguments& args) {
   Value value;
   if (given.is_reference()) {
     const Area& area = given.reference().areas[0];
-    if (args.array_mode() && (given.reference().areas.size() > 1 ||
-                              area.range.first_row != area.range.last_row ||
-                              area.range.first_column != area.range.last_column))
+    if (args.array_mode() &&
+        (given.reference().areas.size() > 1 || area.range.first_row != area.range.last_row ||
+         area.range.first_column != area.range.last_column))
       Refuse(args, "a range in an array formula");
     value = args.cells().CellValue(area.sheet, area.range.first_row, area.range.first_column);
   } else if (given.is_array()) {
@@ -298,10 +298,11 @@ Result TextAroundFunction(Arguments& args) {
   for (const std::string& d : delimiters) longer += Utf16Length(d) > Utf16Length(text);
   // A delimiter longer than the text is #VALUE! once instance_num is given, and not found
   // without it.
-  if (longer == delimiters.size()) return Result::Err(args.count() > 2 ? Error::kValue : Error::kNA);
+  if (longer == delimiters.size())
+    return Result::Err(args.count() > 2 ? Error::kValue : Error::kNA);
   if (longer > 0) Refuse(args, "a delimiter longer than the text beside shorter ones");
-  Piece piece = TextAround(text, delimiters, static_cast<long>(instance), mode == 1, end == 1,
-                           kBefore);
+  Piece piece =
+      TextAround(text, delimiters, static_cast<long>(instance), mode == 1, end == 1, kBefore);
   switch (piece.failure) {
     case PieceFailure::kNone:
       return Value::Text(std::move(piece.text));
@@ -353,7 +354,8 @@ Result TextSplitFunction(Arguments& args) {
 std::string ValueNumberText(Arguments& args, double number) {
   std::string text = NumberToText(number);
   if (text.find('E') == std::string::npos) return text;
-  if (std::fabs(number) >= 1) Refuse(args, "a number beyond 15 digits, whose writing Excel does not document");
+  if (std::fabs(number) >= 1)
+    Refuse(args, "a number beyond 15 digits, whose writing Excel does not document");
   int digits = 14 - static_cast<int>(std::floor(std::log10(std::fabs(number))));
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", digits, number);
@@ -423,7 +425,8 @@ Result FormatRounded(Arguments& args, double number, long decimals, const std::s
   std::string code = integer_part;
   if (decimals > 0) code += "." + std::string(static_cast<size_t>(decimals), '0');
   FormatOutcome shown = Text(Value::Number(std::fabs(rounded)), code, args.cells().date_system());
-  if (shown.refused()) throw CannotCompute("the engine does not compute this with " + shown.reason());
+  if (shown.refused())
+    throw CannotCompute("the engine does not compute this with " + shown.reason());
   if (shown.is_error()) return Result::Err(shown.error());
   if (rounded < 0) return Value::Text(negative_prefix + shown.text() + negative_suffix);
   return Value::Text(shown.text());
@@ -437,8 +440,8 @@ Result Dollar(Arguments& args) {
 
 // https://support.microsoft.com/en-us/office/fixed-function-ffd5723c-324c-45e9-8b96-e41be2a8274a
 Result Fixed(Arguments& args) {
-  return FormatRounded(args, args.number(0), args.integer(1), args.logical(2) ? "0" : "#,##0",
-                       "-", "");
+  return FormatRounded(args, args.number(0), args.integer(1), args.logical(2) ? "0" : "#,##0", "-",
+                       "");
 }
 
 // https://support.microsoft.com/en-us/office/numbervalue-function-1b05c8cf-2bfa-4437-af70-596c7ea7d879
@@ -480,10 +483,10 @@ Result NumberValueFunction(Arguments& args) {
   return NumberValue(value);
 }
 
-constexpr ArgSpec kText = arg::Text();
-constexpr ArgSpec kNumber = arg::Number();
-constexpr ArgSpec kCount = arg::Number().Or(1);  // LEFT's and RIGHT's num_chars
-constexpr ArgSpec kStart = arg::Number().Or(1);  // FIND's and SEARCH's start_num
+constexpr ArgRule kText = arg::Text();
+constexpr ArgRule kNumber = arg::Number();
+constexpr ArgRule kCount = arg::Number().Or(1);  // LEFT's and RIGHT's num_chars
+constexpr ArgRule kStart = arg::Number().Or(1);  // FIND's and SEARCH's start_num
 
 const FunctionEntry kFunctions[] = {
     {"ARRAYTOTEXT", 1, 2, {arg::Array(), arg::Integer()}, 0, false, ArrayToText},
@@ -514,13 +517,28 @@ const FunctionEntry kFunctions[] = {
     {"SUBSTITUTE", 3, 4, {kText, kText, kText, kNumber}, 0, false, SubstituteFunction},
     {"T", 1, 1, {arg::Reference()}, 0, false, T},
     {"TEXT", 2, 2, {arg::Value().ErrorsPass(), kText}, 0, false, TextFunction},
-    {"TEXTAFTER", 2, 6, {kText, arg::Array(), arg::Number().Or(1), arg::Number(), arg::Number(),
-                         arg::Value()}, 0, false, TextAroundFunction<false>},
-    {"TEXTBEFORE", 2, 6, {kText, arg::Array(), arg::Number().Or(1), arg::Number(), arg::Number(),
-                          arg::Value()}, 0, false, TextAroundFunction<true>},
+    {"TEXTAFTER",
+     2,
+     6,
+     {kText, arg::Array(), arg::Number().Or(1), arg::Number(), arg::Number(), arg::Value()},
+     0,
+     false,
+     TextAroundFunction<false>},
+    {"TEXTBEFORE",
+     2,
+     6,
+     {kText, arg::Array(), arg::Number().Or(1), arg::Number(), arg::Number(), arg::Value()},
+     0,
+     false,
+     TextAroundFunction<true>},
     {"TEXTJOIN", 3, 254, {arg::Any(), arg::Logical(), arg::Any()}, 1, false, TextJoin},
-    {"TEXTSPLIT", 2, 6, {kText, arg::Array(), arg::Array(), arg::Logical(), arg::Integer(),
-                         arg::Value()}, 0, false, TextSplitFunction},
+    {"TEXTSPLIT",
+     2,
+     6,
+     {kText, arg::Array(), arg::Array(), arg::Logical(), arg::Integer(), arg::Value()},
+     0,
+     false,
+     TextSplitFunction},
     // https://support.microsoft.com/en-us/office/trim-function-410388fa-c5df-49c6-b16c-9e5630b479f9
     {"TRIM", 1, 1, {kText}, 0, false, Transform<Trim>},
     // https://support.microsoft.com/en-us/office/upper-function-c11f29b3-d1a3-4537-8df6-04d0049963d6

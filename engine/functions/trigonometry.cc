@@ -97,7 +97,7 @@ Result Atan2(Arguments& args) {
 double Radians(double x) { return x * (std::numbers::pi / 180); }
 double Degrees(double x) { return x * (180 / std::numbers::pi); }
 
-constexpr ArgSpec kNumber = arg::Number();
+constexpr ArgRule kNumber = arg::Number();
 
 const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/excel/acos-function
