@@ -23,6 +23,13 @@ namespace corvatel::engine {
 // Throws CannotCompute naming the function and why its result cannot be known.
 [[noreturn]] void Refuse(const Arguments& args, std::string_view why);
 
+// A range argument (SUMIF's, DSUM's): one area of a reference; nullopt with `error` set for an
+// error value (passed on) or several areas (#VALUE!). Excel takes only references there, so
+// another value cannot come from a workbook Excel wrote: refused, naming `what` ("a range
+// argument").
+std::optional<Area> RangeArgument(Arguments& args, int index, std::optional<Error>& error,
+                                  std::string_view what);
+
 // Calls visit(const Value&) for every value of `result`: each area of a reference in turn, row
 // by row; an array's elements; or the value itself. `include_unused`: cells past the sheet's
 // last used row and column are visited too (as empty), as TEXTJOIN needs them; otherwise they are

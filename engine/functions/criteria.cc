@@ -14,22 +14,6 @@ namespace corvatel::engine {
 
 namespace {
 
-// A range argument: one area of a reference. Excel takes only references there, so another
-// value cannot come from a workbook Excel wrote.
-std::optional<Area> RangeArgument(Arguments& args, int index, std::optional<Error>& error) {
-  Result r = args.Get(index);
-  if (r.is_value() && r.value().is_error()) {
-    error = r.value().error();
-    return std::nullopt;
-  }
-  if (!r.is_reference()) Refuse(args, "a range argument that is not a reference");
-  if (r.reference().areas.size() != 1) {
-    error = Error::kValue;
-    return std::nullopt;
-  }
-  return r.reference().areas[0];
-}
-
 // `area` resized to `shape`'s rows and columns from its first cell, as SUMIF and AVERAGEIF
 // read their sum and average ranges; nullopt when that runs off the sheet.
 std::optional<Area> Resized(Area area, const Area& shape) {
@@ -54,7 +38,7 @@ std::optional<Error> ReadPairs(Arguments& args, int first, Selection& s) {
   if ((args.count() - first) % 2) return Error::kValue;
   std::optional<Error> error;
   for (int i = first; i + 1 < args.count(); i += 2) {
-    std::optional<Area> range = RangeArgument(args, i, error);
+    std::optional<Area> range = RangeArgument(args, i, error, "a range argument");
     if (!range) return error;
     s.ranges.push_back(*range);
     s.criterion_values.push_back(args.GetValue(i + 1));
@@ -194,7 +178,7 @@ Result Aggregate(Arguments& args, const Selection& s, Fold fold) {
 // https://support.microsoft.com/en-us/excel/sumif-function
 std::optional<Error> OneCriterion(Arguments& args, Selection& s) {
   std::optional<Error> error;
-  std::optional<Area> range = RangeArgument(args, 0, error);
+  std::optional<Area> range = RangeArgument(args, 0, error, "a range argument");
   if (!range) return error;
   s.ranges.push_back(*range);
   s.criterion_values.push_back(args.GetValue(1));
@@ -202,7 +186,7 @@ std::optional<Error> OneCriterion(Arguments& args, Selection& s) {
   s.target = range;
   if (LeftEmpty(args, 2)) Refuse(args, "its last range left empty");
   if (args.count() > 2) {
-    std::optional<Area> given = RangeArgument(args, 2, error);
+    std::optional<Area> given = RangeArgument(args, 2, error, "a range argument");
     if (!given) return error;
     s.target = Resized(*given, *range);
     if (!s.target) return Error::kRef;
@@ -243,7 +227,7 @@ Result AverageIf(Arguments& args) {
 Result Ifs(Arguments& args, Fold fold) {
   Selection s;
   std::optional<Error> error;
-  s.target = RangeArgument(args, 0, error);
+  s.target = RangeArgument(args, 0, error, "a range argument");
   if (!s.target) return Result::Err(*error);
   if (auto e = ReadPairs(args, 1, s)) return Result::Err(*e);
   return Aggregate(args, s, fold);
@@ -264,7 +248,7 @@ Result MaxIfs(Arguments& args) { return Ifs(args, Fold::kMax); }
 Result AverageIfs(Arguments& args) {
   Selection s;
   std::optional<Error> error;
-  s.target = RangeArgument(args, 0, error);
+  s.target = RangeArgument(args, 0, error, "a range argument");
   if (!s.target) return Result::Err(*error);
   if (auto e = ReadPairs(args, 1, s)) return Result::Err(*e);
   double sum = 0, numbers = 0;

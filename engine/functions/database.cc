@@ -24,21 +24,6 @@ namespace corvatel::engine {
 
 namespace {
 
-// A database or criteria range: one area of a reference.
-std::optional<Area> RangeArgument(Arguments& args, int index, std::optional<Error>& error) {
-  Result r = args.Get(index);
-  if (r.is_value() && r.value().is_error()) {
-    error = r.value().error();
-    return std::nullopt;
-  }
-  if (!r.is_reference()) Refuse(args, "a database or criteria range that is not a reference");
-  if (r.reference().areas.size() != 1) {
-    error = Error::kValue;
-    return std::nullopt;
-  }
-  return r.reference().areas[0];
-}
-
 // The first of the database's labels whose text is `label` (without regard to case); -1 when
 // none is.
 int ColumnLabelled(Arguments& args, const Grid& database, const std::string& label) {
@@ -158,7 +143,7 @@ bool Meets(const std::vector<CriteriaRow>& rows, const Grid& database, int recor
 template <typename OnRecord>
 std::optional<Error> ForEachSelected(Arguments& args, OnRecord&& on_record) {
   std::optional<Error> error;
-  std::optional<Area> database_area = RangeArgument(args, 0, error);
+  std::optional<Area> database_area = RangeArgument(args, 0, error, "a database or criteria range");
   if (!database_area) return error;
   Result database_ref(Reference{{*database_area}});
   Grid database(args.cells(), database_ref);
@@ -169,7 +154,7 @@ std::optional<Error> ForEachSelected(Arguments& args, OnRecord&& on_record) {
     field = ReadField(args, database);
     if (field.error) return field.error;
   }
-  std::optional<Area> criteria_area = RangeArgument(args, 2, error);
+  std::optional<Area> criteria_area = RangeArgument(args, 2, error, "a database or criteria range");
   if (!criteria_area) return error;
   Result criteria_ref(Reference{{*criteria_area}});
   Grid criteria(args.cells(), criteria_ref);
