@@ -244,6 +244,9 @@ TEST_F(XlsxCopyTest, EveryKindOfValueIsWrittenAsExcelWritesItAndReadsBack) {
        "<c r=\"A19\" vm=\"1\" t=\"e\">"
        "<v>#VALUE!</v></c>",
        1.0, false, "<c r=\"A19\"><v>1</v></c>", "number 1"},
+      {"an unchanged stand-in of a rich value keeps it",
+       "<c r=\"A20\" t=\"e\" vm=\"2\"><v>#VALUE!</v></c>", cells::Value(cells::Error::kValue),
+       true, "<c r=\"A20\" t=\"e\" vm=\"2\"><v>#VALUE!</v></c>", "error #VALUE!"},
   };
   std::string sheet_data;
   std::vector<XlsxValueCell> values;

@@ -93,7 +93,7 @@ class XlsxModelTest : public ::testing::Test {
                             : v.is_error() ? "\"" + std::string(cells::ErrorText(v.error())) + "\""
                                            : "\"" + v.text() + "\"";
         seen.push_back(CellName(cell.row, cell.column) + " " + kinds[static_cast<int>(v.kind())] +
-                       " " + value);
+                       " " + value + (cell.rich_value ? " rich" : ""));
       });
     } catch (const FileFormatError& e) {
       seen.push_back(e.what());
@@ -135,11 +135,11 @@ TEST_F(XlsxModelTest, ConstantsComeAsStoredAndFormulasAndArrayResultsAreLeftOut)
       "<c r=\"B3\"><f t=\"array\" ref=\"B3:C4\">A1:B2*2</f><v>3</v></c><c r=\"C3\"><v>4</v></c>"
       "<c r=\"D3\" t=\"str\"><v>typed</v></c></row>"
       "<row r=\"4\"><c r=\"B4\"><v>5</v></c><c r=\"C4\"><v>6</v></c><c r=\"D4\" t=\"b\">"
-      "<v>1</v></c></row>";
+      "<v>1</v></c><c r=\"E4\" t=\"e\" vm=\"1\"><v>#VALUE!</v></c></row>";
   EXPECT_THAT(Constants(Sheet(cells)),
               ElementsAre("A1 number 1.5", "B1 number 44013", "C1 text \"x\"", "D1 text \"\"",
                           "E1 text \"\"", "F1 boolean 0", "G1 error \"#N/A\"", "H1 number 44013.5",
-                          "D3 text \"typed\"", "D4 boolean 1"));
+                          "D3 text \"typed\"", "D4 boolean 1", "E4 error \"#VALUE!\" rich"));
   // A data table's results (A1:A2, computed from its input cell B1) are no constants either.
   EXPECT_THAT(Constants(Sheet("<row r=\"1\"><c r=\"A1\"><f t=\"dataTable\" ref=\"A1:A2\" "
                               "dt2D=\"0\" dtr=\"0\" r1=\"B1\"/><v>1</v></c><c r=\"B1\"><v>7</v>"

@@ -53,6 +53,11 @@ struct XlsxCell {
 struct XlsxConstantCell {
   int row = 0, column = 0;  // 1-based
   cells::Value value;       // never empty
+  // The cell's value is a rich value the file keeps in its value metadata (the cell's vm
+  // attribute): an error Excel's seven lack (#CALC!, #SPILL!), a linked data type, a picture in
+  // the cell. `value` is then only the stand-in the file shows older readers, "#VALUE!" for an
+  // error.
+  bool rich_value = false;
 };
 
 // A formula cell as the file stores it: the formula and the result the writing application

@@ -163,6 +163,7 @@ class SheetHandler : public XmlHandler {
       error_ = t == "e";
       style_ = attributes.GetInt("s", 0);
       metadata_ = attributes.Get("cm").value_or("");
+      rich_value_ = attributes.Get("vm").has_value();
       text_.clear();
       has_value_ = false;
       has_formula_ = false;
@@ -447,6 +448,7 @@ class SheetHandler : public XmlHandler {
       if (text_.empty()) return;
       cell.value = Number();
     }
+    cell.rich_value = rich_value_;
     (*constants_)(cell);
   }
 
@@ -507,6 +509,7 @@ class SheetHandler : public XmlHandler {
   int shared_index_ = -1;
   std::optional<cells::RangeAddress> array_range_;
   std::string metadata_;  // the cell's cm attribute
+  bool rich_value_ = false;  // the cell has a vm attribute
   std::vector<bool> blocks_;
   bool blocks_loaded_ = false;
   std::vector<cells::RangeAddress> filled_;  // array formulas' ranges that reach this row or beyond

@@ -113,7 +113,15 @@ std::string Calculation::CycleText(const std::vector<int>& cycle) const {
 const Value& Calculation::Read(int sheet, int row, int column) {
   const Slot* slot = parts_.sheets[sheet].Find(row, column);
   if (!slot) return kEmpty;
-  if (slot->formula < 0) return slot->value;
+  if (slot->formula < 0) {
+    if (slot->rich_value) {
+      std::string cell = parts_.sheets.CellName(CellAddress{sheet, row, column});
+      reading_root_ =
+          (parts_.file.empty() ? "" : parts_.file + ": ") + cell + " " + kRichValueRefusal;
+      throw CannotCompute("it reads " + cell + ", which " + kRichValueRefusal);
+    }
+    return slot->value;
+  }
   int g = slot->formula;
   FormulaCell& f = parts_.formulas.cell(g);
   if (f.state == State::kDirty) Compute(g);

@@ -78,7 +78,9 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
       SheetCells& cells = impl.sheets[sheet];
       xlsx.ReadConstants(names[sheet], [&](const XlsxConstantCell& cell) {
-        cells.At(cell.row, cell.column).value = cell.value;
+        Slot& slot = cells.At(cell.row, cell.column);
+        slot.value = cell.value;
+        slot.rich_value = cell.rich_value;
       });
       XlsxHiddenRows hidden = xlsx.HiddenRows(names[sheet]);
       workbook->SetHiddenRows(sheet, std::move(hidden.rows), std::move(hidden.filters));

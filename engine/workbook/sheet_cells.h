@@ -19,7 +19,17 @@ namespace corvatel::engine {
 struct Slot {
   Value value;
   int formula = -1;  // the formula's index, -1 for a constant or nothing
+  // A constant whose value the file keeps as a rich value (an error such as #CALC! or #SPILL!,
+  // a data type, a picture): `value` is the file's stand-in, kept for the copy of the workbook,
+  // and reading the cell is refused.
+  bool rich_value = false;
 };
+
+// Why a rich value's cell cannot be read: "Data!A8 holds a rich value ...".
+inline constexpr const char* kRichValueRefusal =
+    "holds a rich value (an error such as #CALC! or #SPILL!, a data type or a picture, "
+    "which the file keeps outside the cell, showing #VALUE! in its place), which the engine does "
+    "not read";
 
 struct SheetCells {
   std::string name;

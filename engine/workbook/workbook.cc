@@ -177,6 +177,9 @@ Value Workbook::Get(int sheet, int row, int column) const {
     slot = impl_->sheets[sheet].Find(row, column);
   }
   if (slot->formula >= 0 && !impl_->Readable(slot->formula)) impl_->ThrowCannotRead(slot->formula);
+  if (slot->rich_value)
+    throw EngineError((impl_->file.empty() ? "" : impl_->file + ": ") +
+                      CellName(CellAddress{sheet, row, column}) + " " + kRichValueRefusal);
   return slot->value;
 }
 
@@ -251,8 +254,9 @@ void Workbook::Set(int sheet, int row, int column, Value value) {
     int formula = slot.formula;
     if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
     impl_->RemoveFormula(formula);
-  } else if (slot.value == value && (!value.is_number() || std::signbit(value.number()) ==
-                                                               std::signbit(slot.value.number()))) {
+  } else if (!slot.rich_value && slot.value == value &&
+             (!value.is_number() ||
+              std::signbit(value.number()) == std::signbit(slot.value.number()))) {
     return;  // the same constant again changes nothing a formula reads
   } else if (!impl_->calc.ReachFromSet(sheet, row, column)) {
     if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
@@ -260,6 +264,7 @@ void Workbook::Set(int sheet, int row, int column, Value value) {
   }
   Slot& again = impl_->sheets[sheet].At(row, column);
   again.value = std::move(value);
+  again.rich_value = false;
   impl_->calc.CellSet(CellAddress{sheet, row, column}, reached);
 }
 
@@ -355,7 +360,8 @@ const Value& Workbook::CellValue(int sheet, int row, int column) {
   static const Value kEmpty;
   const Slot* slot = impl_->sheets[sheet].Find(row, column);
   if (!slot) return kEmpty;
-  if (slot->formula < 0 || impl_->store.cell(slot->formula).state == FormulaCell::State::kClean)
+  if ((slot->formula < 0 && !slot->rich_value) ||
+      (slot->formula >= 0 && impl_->store.cell(slot->formula).state == FormulaCell::State::kClean))
     return slot->value;
   return impl_->calc.Read(sheet, row, column);
 }

@@ -412,6 +412,38 @@ TEST(WorkbookOpenTest, AnUndefinedNameIsNameErrorAndCircularNamesAreRefusedWhere
                   AllOf(HasSubstr("S!E1 =Loop+1"), HasSubstr("defined through itself"))));
 }
 
+// A constant the file keeps as a rich value (here #CALC!, which the cell shows as #VALUE! to
+// readers without rich values) is refused where read, not taken for its stand-in; the copy of the
+// workbook keeps it as it stands, and a value written over it is an ordinary constant.
+TEST(WorkbookOpenTest, ARichValueConstantIsRefusedWhereReadAndKeptAsItStands) {
+  auto parts = testing::MinimalParts(
+      "S",
+      "<row r=\"1\"><c r=\"A1\" t=\"e\" vm=\"1\"><v>#VALUE!</v></c>"
+      "<c r=\"B1\"><f>ERROR.TYPE(A1)</f><v>14</v></c><c r=\"C1\"><f>ROW(A1)</f><v>1</v></c>"
+      "</row>");
+  auto file = std::filesystem::path(::testing::TempDir()) / "engine_open_rich.xlsx";
+  testing::WriteZip(file, parts);
+  auto book = Workbook::Open(file);
+  book->RecalculateAll();
+  EXPECT_EQ(book->Get("S", 1, 3), N(1));  // a reference to the cell that does not read it
+  EXPECT_THAT([&] { book->Get("S", 1, 2); },
+              ::testing::ThrowsMessage<EngineError>(
+                  AllOf(HasSubstr("S!B1 =ERROR.TYPE(A1)"), HasSubstr("reads S!A1"),
+                        HasSubstr("rich value"))));
+  EXPECT_THAT([&] { book->Get("S", 1, 1); },
+              ::testing::ThrowsMessage<EngineError>(HasSubstr("S!A1 holds a rich value")));
+  std::vector<std::string> visited;
+  book->ForEachCell(0, [&](int, int column, const Value* value, bool formula) {
+    if (column == 1) visited.push_back(value && *value == Value::Err(Error::kValue) && !formula
+                                           ? "stand-in"
+                                           : "other");
+  });
+  EXPECT_THAT(visited, ::testing::ElementsAre("stand-in"));
+  book->Set("S", 1, 1, Value::Err(Error::kValue));
+  book->Calculate();
+  EXPECT_EQ(book->Get("S", 1, 2), N(3));
+}
+
 // A link to another workbook is refused when read, naming the workbook the file links to.
 TEST(WorkbookOpenTest, ALinkToAnotherWorkbookIsRefusedNamingIt) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
