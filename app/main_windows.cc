@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
 
   // The program's own engine computes the model only where it agrees with what Excel saved.
   if (model) {
-    std::optional<std::string> refusal = corvatel::CheckModelForEngine(*model, std::cout);
+    std::optional<std::string> refusal = corvatel::CheckModelForEngine(*model, std::cerr);
     if (refusal) {
       std::cerr << "Error: " << *refusal << std::endl;
       return Finish(1);

@@ -86,6 +86,7 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
     } catch (const host::HostError&) {
       record.host = "unknown (the host did not say)";
     }
+    if (const char* why = std::getenv(kEngineChoiceVariable)) record.engine_choice = why;
     context.recalc = settings.recalc;
     context.engine = settings.engine;
     context.report = services.progress;

@@ -8,14 +8,42 @@
 #define CORVATEL_CHECK_ENGINE_CHECK_H_
 
 #include <filesystem>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace corvatel {
 
-// The refusal (for standard error, after "corvatel-run: ") when the engine must not run
-// `model`; nullopt when it may. Its other lines go to `out`.
+// What the check found.
+struct EngineVerdict {
+  // Why the engine must not run the model (for standard error, after "corvatel-run: "), ending
+  // in "; run it with --engine office"; nullopt when it may.
+  std::optional<std::string> refusal;
+  // With a refusal, what the engine cannot compute, without the advice: the first cells the
+  // program depends on, each "byMonthBills!F126 (=SUM(F105:F116)): Excel 12, the engine does
+  // not compute the reference Inputs:Lookups!A1", or why the file cannot be checked.
+  std::string cannot_compute;
+  std::string model_name;  // the file's name, "Corvatel_Model.xlsm"
+  std::size_t depended = 0;   // the formula cells the program depends on
+  std::size_t elsewhere = 0;  // those that feed nothing it reads and disagree or are left
+};
+
+EngineVerdict CheckEngine(const std::filesystem::path& model);
+
+// "81,351".
+std::string CountText(std::size_t count);
+
+// The lines a run on the engine shows after the check, each ending in a newline: the
+// agreement, "The program's own engine agrees with the results saved in M in the N formula
+// cells the program depends on", and the cells it leaves, when there are any.
+std::string AgreementLines(const EngineVerdict& verdict);
+// The second of them: "12 formula cells that feed nothing the program reads are left as the
+// engine computes them (...)", or nothing.
+std::string LeftCellsLine(const EngineVerdict& verdict);
+
+// The refusal when the engine must not run `model`; nullopt when it may, after writing
+// AgreementLines to `out`.
 std::optional<std::string> CheckModelForEngine(const std::filesystem::path& model,
                                                std::ostream& out);
 

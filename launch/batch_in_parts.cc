@@ -56,7 +56,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   if (whole) std::cout << "Processing starts..." << std::endl;
   // A model the program's own engine cannot compute as Excel does is refused before anything
   // of the batch is touched.
-  if (native)
+  if (native && !options.engine_checked)
     if (std::optional<std::string> refusal = services.CheckEngine(options.model)) {
       std::cerr << "corvatel-run: " << *refusal << "\n";
       return 2;

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "batch/batch_checkpoint.h"
+#include "batch/batch_fingerprint.h"
 #include "batch/batch_run.h"
 #include "batch/corvatel_command.h"
+#include "check/engine_check.h"
 #include "check/office_check.h"
+#include "host/libreoffice/office_installation.h"
 #include "host/libreoffice/office_process.h"
 #include "host/libreoffice/pipe_name.h"
 #include "host/libreoffice/uno_host.h"
@@ -58,10 +61,11 @@ int DefaultWorkers(int filled_rows) {
 // the model itself open in it.
 int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
   if (options.engine == Engine::kNative) {
-    if (std::optional<std::string> refusal = MachineLaunchServices().CheckEngine(options.model)) {
-      std::cerr << "corvatel-run: " << *refusal << "\n";
-      return 2;
-    }
+    if (!options.engine_checked)
+      if (std::optional<std::string> refusal = MachineLaunchServices().CheckEngine(options.model)) {
+        std::cerr << "corvatel-run: " << *refusal << "\n";
+        return 2;
+      }
     CorvatelCommand command;
     command.engine = Engine::kNative;
     command.model = options.model;
@@ -94,10 +98,11 @@ int CheckInOwnOffice(const LaunchOptions& options, const fs::path& program) {
   command.check_parts = options.check_parts;
   command.worker = true;
   if (options.engine == Engine::kNative) {
-    if (std::optional<std::string> refusal = MachineLaunchServices().CheckEngine(options.model)) {
-      std::cerr << "corvatel-run: " << *refusal << "\n";
-      return 2;
-    }
+    if (!options.engine_checked)
+      if (std::optional<std::string> refusal = MachineLaunchServices().CheckEngine(options.model)) {
+        std::cerr << "corvatel-run: " << *refusal << "\n";
+        return 2;
+      }
     command.engine = Engine::kNative;
     command.model = options.model;
     return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
@@ -167,6 +172,55 @@ std::optional<std::string> TokenFromEnvironment() {
   return std::string(token);
 }
 
+bool OfficeInstalled() {
+  try {
+    host::TheOffice();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The engine's choice reaches the runs' records through the environment the corvatel
+// processes inherit.
+void RecordEngineChoice(const std::string& reason) {
+  setenv(kEngineChoiceVariable, reason.c_str(), 1);
+}
+
+// --engine auto: which engine computes the run, said on standard error. A resumed batch keeps
+// the engine its checkpoint was computed by. Returns the exit status when nothing may run.
+std::optional<int> ChooseEngine(LaunchOptions& options) {
+  if (options.resume) {
+    std::vector<fs::path> parts = ShardFiles(options.model.parent_path() / kBatchOutputFolder);
+    std::optional<Engine> was;
+    try {
+      if (!parts.empty()) was = FingerprintEngine(ReadShardFile(parts.front()).fingerprint);
+    } catch (const std::exception&) {
+      // The resume itself names the file at fault.
+    }
+    if (was) {
+      options.engine = *was;
+      std::string reason = std::string("kept from the checkpoint: the batch being resumed was "
+                                       "computed by ") +
+                           std::string(EngineDescription(*was));
+      std::cerr << "Computing with " << EngineDescription(*was)
+                << ", which computed the batch being resumed" << std::endl;
+      RecordEngineChoice(reason);
+      return std::nullopt;
+    }
+  }
+  EngineDecision decision = DecideEngine(CheckEngine(options.model), OfficeInstalled());
+  std::cerr << decision.lines << std::flush;
+  if (!decision.refusal.empty()) {
+    std::cerr << "corvatel-run: " << decision.refusal << "\n";
+    return 2;
+  }
+  options.engine = decision.engine;
+  options.engine_checked = decision.engine == Engine::kNative;
+  RecordEngineChoice(decision.reason);
+  return std::nullopt;
+}
+
 }  // namespace
 
 BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
@@ -183,7 +237,8 @@ BatchLock TakeBatchLock(const LaunchOptions& options, const std::string& what) {
   return lock;
 }
 
-int Launch(const LaunchOptions& options, const fs::path& program) {
+int Launch(const LaunchOptions& given, const fs::path& program) {
+  LaunchOptions options = given;
   const fs::path output = options.model.parent_path() / kBatchOutputFolder;
   ModelPeek peek;
   if (options.mode == LaunchMode::kRun || options.mode == LaunchMode::kCheck)
@@ -194,6 +249,16 @@ int Launch(const LaunchOptions& options, const fs::path& program) {
                             ? DefaultWorkers(peek.filled_rows)
                             : 1;
   LaunchPlan plan = PlanLaunch(options, peek, holder, TokenFromEnvironment(), default_workers);
+  const bool runs = plan.kind == LaunchKind::kOneOffice || plan.kind == LaunchKind::kParts ||
+                    plan.kind == LaunchKind::kCheckInOffice;
+  if (runs && options.auto_engine) {
+    if (std::optional<int> status = ChooseEngine(options)) return *status;
+  } else if (runs) {
+    RecordEngineChoice(std::string("given: --engine ") + std::string(EngineName(options.engine)));
+  }
+  // The model check compares the office with Excel, or the engine where no office is installed.
+  if (plan.kind == LaunchKind::kCheckModel && options.auto_engine && !OfficeInstalled())
+    options.engine = Engine::kNative;
   try {
     switch (plan.kind) {
       case LaunchKind::kRefuse:

@@ -48,11 +48,17 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       std::optional<Engine> engine = ParseEngine(name);
       if (name == "both") {
         options.both_engines = true;
+        options.auto_engine = false;
+      } else if (name == "auto") {
+        options.engine = Engine::kOffice;
+        options.auto_engine = true;
+        options.both_engines = false;
       } else if (!engine) {
-        throw std::invalid_argument("--engine takes \"office\" or \"native\" (\"both\" with "
-                                    "--check-model), not \"" + name + "\"");
+        throw std::invalid_argument("--engine takes \"auto\", \"office\" or \"native\" "
+                                    "(\"both\" with --check-model), not \"" + name + "\"");
       } else {
         options.engine = *engine;
+        options.auto_engine = false;
         options.both_engines = false;
       }
     } else if (!arg.empty() && arg[0] == '-') {
@@ -86,6 +92,33 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
   }
   if (check_model) options.mode = LaunchMode::kCheckModel;
   return options;
+}
+
+EngineDecision DecideEngine(const EngineVerdict& verdict, bool office_installed) {
+  EngineDecision decision;
+  if (!verdict.refusal) {
+    decision.engine = Engine::kNative;
+    decision.reason = "chosen by the check: the program's own engine agrees with the results "
+                      "saved in " + verdict.model_name + " in the " + CountText(verdict.depended) +
+                      " formula cells the program depends on";
+    decision.lines = "Computing with the program's own engine: it agrees with the results saved "
+                     "in " + verdict.model_name + " in the " + CountText(verdict.depended) +
+                     " formula cells the program depends on\n" + LeftCellsLine(verdict);
+    return decision;
+  }
+  if (!office_installed) {
+    decision.refusal = "the program's own engine cannot compute " + verdict.cannot_compute +
+                       "; no office is installed to compute the model instead: install "
+                       "LibreOffice's Calc (apt install libreoffice-calc-nogui), or mend the "
+                       "cells";
+    return decision;
+  }
+  decision.engine = Engine::kOffice;
+  decision.reason = "chosen by the check: the program's own engine cannot compute " +
+                    verdict.cannot_compute;
+  decision.lines = "Computing in LibreOffice: the program's own engine cannot compute " +
+                   verdict.cannot_compute + "\n";
+  return decision;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "batch/batch_lock.h"
 #include "batch/batch_shards.h"
+#include "check/engine_check.h"
 #include "launch/model_peek.h"
 #include "run/engine_choice.h"
 
@@ -39,8 +40,13 @@ struct LaunchOptions {
   std::string date_stamp;  // yyyymmdd, for the check's report
   std::string program;     // what the merged workbook's record names: "corvatel-run 1.0.0 (...)"
   // What computes the model (--engine): an office per part, or the program's own engine in
-  // each part, with no office at all.
+  // each part, with no office at all. With `auto_engine` (--engine auto, the default) the
+  // engine's check of the model decides before the run starts (DecideEngine), and `engine` is
+  // what it chose from then on; `engine_checked` says the check was made and passed for the
+  // engine, not to be made again.
   Engine engine = Engine::kOffice;
+  bool auto_engine = true;
+  bool engine_checked = false;
   // kCheckModel only (--engine both): the office and the program's own engine side by side.
   bool both_engines = false;
 };
@@ -79,6 +85,16 @@ struct CheckpointPart {
   std::string file;  // its name
   int count = 0;
 };
+
+// --engine auto: the program's own engine when its check lets it compute the model, the office
+// otherwise; with no office installed, a model the engine does not compute is refused.
+struct EngineDecision {
+  Engine engine = Engine::kOffice;
+  std::string lines;    // for standard error, each ending in a newline: the choice and why
+  std::string reason;   // the choice and why in a few words, for the run record
+  std::string refusal;  // nothing runs: why, without "corvatel-run: "
+};
+EngineDecision DecideEngine(const EngineVerdict& verdict, bool office_installed);
 
 // The number of parts of a batch run whole (kParts without --shard), once the lock is held:
 // --workers when given; on --resume without it, the count the checkpoint's part files were

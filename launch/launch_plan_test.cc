@@ -40,7 +40,9 @@ TEST(ParseLaunchOptionsTest, ReadsEachModeAndRefusesWhatExcludesEachOther) {
       {{"--workers", "2x"}, LaunchMode::kRun, "not \"2x\""},
       {{"--frobnicate"}, LaunchMode::kRun, "unknown option \"--frobnicate\""},
       {{"--engine", "native", "--workers", "2"}, LaunchMode::kRun, ""},
-      {{"--engine", "excel"}, LaunchMode::kRun, "--engine takes \"office\" or \"native\""},
+      {{"--engine", "excel"}, LaunchMode::kRun,
+       "--engine takes \"auto\", \"office\" or \"native\""},
+      {{"--engine", "auto", "--workers", "2"}, LaunchMode::kRun, ""},
       {{"--check-model", "--engine", "native"}, LaunchMode::kCheckModel, ""},
       {{"--engine", "both", "--check-model"}, LaunchMode::kCheckModel, ""},
       {{"--engine", "both", "--workers", "2"}, LaunchMode::kRun, "--engine both applies to"},
@@ -60,11 +62,48 @@ TEST(ParseLaunchOptionsTest, ReadsEachModeAndRefusesWhatExcludesEachOther) {
   }
   EXPECT_EQ(Parsed({"--check", "5"}).check_parts, 5);
   EXPECT_EQ(Parsed({"--engine", "native"}).engine, Engine::kNative);
-  EXPECT_EQ(Parsed({}).engine, Engine::kOffice);
+  EXPECT_TRUE(Parsed({}).auto_engine);
+  EXPECT_FALSE(Parsed({"--engine", "office"}).auto_engine);
+  EXPECT_TRUE(Parsed({"--engine", "native", "--engine", "auto"}).auto_engine);
   EXPECT_TRUE(Parsed({"--check-model", "--engine", "both"}).both_engines);
   EXPECT_FALSE(Parsed({"--engine", "both", "--engine", "native", "--check-model"}).both_engines);
   EXPECT_THROW(ParseLaunchOptions({}), std::invalid_argument);
   EXPECT_THROW(ParseLaunchOptions({"a.xlsm", "b.xlsm"}), std::invalid_argument);
+}
+
+// --engine auto: the engine where its check agrees with Excel, the office where it does not,
+// and a refusal naming the cells and the office to install where there is none.
+TEST(DecideEngineTest, TheChecksVerdictAndTheOfficeInstalledDecide) {
+  EngineVerdict agrees;
+  agrees.model_name = "Corvatel_Model.xlsm";
+  agrees.depended = 81351;
+  EngineVerdict refuses = agrees;
+  refuses.cannot_compute = "byMonthBills!F126 (=SUM(Inputs:Lookups!A1)): Excel 0, the engine "
+                           "does not compute the reference Inputs:Lookups!A1";
+  refuses.refusal = refuses.cannot_compute + "; run it with --engine office";
+  EngineVerdict leaves = agrees;
+  leaves.elsewhere = 3;
+
+  EngineDecision native = DecideEngine(agrees, true);
+  EXPECT_EQ(native.engine, Engine::kNative);
+  EXPECT_EQ(native.lines,
+            "Computing with the program's own engine: it agrees with the results saved in "
+            "Corvatel_Model.xlsm in the 81,351 formula cells the program depends on\n");
+  EXPECT_EQ(native.refusal, "");
+  EXPECT_EQ(DecideEngine(agrees, false).engine, Engine::kNative);
+  EXPECT_THAT(DecideEngine(leaves, true).lines,
+              HasSubstr("depends on\n3 formula cells that feed nothing the program reads"));
+
+  EngineDecision office = DecideEngine(refuses, true);
+  EXPECT_EQ(office.engine, Engine::kOffice);
+  EXPECT_EQ(office.lines, "Computing in LibreOffice: the program's own engine cannot compute " +
+                              refuses.cannot_compute + "\n");
+  EXPECT_THAT(office.reason, HasSubstr("byMonthBills!F126"));
+
+  EngineDecision none = DecideEngine(refuses, false);
+  EXPECT_EQ(none.lines, "");
+  EXPECT_THAT(none.refusal, HasSubstr("cannot compute byMonthBills!F126"));
+  EXPECT_THAT(none.refusal, HasSubstr("apt install libreoffice-calc-nogui"));
 }
 
 TEST(PlanLaunchTest, DecidesFromTheOptionsTheFileAndTheLock) {

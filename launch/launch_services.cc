@@ -29,7 +29,7 @@ class OfficeLaunchServices final : public LaunchServices {
     corvatel::WarnOfCellsTheOfficeCannotCompute(worker, model);
   }
   std::optional<std::string> CheckEngine(const std::filesystem::path& model) override {
-    return CheckModelForEngine(model, std::cout);
+    return CheckModelForEngine(model, std::cerr);
   }
   pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std::string>& args,
                       int out_fd, int err_fd, const Worker& worker) override {

@@ -33,6 +33,10 @@ inline Engine EngineArgument(std::string_view text) {
                               std::string(text) + "\"");
 }
 
+// Why the run's engine computes it, as the launcher that started the run says ("chosen by the
+// check: ...", "given: --engine native"), for the run's record.
+inline constexpr const char* kEngineChoiceVariable = "CORVATEL_ENGINE_CHOICE";
+
 // For messages: "the office (--engine office)", "the program's own engine (--engine native)".
 inline std::string_view EngineDescription(Engine engine) {
   return engine == Engine::kNative ? "the program's own engine (--engine native)"

@@ -30,6 +30,9 @@ struct RecordedFile {
 struct RunRecord {
   std::string program;  // "corvatel 1.0.0 (commit 0123456789ab)"
   std::string host;     // "LibreOffice 7.4.7.2"
+  // Why that host computes the run, as its launcher said ("chosen by the check: ..."); empty
+  // for a run started otherwise (the model's macro), and then left out of the record.
+  std::string engine_choice;
   std::vector<RecordedFile> files;
   std::vector<std::pair<std::string, cells::Value>> cells;  // "Inputs!C5", in reading order
   std::chrono::system_clock::time_point started, ended;
