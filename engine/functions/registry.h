@@ -31,6 +31,7 @@ std::span<const FunctionEntry> MathFunctions();
 std::span<const FunctionEntry> TrigonometryFunctions();
 std::span<const FunctionEntry> MatrixFunctions();
 std::span<const FunctionEntry> SubtotalFunctions();
+std::span<const FunctionEntry> AggregateFunctions();
 std::span<const FunctionEntry> StatisticalFunctions();
 std::span<const FunctionEntry> DistributionFunctions();
 std::span<const FunctionEntry> OrderStatisticsFunctions();

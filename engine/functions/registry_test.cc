@@ -17,7 +17,7 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   for (auto group :
        {LogicalFunctions(), LambdaFunctions(), MathFunctions(), TrigonometryFunctions(),
         MatrixFunctions(),
-        SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
+        SubtotalFunctions(), AggregateFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
         ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
         FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions(),
