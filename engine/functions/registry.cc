@@ -32,7 +32,7 @@ struct Registry {
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
         {"Financial", FinancialFunctions()},    {"Engineering", EngineeringFunctions()},
         {"Database", DatabaseFunctions()},   {"Lookup", ArrayFunctions()},
-        {"Text", RegexFunctions()},
+        {"Text", RegexFunctions()},          {"Text", TextScriptFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

@@ -21,7 +21,7 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
         ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
         FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions(),
-        ArrayFunctions(), RegexFunctions()}) {
+        ArrayFunctions(), RegexFunctions(), TextScriptFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;
