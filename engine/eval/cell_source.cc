@@ -37,6 +37,9 @@ CellSource::RowState CellSource::RowShown(int, int) { WorkbookDoesNotSay("which 
 bool CellSource::IsSubtotalCell(int, int, int) {
   WorkbookDoesNotSay("which cells hold SUBTOTAL formulas");
 }
+bool CellSource::IsAggregateCell(int, int, int) {
+  WorkbookDoesNotSay("which cells hold AGGREGATE formulas");
+}
 int CellSource::FindSheetIndex(std::string_view) { WorkbookDoesNotSay("its sheets by name"); }
 int CellSource::FindNameIndex(std::string_view, int) { WorkbookDoesNotSay("its names by text"); }
 std::optional<std::string> CellSource::FormulaText(int, int, int) {

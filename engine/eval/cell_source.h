@@ -55,6 +55,9 @@ class CellSource {
   enum class RowState { kShown, kHidden, kFiltered, kHiddenOrFiltered };
   virtual RowState RowShown(int sheet, int row);
   virtual bool IsSubtotalCell(int sheet, int row, int column);
+  // Whether a cell's formula calls AGGREGATE, whose options 0-3 leave out such cells and
+  // SUBTOTAL cells alike. By default it throws CannotCompute, as above.
+  virtual bool IsAggregateCell(int sheet, int row, int column);
 
   // What INDIRECT needs: the index of the sheet a text names (without regard to case), and the
   // index (for NameTree) of the defined name a text names, as seen from `sheet`; -1 when there

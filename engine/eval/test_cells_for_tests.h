@@ -1,6 +1,6 @@
 // Cells in memory for the evaluator's and the functions' tests: sheets of constants, and
 // formulas evaluated for a cell of the first one. The clock, the random source, hidden rows,
-// SUBTOTAL cells, sheet names and defined names are whatever the test sets.
+// SUBTOTAL and AGGREGATE cells, sheet names and defined names are whatever the test sets.
 #ifndef CORVATEL_ENGINE_EVAL_TEST_CELLS_FOR_TESTS_H_
 #define CORVATEL_ENGINE_EVAL_TEST_CELLS_FOR_TESTS_H_
 
@@ -51,6 +51,10 @@ class TestCells : public CellSource {
   bool IsSubtotalCell(int, int row, int column) override {
     return subtotals_.count({row, column}) > 0;
   }
+  void MarkAggregate(int row, int column) { aggregates_.insert({row, column}); }
+  bool IsAggregateCell(int, int row, int column) override {
+    return aggregates_.count({row, column}) > 0;
+  }
 
   // Sheet 0 is "Sheet1"; further sheets are numbered in the order they are named.
   void NameSheet(std::string name) { sheets_.push_back(std::move(name)); }
@@ -97,6 +101,7 @@ class TestCells : public CellSource {
   int last_row_ = 0, last_column_ = 0;
   std::map<int, RowState> rows_;
   std::set<std::pair<int, int>> subtotals_;
+  std::set<std::pair<int, int>> aggregates_;
   std::vector<std::string> sheets_{"Sheet1"};
   std::vector<std::pair<std::string, Node>> names_;
   std::vector<cells::RangeAddress> arrays_;

@@ -21,6 +21,7 @@ struct Tree {
   std::string refused;  // a reference the engine refuses, as written; "" when none
   bool is_volatile = false;
   bool calls_subtotal = false;          // SUBTOTAL leaves such cells out of its ranges
+  bool calls_aggregate = false;         // so does AGGREGATE, with them, by its options 0-3
   std::vector<const Node*> references;  // the kReference nodes, bound
   std::vector<int> names;               // the defined names read
 };

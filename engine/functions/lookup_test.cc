@@ -299,5 +299,32 @@ TEST(LookupFunctionsTest, ReferenceFunctionsComputeMicrosoftsExamples) {
   EXPECT_TRUE(FindFunction("INDIRECT")->is_volatile);
 }
 
+// AREAS counts a reference's areas; HYPERLINK's value is what its cell shows.
+TEST(LookupFunctionsTest, AreasAndHyperlinkComputeMicrosoftsExamples) {
+  TestCells cells;
+  cells.Set(1, 26, T("http://example.microsoft.com/report"));
+  cells.Set(2, 26, N(12));
+  const Case table[] = {
+      {"AREAS(B2:D4)", N(1)},
+      {"AREAS((B2:D4,E5,F6:I9))", N(3)},
+      {"AREAS(B2:D4 B2)", N(1)},
+      {"AREAS((B2,B2))", N(2)},
+      {"AREAS(B2:D4 E5)", E(Error::kNull)},
+      {"HYPERLINK(\"http://example.microsoft.com/report/budget report.xlsx\", \"Click for "
+       "report\")",
+       T("Click for report")},
+      {"HYPERLINK(\"#Sheet2!A1\")", T("#Sheet2!A1")},
+      {"HYPERLINK($Z$1)", T("http://example.microsoft.com/report")},
+      {"HYPERLINK($Z$1,$Z$2)", N(12)},
+      {"HYPERLINK(\"#A1\",1/0)", E(Error::kDiv0)},
+      {"HYPERLINK(1/0,\"x\")", E(Error::kDiv0)},
+  };
+  ExpectCases(cells, table);
+  for (const char* formula : {"HYPERLINK(5)", "HYPERLINK(\"#A1\",$Y$1)", "AREAS(5)"}) {
+    SCOPED_TRACE(formula);
+    EXPECT_THROW(cells.Evaluate(formula, 1, 1), CannotCompute);
+  }
+}
+
 }  // namespace
 }  // namespace corvatel::engine

@@ -1,5 +1,6 @@
-// INDEX, OFFSET, INDIRECT, ADDRESS, ROW, COLUMN, ROWS and COLUMNS: the functions that make, or
-// read the shape of, references, or write one as text; and the dynamic array functions that
+// INDEX, OFFSET, INDIRECT, ADDRESS, ROW, COLUMN, ROWS, COLUMNS and AREAS: the functions that
+// make, or read the shape of, references, or write one as text; HYPERLINK, whose value is the
+// text its cell shows; and the dynamic array functions that
 // reshape an array (TRANSPOSE, TAKE, DROP, CHOOSEROWS, CHOOSECOLS, HSTACK, VSTACK, TOROW, TOCOL,
 // WRAPROWS, WRAPCOLS, EXPAND, FILTER).
 #include <algorithm>
@@ -190,6 +191,32 @@ Result RowOrColumn(Arguments& args, bool row) {
 Result Row(Arguments& args) { return RowOrColumn(args, true); }
 // https://support.microsoft.com/en-us/office/column-function-44e8c754-711c-4df3-9da4-47a55042554b
 Result Column(Arguments& args) { return RowOrColumn(args, false); }
+
+// AREAS(reference): how many areas a reference has, (B2:D4,E5,F6:I9) three.
+// https://support.microsoft.com/en-us/excel/areas-function
+Result Areas(Arguments& args) {
+  const Result& r = args.Get(0);
+  if (r.is_value() && r.value().is_error()) return r;
+  if (!r.is_reference()) Refuse(args, "a reference argument that is no reference");
+  return Value::Number(static_cast<double>(r.reference().areas.size()));
+}
+
+// HYPERLINK(link_location, [friendly_name]): the cell shows friendly_name, its error value
+// included, or without one link_location; nothing is opened. Of a link_location that is no
+// text shown as the jump text, and of an empty friendly_name, the page says nothing.
+// https://support.microsoft.com/en-us/excel/hyperlink-function
+Result Hyperlink(Arguments& args) {
+  Value link = args.GetValue(0);
+  if (link.is_error()) return link;
+  if (args.count() < 2) {
+    if (!link.is_text()) Refuse(args, "a link_location that is no text, shown as the jump text");
+    return link;
+  }
+  if (args.missing(1)) Refuse(args, "a friendly_name left empty");
+  Value name = args.GetValue(1);
+  if (name.is_empty()) Refuse(args, "an empty friendly_name");
+  return name;
+}
 
 // The spill reference A1#, which the file saves as ANCHORARRAY(A1): the range the array formula
 // whose first cell is A1 filled; #REF! where A1 is the first cell of none. Volatile (its row
@@ -473,6 +500,7 @@ constexpr ArgRule kIndexNumber = arg::Integer().AtLeast(0, Error::kValue);
 const FunctionEntry kFunctions[] = {
     // abs_num and a1 left empty are refused, the page saying nothing of them.
     {"ANCHORARRAY", 1, 1, {arg::Reference()}, 0, true, AnchorArray},
+    {"AREAS", 1, 1, {arg::Reference()}, 0, false, Areas},
     {"ADDRESS",
      2,
      5,
@@ -496,6 +524,7 @@ const FunctionEntry kFunctions[] = {
      Expand},
     {"FILTER", 2, 3, {arg::Array(), arg::Array(), arg::Branch()}, 0, false, Filter},
     {"HSTACK", 1, 254, {arg::Array()}, 1, false, HStack},
+    {"HYPERLINK", 1, 2, {arg::Value(), arg::Value()}, 0, false, Hyperlink},
     {"INDEX",
      2,
      4,

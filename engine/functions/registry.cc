@@ -22,7 +22,8 @@ struct Registry {
         {"Logical", LogicalFunctions()},     {"Logical", LambdaFunctions()},
         {"Math", MathFunctions()},
         {"Math", TrigonometryFunctions()},   {"Math", MatrixFunctions()},
-        {"Math", SubtotalFunctions()},       {"Statistical", StatisticalFunctions()},
+        {"Math", SubtotalFunctions()},       {"Math", AggregateFunctions()},
+        {"Statistical", StatisticalFunctions()},
         {"Statistical", DistributionFunctions()},
         {"Statistical", OrderStatisticsFunctions()},
         {"Statistical", RegressionFunctions()},
@@ -31,7 +32,7 @@ struct Registry {
         {"Date and time", DateFunctions()},  {"Information", InformationFunctions()},
         {"Financial", FinancialFunctions()},    {"Engineering", EngineeringFunctions()},
         {"Database", DatabaseFunctions()},   {"Lookup", ArrayFunctions()},
-        {"Text", RegexFunctions()},
+        {"Text", RegexFunctions()},          {"Text", TextScriptFunctions()},
     };
     for (const Group& group : groups) {
       for (const FunctionEntry& entry : group.functions) {

@@ -17,11 +17,11 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
   for (auto group :
        {LogicalFunctions(), LambdaFunctions(), MathFunctions(), TrigonometryFunctions(),
         MatrixFunctions(),
-        SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
+        SubtotalFunctions(), AggregateFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
         ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
         FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions(),
-        ArrayFunctions(), RegexFunctions()}) {
+        ArrayFunctions(), RegexFunctions(), TextScriptFunctions()}) {
     for (const FunctionEntry& entry : group) {
       SCOPED_TRACE(std::string(entry.name));
       ++registered;

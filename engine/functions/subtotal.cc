@@ -100,6 +100,9 @@ Result Subtotal(Arguments& args) {
                            ") that the workbook cannot tell hidden by hand from filtered");
         for (int column = range.first_column; column <= last_column; ++column) {
           if (cells.IsSubtotalCell(area.sheet, row, column)) continue;
+          if (cells.IsAggregateCell(area.sheet, row, column))
+            Refuse(args, "a cell computed by AGGREGATE, which SUBTOTAL's page does not say it "
+                         "leaves out");
           const Value& v = cells.CellValue(area.sheet, row, column);
           if (v.is_error() && !counts_errors) return v;
           tally.values += !v.is_empty();

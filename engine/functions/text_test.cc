@@ -208,5 +208,28 @@ TEST(TextFunctionsTest, TextSplitGivesAnArray) {
   EXPECT_EQ(cells.Evaluate("TEXTSPLIT(\"Hello\",)", 1, 9), E(Error::kValue));
 }
 
+// ASC's, DBCS's and BAHTTEXT's examples, and their arguments read as texts and numbers.
+TEST(TextFunctionsTest, WidthsAndThaiNumbers) {
+  TestCells cells;
+  cells.Set(1, 1, N(1234));
+  const Case table[] = {
+      {"ASC(\"ＥＸＣＥＬ\")", T("EXCEL")},
+      {"ASC(\"ｴｸｾﾙ\")", T("ｴｸｾﾙ")},
+      {"ASC(\"エクセル\")", T("ｴｸｾﾙ")},
+      {"DBCS(\"EXCEL\")", T("ＥＸＣＥＬ")},
+      {"JIS(\"ｴｸｾﾙ\")", T("エクセル")},
+      {"DBCS(12)", T("１２")},
+      {"ASC(1/0)", E(Error::kDiv0)},
+      {"BAHTTEXT(A1)", T("หนึ่งพันสองร้อยสามสิบสี่บาทถ้วน")},
+      {"BAHTTEXT(\"0.5\")", T("ห้าสิบสตางค์")},
+      {"BAHTTEXT(\"x\")", E(Error::kValue)},
+  };
+  ExpectCases(cells, table);
+  for (const char* formula : {"BAHTTEXT(101)", "DBCS(\"C:\\\")"}) {
+    SCOPED_TRACE(formula);
+    EXPECT_THROW(cells.Evaluate(formula, 1, 9), CannotCompute);
+  }
+}
+
 }  // namespace
 }  // namespace corvatel::engine

@@ -113,6 +113,7 @@ void FormulaStore::BindTree(Tree& tree, int sheet, int own_table) {
           node.binding = FunctionIndex(*entry);
           tree.is_volatile |= entry->is_volatile;
           tree.calls_subtotal |= entry->name == "SUBTOTAL";
+          tree.calls_aggregate |= entry->name == "AGGREGATE";
         }
         break;
       }

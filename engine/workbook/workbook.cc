@@ -390,6 +390,12 @@ bool Workbook::IsSubtotalCell(int sheet, int row, int column) {
   return impl_->store.tree(impl_->store.cell(slot->formula).tree).calls_subtotal;
 }
 
+bool Workbook::IsAggregateCell(int sheet, int row, int column) {
+  const Slot* slot = impl_->sheets.at(sheet).Find(row, column);
+  if (!slot || slot->formula < 0) return false;
+  return impl_->store.tree(impl_->store.cell(slot->formula).tree).calls_aggregate;
+}
+
 int Workbook::FindSheetIndex(std::string_view name) { return FindSheet(name).value_or(-1); }
 
 int Workbook::FindNameIndex(std::string_view name, int sheet) {

@@ -202,6 +202,7 @@ class Workbook : private CellSource {
   DateSystem date_system() const override;
   RowState RowShown(int sheet, int row) override;
   bool IsSubtotalCell(int sheet, int row, int column) override;
+  bool IsAggregateCell(int sheet, int row, int column) override;
   int FindSheetIndex(std::string_view name) override;
   int FindNameIndex(std::string_view name, int sheet) override;
   std::optional<std::string> FormulaText(int sheet, int row, int column) override;

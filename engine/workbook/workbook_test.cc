@@ -530,5 +530,28 @@ TEST(WorkbookOpenTest, TellsSubtotalItsHiddenRowsAndIndirectItsSheetsAndNames) {
   EXPECT_THROW(book->Get("S", 5, 1), EngineError);
 }
 
+// AGGREGATE learns the same: A1:A3 holds 1, 2, 4 with row 2 hidden; A4 and A5 call AGGREGATE
+// and SUBTOTAL, which AGGREGATE's options 0-3 leave out and 4-7 read.
+TEST(WorkbookOpenTest, TellsAggregateItsHiddenRowsAndNestedTotals) {
+  std::string rows =
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+      "<row r=\"2\" hidden=\"1\"><c r=\"A2\"><v>2</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\"><v>4</v></c></row>"
+      "<row r=\"4\"><c r=\"A4\"><f>AGGREGATE(9,0,A1:A3)+10</f></c></row>"
+      "<row r=\"5\"><c r=\"A5\"><f>SUBTOTAL(9,A1:A3)*100</f></c></row>"
+      "<row r=\"6\"><c r=\"A6\"><f>AGGREGATE(9,1,A1:A5)</f></c></row>"
+      "<row r=\"7\"><c r=\"A7\"><f>AGGREGATE(9,4,A1:A5)</f></c></row>"
+      "<row r=\"8\"><c r=\"A8\"><f>SUBTOTAL(9,A4)</f></c></row>";
+  auto file = std::filesystem::path(::testing::TempDir()) / "engine_aggregate.xlsx";
+  testing::WriteZip(file, testing::MinimalParts("S", rows));
+  auto book = Workbook::Open(file);
+  book->Calculate();
+  EXPECT_EQ(book->Get("S", 4, 1), N(17));
+  EXPECT_EQ(book->Get("S", 6, 1), N(5));
+  EXPECT_EQ(book->Get("S", 7, 1), N(724));
+  // Whether SUBTOTAL leaves out an AGGREGATE cell its page does not say.
+  EXPECT_THROW(book->Get("S", 8, 1), EngineError);
+}
+
 }  // namespace
 }  // namespace corvatel::engine
