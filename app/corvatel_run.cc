@@ -1,7 +1,8 @@
-// corvatel-run: does on Linux what the model's macro does in Excel. Starts a headless
-// LibreOffice of its own, opens the model workbook in it, runs corvatel against it and returns
-// corvatel's exit status. Every office it started is gone when it returns, on success,
-// failure and Ctrl-C alike, with its profile and model copy.
+// corvatel-run: does on Linux what the model's macro does in Excel. Runs corvatel on the model
+// workbook, computed by the program's own formula engine where its check agrees with the
+// results Excel saved, otherwise in a headless LibreOffice of its own with the model open in it,
+// and returns corvatel's exit status. Every office it started is gone when it returns, on
+// success, failure and Ctrl-C alike, with its profile and model copy.
 //
 //   corvatel-run MODEL.xlsm                  a single case; a batch with the default workers
 //   corvatel-run --workers K MODEL.xlsm      a batch in K parts at once, then merged
@@ -37,25 +38,26 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "usage: corvatel-run [--workers K | --shard I/N] [--resume] [--engine office|native]\n"
-    "                    MODEL.xlsm\n"
+    "usage: corvatel-run [--workers K | --shard I/N] [--resume]\n"
+    "                    [--engine auto|office|native] MODEL.xlsm\n"
     "       corvatel-run --merge MODEL.xlsm\n"
-    "       corvatel-run --serial [--engine office|native] MODEL.xlsm\n"
-    "       corvatel-run --check N [--engine office|native] MODEL.xlsm\n"
+    "       corvatel-run --serial [--engine auto|office|native] MODEL.xlsm\n"
+    "       corvatel-run --check N [--engine auto|office|native] MODEL.xlsm\n"
     "       corvatel-run --check-model [--engine office|native|both] MODEL.xlsm\n"
     "       corvatel-run --help | --version\n"
-    "Opens the model workbook in a headless LibreOffice and runs corvatel on it. A batch runs\n"
-    "in K parts at once (by default one per core, as memory allows), each in an office of its\n"
-    "own, and is merged into _Output_Batch/Batch_output_<date>.xlsx; --shard runs one part\n"
-    "only, --merge merges the parts, --resume keeps the runs the parts already finished;\n"
-    "--serial runs a batch in one office without parts, as the model's macro does; --check\n"
-    "makes the checks a batch makes before its first run and shows its split into N parts;\n"
-    "--check-model compares every formula's result in this office with the result Excel saved\n"
-    "in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell the\n"
-    "program depends on disagrees (with --engine native the program's own engine's results,\n"
-    "with --engine both the office's and the engine's side by side). --engine native computes\n"
-    "a single case or a batch with the program's own formula engine instead of an office, once\n"
-    "the model passes its check against the results Excel saved.\n";
+    "Runs corvatel on the model workbook: a single case, or a batch in K parts at once (by\n"
+    "default one per core, as memory allows), merged into _Output_Batch/Batch_output_<date>.xlsx;\n"
+    "--shard runs one part only, --merge merges the parts, --resume keeps the runs the parts\n"
+    "already finished; --serial runs a batch without parts, as the model's macro does; --check\n"
+    "makes the checks a batch makes before its first run and shows its split into N parts.\n"
+    "The model's formulas are computed by the program's own formula engine where it agrees\n"
+    "with the results Excel saved in the file in every cell the program depends on, and\n"
+    "otherwise in a headless LibreOffice, an office of its own per part (--engine auto, the\n"
+    "default; a line on standard error says which and why); --engine native or office forces\n"
+    "one. --check-model compares every formula's result in the office (with --engine native\n"
+    "the program's own engine's, with --engine both the two side by side) with the result Excel\n"
+    "saved in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell\n"
+    "the program depends on disagrees.\n";
 
 }  // namespace
 
@@ -71,8 +73,9 @@ int main(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--version") {
       std::cout << "corvatel-run " << corvatel::VersionText() << std::endl;
-      std::cout << "engines: office (the default), native (the program's own formula engine, "
-                   "for batches)"
+      std::cout << "engines: auto (the default: the program's own formula engine where it agrees "
+                   "with the results Excel saved in the model, the office otherwise), office "
+                   "(LibreOffice), native (the program's own formula engine, which needs no office)"
                 << std::endl;
       try {
         std::cout << "office: " << corvatel::host::Describe(corvatel::host::TheOffice())

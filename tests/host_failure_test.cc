@@ -88,10 +88,11 @@ class HostFailureTest : public ::testing::Test {
       if (host_timeout) setenv("CORVATEL_HOST_TIMEOUT", host_timeout, 1);
       if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
       if (workers)
-        execl(CORVATEL_RUN, CORVATEL_RUN, "--workers", workers, model.c_str(),
+        execl(CORVATEL_RUN, CORVATEL_RUN, "--engine", "office", "--workers", workers, model.c_str(),
               static_cast<char*>(nullptr));
       else
-        execl(CORVATEL_RUN, CORVATEL_RUN, model.c_str(), static_cast<char*>(nullptr));
+        execl(CORVATEL_RUN, CORVATEL_RUN, "--engine", "office", model.c_str(),
+              static_cast<char*>(nullptr));
       _exit(127);
     }
     Outcome outcome;
@@ -196,10 +197,13 @@ TEST_F(HostFailureTest, AnOfficeKilledDuringABatchKeepsTheFinishedRunsAndTheBatc
   ASSERT_EQ(std::system(resume.c_str()), 0) << Slurp(folder_.parent_path() / "resumed.txt");
   std::string resumed = Slurp(folder_.parent_path() / "resumed.txt");
   EXPECT_THAT(resumed, ContainsRegex("Resuming part 1 of 1: [0-9]+ of [0-9]+ runs kept"));
+  // Left to choose, the resume keeps the engine its checkpoint was computed by.
+  EXPECT_THAT(resumed, HasSubstr("Computing with the office (--engine office), which computed "
+                                 "the batch being resumed"));
   corvatel::testing::WorkbookCells resumed_cells = corvatel::testing::Cells(batch);
   EXPECT_EQ(RunIds(batch).size(), 15u);
   fs::remove(batch);
-  ASSERT_EQ(Shell(std::string(CORVATEL_RUN) + " --workers 2 " + Quote(model)), 0);
+  ASSERT_EQ(Shell(std::string(CORVATEL_RUN) + " --engine office --workers 2 " + Quote(model)), 0);
   EXPECT_TRUE(corvatel::testing::Cells(batch) == resumed_cells);
   EXPECT_THAT(Offices(), ::testing::IsEmpty());
 }

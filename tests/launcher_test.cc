@@ -112,7 +112,7 @@ class LauncherTest : public ::testing::Test {
 TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
   fs::path model = MakeModel("--mode N --tech 'Fuel Cell'");
   std::string before = Slurp(model);
-  Result run = Launch(model);
+  Result run = Launch(model, "--engine office");
   EXPECT_EQ(run.status, 0) << run.err;
   std::string lines = "Processing starts\\.\\.\\.\n";
   for (int year = 1; year <= 20; ++year)
@@ -231,7 +231,7 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
 
   std::string before = Slurp(model);
   // The batch as the model's macro runs it: one office, the runs in the serial order.
-  Result run = Launch(model, "--serial");
+  Result run = Launch(model, "--serial --engine office");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(SplitProgress(run.err), std::make_pair(std::string(), 14));
   std::string lines = "Processing starts\\.\\.\\.\n";
@@ -295,7 +295,7 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   // for cell, every run's two lines once and whole, nothing left behind.
   corvatel::testing::WorkbookCells serial = corvatel::testing::Cells(batch);
   for (const fs::path& file : {batch, record_file, charts}) fs::remove(file);
-  Result parallel = Launch(model, "--workers 2", "CORVATEL_RECALC=full");
+  Result parallel = Launch(model, "--workers 2 --engine office", "CORVATEL_RECALC=full");
   EXPECT_EQ(parallel.status, 0) << parallel.err;
   // One status for the two workers: a line per finished run, the last with every run done.
   EXPECT_EQ(SplitProgress(parallel.err), std::make_pair(std::string(), 14));
@@ -348,7 +348,8 @@ TEST_F(LauncherTest, EveryTechnologyGivesTheSameFiguresWithEitherRecalculationAn
     std::map<std::string, corvatel::testing::WorkbookCells> outputs[2];
     for (int variant = 0; variant < 3; ++variant) {
       Result run = variant == 2 ? Launch(model, "--engine native")
-                                : Launch(model, "", variant ? "CORVATEL_RECALC=full" : "");
+                                : Launch(model, "--engine office",
+                                         variant ? "CORVATEL_RECALC=full" : "");
       ASSERT_EQ(run.status, 0) << run.err;
       for (const char* folder : {"_Output_Model", "_Output_Brevant", "_Output_COS"})
         for (const auto& file : fs::directory_iterator(folder_ / folder)) {
@@ -403,7 +404,8 @@ TEST_F(LauncherTest, TheProgramsOwnEngineGivesTheOfficesBatchWorkbook) {
     fs::path record = output / ("Batch_record_" + LocalStamp() + ".json");
     fs::path office_batch = folder_.parent_path() / "office_batch.xlsx";
     for (int native = 0; native < 2; ++native) {
-      Result run = Launch(model, native ? "--workers 2 --engine native" : "--workers 2");
+      Result run =
+          Launch(model, native ? "--workers 2 --engine native" : "--workers 2 --engine office");
       ASSERT_EQ(run.status, 0) << run.err;
       if (!native) {
         EXPECT_GE(corvatel::testing::Cells(batch)["Batch_output"].size(), 6u);
@@ -415,7 +417,7 @@ TEST_F(LauncherTest, TheProgramsOwnEngineGivesTheOfficesBatchWorkbook) {
       nlohmann::json runs = nlohmann::json::parse(std::ifstream(record)).at("runs");
       EXPECT_EQ(runs[0]["host"].get<std::string>().rfind("LibreOffice ", 0) != 0, native == 1);
       if (native)
-        EXPECT_THAT(run.out, ::testing::HasSubstr("The program's own engine agrees with the "
+        EXPECT_THAT(run.err, ::testing::HasSubstr("The program's own engine agrees with the "
                                                   "results saved in Corvatel_Model.xlsm"));
       fs::remove_all(output);
     }
@@ -425,7 +427,7 @@ TEST_F(LauncherTest, TheProgramsOwnEngineGivesTheOfficesBatchWorkbook) {
 
 TEST_F(LauncherTest, AFailingRunReportsItsErrorAndStillEndsTheOffice) {
   fs::path model = MakeModel("--mode y");
-  Result run = Launch(model);
+  Result run = Launch(model, "--engine office");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Processing starts...\n");
   EXPECT_THAT(run.err, HasSubstr("Lookups!Q2 (run mode) holds the text \"y\""));
@@ -449,17 +451,18 @@ TEST_F(LauncherTest, RunsWithTheOfficeCorvatelOfficeNames) {
   Result version = Shell(variable + " " + CORVATEL_RUN + " --version", folder_.parent_path());
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_THAT(version.out, ::testing::MatchesRegex(
-                               "corvatel-run [^\n]+\nengines: office [^\n]+, native [^\n]+\n"
+                               "corvatel-run [^\n]+\nengines: auto [^\n]+, office [^\n]+, native [^\n]+\n"
                                "office: LibreOffice [0-9.]+ at " +
                                (other / "program" / "soffice").string() + " \\(CORVATEL_OFFICE\\)\n"));
 
   fs::path model = MakeModel("--mode N --tech 'Fuel Cell'");
-  Result run = Launch(model, "", variable);
+  Result run = Launch(model, "--engine office", variable);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Processing time"));
   EXPECT_EQ(OfficesLeft(), "");
 
-  Result wrong = Launch(model, "", "CORVATEL_OFFICE=" + Quote(folder_ / "no office"));
+  Result wrong =
+      Launch(model, "--engine office", "CORVATEL_OFFICE=" + Quote(folder_ / "no office"));
   EXPECT_EQ(wrong.status, 2);
   EXPECT_THAT(wrong.err, HasSubstr("CORVATEL_OFFICE is \"" + (folder_ / "no office").string() +
                                    "\", which is neither an soffice program nor a folder holding one"));

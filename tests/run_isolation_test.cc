@@ -64,7 +64,9 @@ class RunIsolationTest : public ::testing::Test {
   }
 
   static std::string Run(const fs::path& model, const std::string& options = "") {
-    return std::string(CORVATEL_RUN) + " " + options + " " + Quote(model.string());
+    // The office computes unless a test says otherwise: the isolation of its offices is tried.
+    std::string engine = options.find("--engine") == std::string::npos ? "--engine office " : "";
+    return std::string(CORVATEL_RUN) + " " + engine + options + " " + Quote(model.string());
   }
 
   // The offices still running of the runs' TMPDIR.

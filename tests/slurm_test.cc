@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/e2e_support.h"
+#include "tests/support/workbook_diff.h"
 
 namespace {
 
@@ -57,10 +58,12 @@ class SlurmTest : public ::testing::Test {
     model_ = corvatel::testing::MakeModelFolder(folder_, "--mode Y");
     if (model_.empty()) return;
     // The reference: the batch in one office, as the model's macro runs it.
-    Result serial = Shell(std::string(CORVATEL_RUN) + " --serial " + Quote(model_), root_);
+    Result serial =
+        Shell(std::string(CORVATEL_RUN) + " --serial --engine office " + Quote(model_), root_);
     fs::path workbook = folder_ / "_Output_Batch" / Workbook();
     if (serial.status == 0 && fs::exists(workbook)) {
       serial_ = corvatel::testing::Cells(workbook);
+      fs::copy_file(workbook, root_ / "serial.xlsx");
       fs::remove_all(folder_ / "_Output_Batch");
     }
   }
@@ -103,7 +106,7 @@ corvatel::testing::WorkbookCells SlurmTest::serial_;
 
 TEST_F(SlurmTest, ThreeTasksAndTheirMergeGiveTheSerialWorkbook) {
   auto start = std::chrono::steady_clock::now();
-  Result run = SlurmBatch("--tasks 3 --wait");
+  Result run = SlurmBatch("--tasks 3 --engine office --wait");
   std::printf("3 tasks and the merge on the cluster: %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   ASSERT_EQ(run.status, 0) << run.out;
@@ -123,6 +126,8 @@ TEST_F(SlurmTest, ThreeTasksAndTheirMergeGiveTheSerialWorkbook) {
   }
 }
 
+// Left to choose (--engine auto), the submission's check chooses the program's own engine for
+// every task, and the resumed task keeps it.
 TEST_F(SlurmTest, ACancelledTaskIsNamedByTheMergeAndRunAgainAlone) {
   // The submission waits for the merge in the background while task 2 is cancelled.
   fs::path out = root_ / "submitted.txt";
@@ -149,6 +154,7 @@ TEST_F(SlurmTest, ACancelledTaskIsNamedByTheMergeAndRunAgainAlone) {
   EXPECT_THAT(text, ::testing::ContainsRegex("cannot be merged:[^\n]*part(s)? 2"));
   EXPECT_THAT(text, HasSubstr("--tasks 3 --resume --only <their numbers>"));
   EXPECT_THAT(text, HasSubstr("the merge failed"));
+  EXPECT_THAT(text, HasSubstr("Computing with the program's own engine: it agrees with"));
   fs::path workbook = folder_ / "_Output_Batch" / Workbook();
   EXPECT_FALSE(fs::exists(workbook));
 
@@ -156,8 +162,11 @@ TEST_F(SlurmTest, ACancelledTaskIsNamedByTheMergeAndRunAgainAlone) {
   Result again = SlurmBatch("--tasks 3 --resume --only 2 --wait");
   ASSERT_EQ(again.status, 0) << again.out;
   EXPECT_THAT(again.out, ::testing::ContainsRegex("job array [0-9]+: tasks 2 of 3"));
+  EXPECT_THAT(again.out, HasSubstr("the tasks compute with --engine native, as the parts being "
+                                   "resumed were"));
   ASSERT_TRUE(fs::exists(workbook)) << again.out;
-  EXPECT_TRUE(corvatel::testing::Cells(workbook) == serial_);
+  EXPECT_THAT(corvatel::testing::WorkbookDifferences(root_ / "serial.xlsx", workbook),
+              ::testing::IsEmpty());
 }
 
 TEST_F(SlurmTest, ABatchThatCannotServeIsRefusedBeforeSubmission) {
