@@ -148,5 +148,53 @@ TEST(FinancialFunctionsTest, FollowExcelsErrorsAndRefuseItsRoundingNoise) {
     EXPECT_THROW(cells.Evaluate(refused, 9, 9), CannotCompute) << refused;
 }
 
+// The bond functions' rows over engine/rules/bonds.h: Microsoft's examples, results Excel saved,
+// and the arguments read as the Analysis ToolPak reads them.
+TEST(FinancialFunctionsTest, ComputeBondsAsExcelDoes) {
+  TestCells cells;
+  const Case table[] = {
+      {"PRICE(DATE(2008,2,15),DATE(2017,11,15),5.75%,6.5%,100,2,0)", N(94.63436), 5e-6},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),5%,6.5%,15,1,1)", N(43.935041646613442), 1e-9},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,1)", N(108.22689722310892), 1e-9},
+      {"YIELD(DATE(2008,2,15),DATE(2016,11,15),5.75%,95.04287,100,2,0)", N(0.065), 5e-6},
+      {"YIELD(DATE(2025,4,1),DATE(2028,3,13),20%,42.702006194174814,15,1,1)", N(0.3), 1e-12},
+      {"DURATION(DATE(2018,7,1),DATE(2048,1,1),8%,9%,2,1)", N(10.9191453), 5e-8},
+      {"MDURATION(DATE(2008,1,1),DATE(2016,1,1),8%,9%,2,1)", N(5.73567), 5e-6},
+      {"ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),7.85%,6.25%,"
+       "100,2,1)",
+       N(113.597717), 5e-7},
+      {"ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,5%,120,2)",
+       N(131.55646124427685), 1e-9},
+      {"ODDFYIELD(DATE(2020,3,17),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,"
+       "131.4925935940993,120,1,1)",
+       N(0.05), 1e-10},
+      {"ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2007,10,15),3.75%,4.05%,100,2,0)",
+       N(99.87829), 5e-6},
+      {"ODDLPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),7.5%,2%,120,2,4)",
+       N(162.34027777777777), 1e-9},
+      {"ODDLYIELD(DATE(2008,4,20),DATE(2008,6,15),DATE(2007,12,24),3.75%,99.875,100,2,0)",
+       N(0.045192), 5e-7},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,3)", E(Error::kNum)},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,2,TRUE)", E(Error::kValue)},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,2,#N/A)", E(Error::kNA)},
+      {"ODDLPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),7.5%,6%,120,2,5)",
+       E(Error::kNum)},
+      {"ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,6%,120,1,5)",
+       E(Error::kNum)},
+  };
+  ExpectCases(cells, table);
+  for (const char* refused : {
+           // Semiannual: Excel's saved 0.049999999932123 stops 1.4e-9 short of the root.
+           "ODDFYIELD(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,"
+           "131.55696869340122,120,2,1)",
+           // A price above what the bond pays: a negative yield.
+           "YIELD(DATE(2020,3,1),DATE(2030,3,1),6%,300,130,1,0)",
+           // A first coupon off the maturity's coupon dates.
+           "ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,2,15),7.5%,6%,120,"
+           "2,1)",
+       })
+    EXPECT_THROW(cells.Evaluate(refused, 9, 9), CannotCompute) << refused;
+}
+
 }  // namespace
 }  // namespace corvatel::engine
