@@ -357,10 +357,23 @@ Result OddLast(Arguments& args) {
   const BondArguments b = ReadBond(args);
   if (b.error) return Result::Err(*b.error);
   const double* a = b.a;
-  const NumberOrError r = F(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
-                            args.cells().date_system());
+  const NumberOrError r =
+      F(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], args.cells().date_system());
   if (r.ok() && a[5] <= 0)
     Refuse(args, "a redemption of 0 or less, whose result Excel's page does not give");
+  return r.ToValue();
+}
+
+// https://support.microsoft.com/en-us/excel/vdb-function
+Result VdbFunction(Arguments& args) {
+  NumberOrError no_switch = LaterArgument(args, 6, 0, true);
+  if (!no_switch.ok()) return Result::Err(no_switch.error());
+  const NumberOrError r = Vdb(args.number(0), args.number(1), args.number(2), args.number(3),
+                              args.number(4), args.number(5), no_switch.number() != 0);
+  if (r.ok() && !VdbIsKnown(args.number(2), args.number(3), args.number(4)))
+    Refuse(args,
+           "a fraction of a period or of the life, whose share in the switch to straight "
+           "line Excel's page does not give");
   return r.ToValue();
 }
 
@@ -458,6 +471,14 @@ const FunctionEntry kFunctions[] = {
     {"TBILLPRICE", 3, 3, {kAtp, kAtp, kAtp}, 0, false, DatedThree<TBillPrice>},
     // https://support.microsoft.com/en-us/office/tbillyield-function-6d381232-f4b0-4cd5-8e97-45b9c03468ba
     {"TBILLYIELD", 3, 3, {kAtp, kAtp, kAtp}, 0, false, DatedThree<TBillYield>},
+    // https://support.microsoft.com/en-us/excel/vdb-function
+    {"VDB",
+     5,
+     7,
+     {kNumber, kNumber, kNumber, kNumber, kNumber, kNumber.Or(2)},
+     0,
+     false,
+     VdbFunction},
     {"XIRR", 2, 3, {arg::Array(), arg::Array(), kGuess}, 0, false, XirrFunction},
     {"XNPV", 3, 3, {kNumber, arg::Array(), arg::Array()}, 0, false, XnpvFunction},
     // https://support.microsoft.com/en-us/excel/yield-function

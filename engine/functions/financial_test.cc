@@ -78,6 +78,14 @@ TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
       {"SYD(30000,7500,10,1)", N(4090.91), 0.005},
       {"DB(1000000,100000,6,1,7)", N(186083.33), 0.005},
       {"DDB(2400,300,10*365,1)", N(1.32), 0.005},
+      {"VDB(2400,300,10*365,0,1)", N(1.32), 0.005},
+      {"VDB(2400,300,10*12,0,1)", N(40), 0.005},
+      {"VDB(2400,300,10,0,1)", N(480), 0.005},
+      {"VDB(2400,300,10*12,6,18)", N(396.31), 0.005},
+      {"VDB(2400,300,10*12,6,18,1.5)", N(311.81), 0.005},
+      {"VDB(2400,300,10,0,10)", N(2100), 1e-9},                     // switched to straight line
+      {"VDB(2400,300,10,0,3,2,TRUE)", N(480 + 384 + 307.2), 1e-9},  // DDB of periods 1 to 3
+      {"VDB(2400,300,10,0,11)", E(Error::kNum)},
       {"COUPDAYS(DATE(2011,1,25),DATE(2011,11,15),2,1)", N(181)},
       {"COUPNUM(DATE(2007,1,25),DATE(2008,11,15),2,1)", N(4)},
       {"ACCRINTM(DATE(2008,4,1),DATE(2008,6,15),0.1,1000,3)", N(20.54794521), 1e-8},
@@ -103,6 +111,8 @@ TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
        N(127.08333333333333), 1e-9},
   };
   ExpectCases(cells, accrued);
+  // A fraction of a period: refused (Microsoft's VDB(2400,300,10,0,0.875,1.5) is 315).
+  EXPECT_THROW(cells.Evaluate("VDB(2400,300,10,0,0.875,1.5)", 1, 9), CannotCompute);
   // Refused: an issue after the first interest date, which no saved result shows.
   EXPECT_THROW(
       cells.Evaluate("ACCRINT(DATE(2021,1,1),DATE(2020,7,1),DATE(2021,4,1),0.075,100,2,2)", 1, 9),
@@ -138,11 +148,11 @@ TEST(FinancialFunctionsTest, FollowExcelsErrorsAndRefuseItsRoundingNoise) {
   };
   ExpectCases(cells, table);
   for (const char* refused : {
-           "NPV(IRR(A1:F1),A1:F1)",       // about 6e-12 in Excel, rounding noise
-           "IRR({-4,4})",                 // 2.2e-16 in Excel, where the root is 0
-           "IRR({1,-2,1})",               // 1.09e-7 in Excel, at a double root
-           "XIRR(A1:F1,A2:F2)",           // 1.1859161973 in Excel, 1e-8 short of the root
-           "XIRR(A5:D5,A2:D2)",           // an empty value reads as 0
+           "NPV(IRR(A1:F1),A1:F1)",         // about 6e-12 in Excel, rounding noise
+           "IRR({-4,4})",                   // 2.2e-16 in Excel, where the root is 0
+           "IRR({1,-2,1})",                 // 1.09e-7 in Excel, at a double root
+           "XIRR(A1:F1,A2:F2)",             // 1.1859161973 in Excel, 1e-8 short of the root
+           "XIRR(A5:D5,A2:D2)",             // an empty value reads as 0
            "CUMPRINC(0.7,36,8000,2,10,1)",  // -0.00475654234 in Excel, nearly all interest
        })
     EXPECT_THROW(cells.Evaluate(refused, 9, 9), CannotCompute) << refused;
@@ -177,8 +187,7 @@ TEST(FinancialFunctionsTest, ComputeBondsAsExcelDoes) {
       {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,3)", E(Error::kNum)},
       {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,2,TRUE)", E(Error::kValue)},
       {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,2,#N/A)", E(Error::kNA)},
-      {"ODDLPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),7.5%,6%,120,2,5)",
-       E(Error::kNum)},
+      {"ODDLPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),7.5%,6%,120,2,5)", E(Error::kNum)},
       {"ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,6%,120,1,5)",
        E(Error::kNum)},
   };

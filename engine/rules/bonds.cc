@@ -241,8 +241,7 @@ std::optional<OddLast> OddLastSums(double settlement, double maturity, double la
     sums.dc += BasisDays(*start, end, b, system) / nl;
     if (settlement > *start)
       sums.accrued += BasisDays(*start, std::min(settlement, end), b, system) / nl;
-    if (settlement < end)
-      sums.dsc += BasisDays(std::max(settlement, *start), end, b, system) / nl;
+    if (settlement < end) sums.dsc += BasisDays(std::max(settlement, *start), end, b, system) / nl;
     if (*next >= maturity) break;
   }
   return sums;
@@ -251,8 +250,8 @@ std::optional<OddLast> OddLastSums(double settlement, double maturity, double la
 }  // namespace
 
 // https://support.microsoft.com/en-us/excel/price-function
-NumberOrError Price(double settlement, double maturity, double rate, double yld,
-                    double redemption, double frequency, double basis, DateSystem system) {
+NumberOrError Price(double settlement, double maturity, double rate, double yld, double redemption,
+                    double frequency, double basis, DateSystem system) {
   const std::optional<Terms> t = Check({&settlement, &maturity}, frequency, basis, system);
   if (!t || settlement >= maturity || rate < 0 || yld < 0 || redemption <= 0) return Error::kNum;
   const std::optional<Period> p = SettlementPeriod(settlement, maturity, *t, system);
@@ -269,8 +268,7 @@ NumberOrError Price(double settlement, double maturity, double rate, double yld,
 NumberOrError Yield(double settlement, double maturity, double rate, double price,
                     double redemption, double frequency, double basis, DateSystem system) {
   const std::optional<Terms> t = Check({&settlement, &maturity}, frequency, basis, system);
-  if (!t || settlement >= maturity || rate < 0 || price <= 0 || redemption <= 0)
-    return Error::kNum;
+  if (!t || settlement >= maturity || rate < 0 || price <= 0 || redemption <= 0) return Error::kNum;
   const std::optional<Period> p = SettlementPeriod(settlement, maturity, *t, system);
   if (!p) return Error::kNum;
   const int f = t->frequency;
@@ -309,11 +307,11 @@ NumberOrError MDuration(double settlement, double maturity, double coupon, doubl
 
 // https://support.microsoft.com/en-us/excel/oddfprice-function
 NumberOrError OddFPrice(double settlement, double maturity, double issue, double first_coupon,
-                        double rate, double yld, double redemption, double frequency,
-                        double basis, DateSystem system) {
+                        double rate, double yld, double redemption, double frequency, double basis,
+                        DateSystem system) {
   if (rate < 0 || yld < 0) return Error::kNum;
-  const std::optional<OddFirst> odd = OddFirstPayments(
-      settlement, maturity, issue, first_coupon, rate, redemption, frequency, basis, system);
+  const std::optional<OddFirst> odd = OddFirstPayments(settlement, maturity, issue, first_coupon,
+                                                       rate, redemption, frequency, basis, system);
   if (!odd) return Error::kNum;
   return Finite(odd->payments.At(yld, odd->terms.frequency));
 }
@@ -323,16 +321,16 @@ NumberOrError OddFYield(double settlement, double maturity, double issue, double
                         double rate, double price, double redemption, double frequency,
                         double basis, DateSystem system) {
   if (rate < 0 || price <= 0) return Error::kNum;
-  const std::optional<OddFirst> odd = OddFirstPayments(
-      settlement, maturity, issue, first_coupon, rate, redemption, frequency, basis, system);
+  const std::optional<OddFirst> odd = OddFirstPayments(settlement, maturity, issue, first_coupon,
+                                                       rate, redemption, frequency, basis, system);
   if (!odd) return Error::kNum;
   return SolveYield(odd->payments, price, odd->terms.frequency);
 }
 
 bool OddFPriceIsKnown(double settlement, double maturity, double issue, double first_coupon,
                       double frequency, double basis, DateSystem system) {
-  const std::optional<OddFirst> odd = OddFirstPayments(settlement, maturity, issue, first_coupon,
-                                                       0, 100, frequency, basis, system);
+  const std::optional<OddFirst> odd =
+      OddFirstPayments(settlement, maturity, issue, first_coupon, 0, 100, frequency, basis, system);
   return !odd || (!odd->off_schedule && !odd->long_period_settled_after_whole);
 }
 

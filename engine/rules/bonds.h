@@ -19,9 +19,8 @@
 
 namespace corvatel::engine {
 
-NumberOrError Price(double settlement, double maturity, double rate, double yld,
-                    double redemption, double frequency, double basis = 0,
-                    DateSystem system = DateSystem::k1900);
+NumberOrError Price(double settlement, double maturity, double rate, double yld, double redemption,
+                    double frequency, double basis = 0, DateSystem system = DateSystem::k1900);
 // The yield at which Price gives `price`: in closed form with one coupon left, otherwise by
 // Newton's method within a bracket, to the double's precision; #NUM! where none does. A price
 // above the coupons' and redemption's sum has a negative yield, which the caller may refuse.
@@ -34,8 +33,7 @@ NumberOrError Yield(double settlement, double maturity, double rate, double pric
 NumberOrError Duration(double settlement, double maturity, double coupon, double yld,
                        double frequency, double basis = 0, DateSystem system = DateSystem::k1900);
 NumberOrError MDuration(double settlement, double maturity, double coupon, double yld,
-                        double frequency, double basis = 0,
-                        DateSystem system = DateSystem::k1900);
+                        double frequency, double basis = 0, DateSystem system = DateSystem::k1900);
 
 // REQUIRES of the dates (else #NUM!): maturity > first_coupon > settlement > issue.
 NumberOrError OddFPrice(double settlement, double maturity, double issue, double first_coupon,

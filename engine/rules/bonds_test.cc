@@ -26,8 +26,8 @@ TEST(BondsTest, ExcelsResults) {
        126.04349401555694, 1e-7},
       {"PRICE(45748,46825,22%,12%,15,1,2)", Price(45748, 46825, 0.22, 0.12, 15, 1, 2),
        62.736929069290866, 1e-7},
-      {"YIELD(39493,42689,5.75%,95.04287,100,2,0)", Yield(39493, 42689, 0.0575, 95.04287, 100, 2, 0),
-       0.065, 5e-6},
+      {"YIELD(39493,42689,5.75%,95.04287,100,2,0)",
+       Yield(39493, 42689, 0.0575, 95.04287, 100, 2, 0), 0.065, 5e-6},
       {"YIELD(45748,46825,5%,25.4840954350317,15,1,3)",
        Yield(45748, 46825, 0.05, 25.484095435031719, 15, 1, 3), 0.065, 1e-10},
       {"DURATION(43282,54058,8%,9%,2,1)", Duration(43282, 54058, 0.08, 0.09, 2, 1), 10.9191453,
@@ -70,13 +70,13 @@ TEST(BondsTest, ExcelsResults) {
 
 TEST(BondsTest, ArgumentsOutsideTheirRangesAreNum) {
   const NumberOrError results[] = {
-      Price(43891, 43891, 0.06, 0.07, 100, 2),          // settlement on the maturity
-      Price(43891, 47543, -0.01, 0.07, 100, 2),         // a negative rate
-      Price(43891, 47543, 0.06, 0.07, 0, 2),            // no redemption
-      Price(43891, 47543, 0.06, 0.07, 100, 3),          // frequency 3
-      Price(43891, 47543, 0.06, 0.07, 100, 2, 5),       // basis 5
-      Yield(43891, 47543, 0.06, 0, 100, 2),             // no price
-      Duration(43891, 47543, 0.06, -0.01, 2),           // a negative yield
+      Price(43891, 43891, 0.06, 0.07, 100, 2),                        // settlement on the maturity
+      Price(43891, 47543, -0.01, 0.07, 100, 2),                       // a negative rate
+      Price(43891, 47543, 0.06, 0.07, 0, 2),                          // no redemption
+      Price(43891, 47543, 0.06, 0.07, 100, 3),                        // frequency 3
+      Price(43891, 47543, 0.06, 0.07, 100, 2, 5),                     // basis 5
+      Yield(43891, 47543, 0.06, 0, 100, 2),                           // no price
+      Duration(43891, 47543, 0.06, -0.01, 2),                         // a negative yield
       OddFPrice(43891, 47543, 43845, 43891, 0.075, 0.05, 120, 1, 1),  // settled on the coupon
       OddFPrice(43891, 47543, 43845, 44256, 0.075, 0.05, 120, 1, 5),
       OddLPrice(43845, 47543, 43845, 0.075, 0.06, 120, 2, 1),  // settled on the last interest
