@@ -1,14 +1,17 @@
 // NPV, XNPV, IRR, XIRR, MIRR, PMT, PV, FV, NPER and RATE: the cash flows read from the
 // arguments as each function's page says, computed by engine/rules' financial rules. Beside
 // them the loan and interest-rate functions (engine/rules/annuity.h), depreciation
-// (depreciation.h), the coupon schedule (day_count.h) and the securities (securities.h).
+// (depreciation.h), the coupon schedule (day_count.h), the securities (securities.h) and the
+// coupon bonds (bonds.h).
 #include "engine/rules/financial.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
 #include "engine/rules/annuity.h"
+#include "engine/rules/bonds.h"
 #include "engine/rules/day_count.h"
 #include "engine/rules/depreciation.h"
 #include "engine/rules/securities.h"
@@ -265,6 +268,115 @@ Result AccrIntFunction(Arguments& args) {
   return result.ToValue();
 }
 
+// The arguments of a bond function: the six its row lists and those after them (up to
+// ODDFPRICE's nine), read as the Analysis ToolPak reads numbers; the first error the result.
+struct BondArguments {
+  double a[9] = {};
+  std::optional<Error> error;
+};
+BondArguments ReadBond(Arguments& args) {
+  BondArguments b;
+  for (int i = 0; i < 6; ++i) b.a[i] = args.number(i);
+  for (int i = 6; i < 9 && !b.error; ++i) {
+    const NumberOrError n = LaterArgument(args, i, 0, false);
+    if (n.ok())
+      b.a[i] = n.number();
+    else
+      b.error = n.error();
+  }
+  return b;
+}
+
+// https://support.microsoft.com/en-us/excel/price-function
+Result PriceFunction(Arguments& args) {
+  const BondArguments b = ReadBond(args);
+  if (b.error) return Result::Err(*b.error);
+  const double* a = b.a;
+  return Price(a[0], a[1], a[2], a[3], a[4], a[5], a[6], args.cells().date_system()).ToValue();
+}
+
+// https://support.microsoft.com/en-us/excel/yield-function
+Result YieldFunction(Arguments& args) {
+  const BondArguments b = ReadBond(args);
+  if (b.error) return Result::Err(*b.error);
+  const double* a = b.a;
+  const NumberOrError y =
+      Yield(a[0], a[1], a[2], a[3], a[4], a[5], a[6], args.cells().date_system());
+  if (y.ok() && y.number() < 0)
+    Refuse(args, "a price whose yield is negative, which Excel's page does not give");
+  return y.ToValue();
+}
+
+// ODDFPRICE and ODDFYIELD: a redemption of 0 or less, which their pages do not give, and the
+// dates OddFPriceIsKnown does not know, are refused.
+void RefuseUnknownOddFirst(Arguments& args, const double* a) {
+  if (a[6] <= 0) Refuse(args, "a redemption of 0 or less, whose result Excel's page does not give");
+  if (!OddFPriceIsKnown(a[0], a[1], a[2], a[3], a[7], a[8], args.cells().date_system()))
+    Refuse(args,
+           "a first coupon off the maturity's coupon dates, or a long odd first period on "
+           "basis 2 or 3 settled after a whole quasi-coupon period, whose days Excel's page "
+           "does not give");
+}
+
+// https://support.microsoft.com/en-us/excel/oddfprice-function
+Result OddFPriceFunction(Arguments& args) {
+  const BondArguments b = ReadBond(args);
+  if (b.error) return Result::Err(*b.error);
+  const double* a = b.a;
+  const NumberOrError p =
+      OddFPrice(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], args.cells().date_system());
+  if (p.ok()) RefuseUnknownOddFirst(args, a);
+  return p.ToValue();
+}
+
+// https://support.microsoft.com/en-us/excel/oddfyield-function
+// Excel's saved yields of semiannual and quarterly bonds lie up to 1.5e-9 (relative) from the
+// root, where its iteration stops by a rule its page does not give; its annual ones within
+// 5e-10. Those are computed, the others refused.
+Result OddFYieldFunction(Arguments& args) {
+  const BondArguments b = ReadBond(args);
+  if (b.error) return Result::Err(*b.error);
+  const double* a = b.a;
+  const NumberOrError y =
+      OddFYield(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], args.cells().date_system());
+  if (!y.ok()) return y.ToValue();
+  RefuseUnknownOddFirst(args, a);
+  if (std::trunc(a[7]) != 1)
+    Refuse(args,
+           "a yield of more than one coupon a year, whose digits are those of the point where "
+           "Excel's iteration stops, by a rule its page does not give");
+  if (y.number() < 0) Refuse(args, "a negative yield, which Excel's page does not give");
+  return y.ToValue();
+}
+
+// https://support.microsoft.com/en-us/excel/oddlprice-function
+// https://support.microsoft.com/en-us/excel/oddlyield-function
+template <NumberOrError (*F)(double, double, double, double, double, double, double, double,
+                             DateSystem)>
+Result OddLast(Arguments& args) {
+  const BondArguments b = ReadBond(args);
+  if (b.error) return Result::Err(*b.error);
+  const double* a = b.a;
+  const NumberOrError r =
+      F(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], args.cells().date_system());
+  if (r.ok() && a[5] <= 0)
+    Refuse(args, "a redemption of 0 or less, whose result Excel's page does not give");
+  return r.ToValue();
+}
+
+// https://support.microsoft.com/en-us/excel/vdb-function
+Result VdbFunction(Arguments& args) {
+  NumberOrError no_switch = LaterArgument(args, 6, 0, true);
+  if (!no_switch.ok()) return Result::Err(no_switch.error());
+  const NumberOrError r = Vdb(args.number(0), args.number(1), args.number(2), args.number(3),
+                              args.number(4), args.number(5), no_switch.number() != 0);
+  if (r.ok() && !VdbIsKnown(args.number(2), args.number(3), args.number(4)))
+    Refuse(args,
+           "a fraction of a period or of the life, whose share in the switch to straight "
+           "line Excel's page does not give");
+  return r.ToValue();
+}
+
 constexpr ArgRule kNumber = arg::Number();
 // The Analysis ToolPak's numbers and date serials: TRUE and FALSE are #VALUE!.
 constexpr ArgRule kAtp = arg::Number().NoLogical();
@@ -302,6 +414,8 @@ const FunctionEntry kFunctions[] = {
     {"DOLLARDE", 2, 2, {kAtp, kAtp}, 0, false, Two<DollarDe>},
     // https://support.microsoft.com/en-us/office/dollarfr-function-0835d163-3023-4a33-9824-3042c5d4f495
     {"DOLLARFR", 2, 2, {kAtp, kAtp}, 0, false, Two<DollarFr>},
+    // https://support.microsoft.com/en-us/excel/duration-function
+    {"DURATION", 5, 6, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, DatedSix<Duration>},
     // https://support.microsoft.com/en-us/office/effect-function-910d4e4c-79e2-4009-95e6-507e04f11bc4
     {"EFFECT", 2, 2, {kAtp, kAtp}, 0, false, Two<Effect>},
     // https://support.microsoft.com/en-us/office/fv-function-2eef9f44-a084-4c61-bdd8-4fe4bb1b71b3
@@ -314,16 +428,28 @@ const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/office/ispmt-function-fa58adb6-9d39-4ce0-8f43-75399cea56cc
     {"ISPMT", 4, 4, {kNumber, kNumber, kNumber, kNumber}, 0, false, Four<IsPmt>},
     {"MIRR", 3, 3, {arg::Array(), kNumber, kNumber}, 0, false, MirrFunction},
+    // https://support.microsoft.com/en-us/excel/mduration-function
+    {"MDURATION", 5, 6, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, DatedSix<MDuration>},
     // https://support.microsoft.com/en-us/office/nominal-function-7f1ae29b-6b92-435e-b950-ad8b190ddd2b
     {"NOMINAL", 2, 2, {kAtp, kAtp}, 0, false, Two<Nominal>},
     // https://support.microsoft.com/en-us/office/nper-function-240535b5-6653-4d2d-bfcf-b6a38151d815
     {"NPER", 3, 5, {kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Annuity<Nper>},
     {"NPV", 2, 255, {kNumber, arg::Any()}, 1, false, NpvFunction},
+    // https://support.microsoft.com/en-us/excel/oddfprice-function
+    {"ODDFPRICE", 8, 9, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, OddFPriceFunction},
+    // https://support.microsoft.com/en-us/excel/oddfyield-function
+    {"ODDFYIELD", 8, 9, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, OddFYieldFunction},
+    // https://support.microsoft.com/en-us/excel/oddlprice-function
+    {"ODDLPRICE", 7, 8, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, OddLast<OddLPrice>},
+    // https://support.microsoft.com/en-us/excel/oddlyield-function
+    {"ODDLYIELD", 7, 8, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, OddLast<OddLYield>},
     // https://support.microsoft.com/en-us/office/pduration-function-44f33460-5be5-4c90-b857-22308892adaf
     {"PDURATION", 3, 3, {kNumber, kNumber, kNumber}, 0, false, Three<PDuration>},
     // https://support.microsoft.com/en-us/office/pmt-function-0214da64-9a63-4996-bc20-214433fa6441
     {"PMT", 3, 5, {kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Annuity<Pmt>},
     {"PPMT", 4, 6, {kNumber, kNumber, kNumber, kNumber, kNumber, kNumber}, 0, false, Six<PPmt>},
+    // https://support.microsoft.com/en-us/excel/price-function
+    {"PRICE", 6, 7, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, PriceFunction},
     // https://support.microsoft.com/en-us/office/pricedisc-function-d06ad7c1-380e-4be7-9fd9-75e3079acfd3
     {"PRICEDISC", 4, 5, {kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, DatedFive<PriceDisc>},
     // https://support.microsoft.com/en-us/office/pricemat-function-52c3b4da-bc7e-476a-989f-a95f675cae77
@@ -345,8 +471,18 @@ const FunctionEntry kFunctions[] = {
     {"TBILLPRICE", 3, 3, {kAtp, kAtp, kAtp}, 0, false, DatedThree<TBillPrice>},
     // https://support.microsoft.com/en-us/office/tbillyield-function-6d381232-f4b0-4cd5-8e97-45b9c03468ba
     {"TBILLYIELD", 3, 3, {kAtp, kAtp, kAtp}, 0, false, DatedThree<TBillYield>},
+    // https://support.microsoft.com/en-us/excel/vdb-function
+    {"VDB",
+     5,
+     7,
+     {kNumber, kNumber, kNumber, kNumber, kNumber, kNumber.Or(2)},
+     0,
+     false,
+     VdbFunction},
     {"XIRR", 2, 3, {arg::Array(), arg::Array(), kGuess}, 0, false, XirrFunction},
     {"XNPV", 3, 3, {kNumber, arg::Array(), arg::Array()}, 0, false, XnpvFunction},
+    // https://support.microsoft.com/en-us/excel/yield-function
+    {"YIELD", 6, 7, {kAtp, kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, YieldFunction},
     // https://support.microsoft.com/en-us/office/yielddisc-function-a9dbdbae-7dae-46de-b995-615faffaaed7
     {"YIELDDISC", 4, 5, {kAtp, kAtp, kAtp, kAtp, kAtp}, 0, false, DatedFive<YieldDisc>},
     // https://support.microsoft.com/en-us/office/yieldmat-function-ba7d1809-0d33-4bcb-96c7-6c56ec62ef6f

@@ -78,6 +78,14 @@ TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
       {"SYD(30000,7500,10,1)", N(4090.91), 0.005},
       {"DB(1000000,100000,6,1,7)", N(186083.33), 0.005},
       {"DDB(2400,300,10*365,1)", N(1.32), 0.005},
+      {"VDB(2400,300,10*365,0,1)", N(1.32), 0.005},
+      {"VDB(2400,300,10*12,0,1)", N(40), 0.005},
+      {"VDB(2400,300,10,0,1)", N(480), 0.005},
+      {"VDB(2400,300,10*12,6,18)", N(396.31), 0.005},
+      {"VDB(2400,300,10*12,6,18,1.5)", N(311.81), 0.005},
+      {"VDB(2400,300,10,0,10)", N(2100), 1e-9},                     // switched to straight line
+      {"VDB(2400,300,10,0,3,2,TRUE)", N(480 + 384 + 307.2), 1e-9},  // DDB of periods 1 to 3
+      {"VDB(2400,300,10,0,11)", E(Error::kNum)},
       {"COUPDAYS(DATE(2011,1,25),DATE(2011,11,15),2,1)", N(181)},
       {"COUPNUM(DATE(2007,1,25),DATE(2008,11,15),2,1)", N(4)},
       {"ACCRINTM(DATE(2008,4,1),DATE(2008,6,15),0.1,1000,3)", N(20.54794521), 1e-8},
@@ -103,6 +111,8 @@ TEST(FinancialFunctionsTest, ComputeLoansDepreciationAndSecurities) {
        N(127.08333333333333), 1e-9},
   };
   ExpectCases(cells, accrued);
+  // A fraction of a period: refused (Microsoft's VDB(2400,300,10,0,0.875,1.5) is 315).
+  EXPECT_THROW(cells.Evaluate("VDB(2400,300,10,0,0.875,1.5)", 1, 9), CannotCompute);
   // Refused: an issue after the first interest date, which no saved result shows.
   EXPECT_THROW(
       cells.Evaluate("ACCRINT(DATE(2021,1,1),DATE(2020,7,1),DATE(2021,4,1),0.075,100,2,2)", 1, 9),
@@ -138,12 +148,59 @@ TEST(FinancialFunctionsTest, FollowExcelsErrorsAndRefuseItsRoundingNoise) {
   };
   ExpectCases(cells, table);
   for (const char* refused : {
-           "NPV(IRR(A1:F1),A1:F1)",       // about 6e-12 in Excel, rounding noise
-           "IRR({-4,4})",                 // 2.2e-16 in Excel, where the root is 0
-           "IRR({1,-2,1})",               // 1.09e-7 in Excel, at a double root
-           "XIRR(A1:F1,A2:F2)",           // 1.1859161973 in Excel, 1e-8 short of the root
-           "XIRR(A5:D5,A2:D2)",           // an empty value reads as 0
+           "NPV(IRR(A1:F1),A1:F1)",         // about 6e-12 in Excel, rounding noise
+           "IRR({-4,4})",                   // 2.2e-16 in Excel, where the root is 0
+           "IRR({1,-2,1})",                 // 1.09e-7 in Excel, at a double root
+           "XIRR(A1:F1,A2:F2)",             // 1.1859161973 in Excel, 1e-8 short of the root
+           "XIRR(A5:D5,A2:D2)",             // an empty value reads as 0
            "CUMPRINC(0.7,36,8000,2,10,1)",  // -0.00475654234 in Excel, nearly all interest
+       })
+    EXPECT_THROW(cells.Evaluate(refused, 9, 9), CannotCompute) << refused;
+}
+
+// The bond functions' rows over engine/rules/bonds.h: Microsoft's examples, results Excel saved,
+// and the arguments read as the Analysis ToolPak reads them.
+TEST(FinancialFunctionsTest, ComputeBondsAsExcelDoes) {
+  TestCells cells;
+  const Case table[] = {
+      {"PRICE(DATE(2008,2,15),DATE(2017,11,15),5.75%,6.5%,100,2,0)", N(94.63436), 5e-6},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),5%,6.5%,15,1,1)", N(43.935041646613442), 1e-9},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,1)", N(108.22689722310892), 1e-9},
+      {"YIELD(DATE(2008,2,15),DATE(2016,11,15),5.75%,95.04287,100,2,0)", N(0.065), 5e-6},
+      {"YIELD(DATE(2025,4,1),DATE(2028,3,13),20%,42.702006194174814,15,1,1)", N(0.3), 1e-12},
+      {"DURATION(DATE(2018,7,1),DATE(2048,1,1),8%,9%,2,1)", N(10.9191453), 5e-8},
+      {"MDURATION(DATE(2008,1,1),DATE(2016,1,1),8%,9%,2,1)", N(5.73567), 5e-6},
+      {"ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),DATE(2009,3,1),7.85%,6.25%,"
+       "100,2,1)",
+       N(113.597717), 5e-7},
+      {"ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,5%,120,2)",
+       N(131.55646124427685), 1e-9},
+      {"ODDFYIELD(DATE(2020,3,17),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,"
+       "131.4925935940993,120,1,1)",
+       N(0.05), 1e-10},
+      {"ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2007,10,15),3.75%,4.05%,100,2,0)",
+       N(99.87829), 5e-6},
+      {"ODDLPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),7.5%,2%,120,2,4)",
+       N(162.34027777777777), 1e-9},
+      {"ODDLYIELD(DATE(2008,4,20),DATE(2008,6,15),DATE(2007,12,24),3.75%,99.875,100,2,0)",
+       N(0.045192), 5e-7},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,3)", E(Error::kNum)},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,2,TRUE)", E(Error::kValue)},
+      {"PRICE(DATE(2020,3,1),DATE(2030,3,1),6%,7%,130,2,#N/A)", E(Error::kNA)},
+      {"ODDLPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),7.5%,6%,120,2,5)", E(Error::kNum)},
+      {"ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,6%,120,1,5)",
+       E(Error::kNum)},
+  };
+  ExpectCases(cells, table);
+  for (const char* refused : {
+           // Semiannual: Excel's saved 0.049999999932123 stops 1.4e-9 short of the root.
+           "ODDFYIELD(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,3,1),7.5%,"
+           "131.55696869340122,120,2,1)",
+           // A price above what the bond pays: a negative yield.
+           "YIELD(DATE(2020,3,1),DATE(2030,3,1),6%,300,130,1,0)",
+           // A first coupon off the maturity's coupon dates.
+           "ODDFPRICE(DATE(2020,3,1),DATE(2030,3,1),DATE(2020,1,15),DATE(2021,2,15),7.5%,6%,120,"
+           "2,1)",
        })
     EXPECT_THROW(cells.Evaluate(refused, 9, 9), CannotCompute) << refused;
 }

@@ -55,3 +55,35 @@ NumberOrError Ddb(double cost, double salvage, double life, double period, doubl
 }
 
 }  // namespace corvatel::engine
+
+namespace corvatel::engine {
+
+// https://support.microsoft.com/en-us/excel/vdb-function
+// Period by period from the first: the declining balance at factor / life, never below
+// salvage, until (unless no_switch) the straight line over the life left gives more, which then
+// holds to the end.
+NumberOrError Vdb(double cost, double salvage, double life, double start, double end, double factor,
+                  bool no_switch) {
+  if (!(cost >= 0) || !(salvage >= 0) || !(life > 0) || !(start >= 0) || !(end >= start) ||
+      end > life || !(factor > 0))
+    return Error::kNum;
+  const double rate = std::min(factor / life, 1.0);
+  double value = cost, total = 0, straight = -1;
+  for (int period = 1; period <= end; ++period) {
+    double amount = std::max(0.0, std::min(value * rate, value - salvage));
+    if (straight < 0 && !no_switch) {
+      const double line = (value - salvage) / (life - period + 1);
+      if (line > amount) straight = line;
+    }
+    if (straight >= 0) amount = straight;
+    if (period > start) total += amount;
+    value -= amount;
+  }
+  return Finite(total);
+}
+
+bool VdbIsKnown(double life, double start, double end) {
+  return life == std::floor(life) && start == std::floor(start) && end == std::floor(end);
+}
+
+}  // namespace corvatel::engine
