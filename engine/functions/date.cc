@@ -97,7 +97,8 @@ Result YearFracFunction(Arguments& args) {
 // included); what Excel makes of TRUE or FALSE there its pages do not say.
 NumberOrError SerialOf(Arguments& args, int index) {
   const Value v = args.GetValue(index);
-  if (v.is_boolean()) Refuse(args, "a date that is " + Describe(v) + ", which its page leaves open");
+  if (v.is_boolean())
+    Refuse(args, "a date that is " + Describe(v) + ", which its page leaves open");
   return ToNumber(v);
 }
 
@@ -110,9 +111,10 @@ Result DateDifFunction(Arguments& args) {
   std::optional<NumberOrError> difference =
       DateDif(start.number(), end.number(), args.text(2), args.cells().date_system());
   if (!difference)
-    Refuse(args, "these dates in unit \"" + args.text(2) +
-                     "\", whose result Excel does not document (a count across a 29 February, or from "
-                     "January 0, 1900)");
+    Refuse(args,
+           "these dates in unit \"" + args.text(2) +
+               "\", whose result Excel does not document (a count across a 29 February, or from "
+               "January 0, 1900)");
   return difference->ToValue();
 }
 
@@ -133,7 +135,8 @@ Result WeekNumFunction(Arguments& args) {
   }
   NumberOrError week = WeekNum(serial.number(), type, system);
   if (week.ok() && !WeekNumberKnown(serial.number(), system))
-    Refuse(args, "a date of 1900, whose weekdays before 29 February 1900 differ from the calendar's");
+    Refuse(args,
+           "a date of 1900, whose weekdays before 29 February 1900 differ from the calendar's");
   return week.ToValue();
 }
 

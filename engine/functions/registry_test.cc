@@ -19,7 +19,8 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
         MatrixFunctions(),
         SubtotalFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
-        ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
+        ReferenceFunctions(), TextFunctions(), DateFunctions(), WorkdayFunctions(),
+        InformationFunctions(),
         FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions(),
         ArrayFunctions(), RegexFunctions()}) {
     for (const FunctionEntry& entry : group) {

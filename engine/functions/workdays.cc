@@ -2,13 +2,14 @@
 // workbook's date system. Their dates and day counts refuse TRUE and FALSE, as the Analysis
 // ToolPak's functions do; a weekend is a number or a seven-character string; holidays are a
 // range, an array or one value, read as dates.
+#include "engine/rules/workdays.h"
+
 #include <cmath>
 #include <vector>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
 #include "engine/rules/text_number.h"
-#include "engine/rules/workdays.h"
 
 namespace corvatel::engine {
 
@@ -19,7 +20,8 @@ namespace {
 // pages do not say.
 std::optional<WeekendDays> WeekendOf(Arguments& args, int index, Error& error) {
   if (index >= args.count()) return kSaturdayAndSunday;
-  if (args.missing(index)) Refuse(args, "its weekend left empty, whose reading Excel does not document");
+  if (args.missing(index))
+    Refuse(args, "its weekend left empty, whose reading Excel does not document");
   const Value v = args.GetValue(index);
   if (v.is_error()) {
     error = v.error();
@@ -106,8 +108,7 @@ Result NetWorkdaysFunction(Arguments& args) {
   std::vector<double> holidays;
   if (auto holiday_error = HolidaysOf(args, kIntl ? 3 : 2, holidays))
     return Result::Err(*holiday_error);
-  return NetWorkdays(args.number(0), args.number(1), weekend, holidays,
-                     args.cells().date_system())
+  return NetWorkdays(args.number(0), args.number(1), weekend, holidays, args.cells().date_system())
       .ToValue();
 }
 

@@ -50,13 +50,14 @@ TEST(WorkdaysTest, JumpsAgreeWithCountingDayByDay) {
     for (WeekendDays weekend : weekends) {
       for (double start = 44990; start < 45004; ++start) {
         for (int days = -40; days <= 120; days += 3) {
-          SCOPED_TRACE(testing::Message() << "weekend " << weekend << " start " << start
-                                          << " days " << days);
+          SCOPED_TRACE(testing::Message()
+                       << "weekend " << weekend << " start " << start << " days " << days);
           EXPECT_EQ(Workday(start, days, weekend, holidays, system),
-                    NumberOrError(days == 0 ? start
-                                            : WorkdayByHand(start, days, weekend, holidays, system)));
-          EXPECT_EQ(NetWorkdays(start, start + days, weekend, holidays, system),
-                    NumberOrError(NetWorkdaysByHand(start, start + days, weekend, holidays, system)));
+                    NumberOrError(
+                        days == 0 ? start : WorkdayByHand(start, days, weekend, holidays, system)));
+          EXPECT_EQ(
+              NetWorkdays(start, start + days, weekend, holidays, system),
+              NumberOrError(NetWorkdaysByHand(start, start + days, weekend, holidays, system)));
         }
       }
     }
@@ -118,7 +119,8 @@ TEST(WeekNumberTest, WeeksFromEachDayAgreeWithCountingWeekStarts) {
       ASSERT_EQ(WeekNum(day, t.type), NumberOrError(week)) << t.type << " " << day;
     }
   }
-  for (long bad : {0L, 3L, 10L, 18L, 20L, 22L}) EXPECT_EQ(WeekNum(45000, bad), NumberOrError(Error::kNum));
+  for (long bad : {0L, 3L, 10L, 18L, 20L, 22L})
+    EXPECT_EQ(WeekNum(45000, bad), NumberOrError(Error::kNum));
   EXPECT_EQ(WeekNum(-1, 1), NumberOrError(Error::kNum));
   EXPECT_FALSE(WeekNumberKnown(366));
   EXPECT_TRUE(WeekNumberKnown(367));
