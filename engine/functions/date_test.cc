@@ -113,6 +113,7 @@ TEST(DateFunctionsTest, WorkingDaysWeekendsHolidaysAndErrors) {
       {"WORKDAY(\"2024-01-05\",1)", N(45299)},
       {"WORKDAY(DATE(2024,1,5),\"x\")", E(Error::kValue)},
       {"WORKDAY(-1,1)", E(Error::kNum)},
+      {"WORKDAY(-1,1,C4)", E(Error::kNum)},
       {"WORKDAY(DATE(9999,12,31),1)", E(Error::kNum)},
       {"SUMPRODUCT(WORKDAY(DATE(2024,1,5),{1,2,3})-DATE(2024,1,5))", N(12)},
       {"WORKDAY.INTL(DATE(2024,1,5),1,\"0000000\")", N(45297)},

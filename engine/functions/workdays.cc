@@ -55,9 +55,9 @@ std::optional<Error> HolidaysOf(Arguments& args, int index, std::vector<double>&
     if (v.is_error()) {
       day = v.error();
     } else if (v.is_number()) {
-      day = HolidayDay(v.number(), system);
+      day = WorkdaysDate(v.number(), system);
     } else if (v.is_text()) {
-      if (auto serial = ParseDateTimeText(v.text(), system)) day = HolidayDay(*serial, system);
+      if (auto serial = ParseDateTimeText(v.text(), system)) day = WorkdaysDate(*serial, system);
     } else {
       Refuse(args, "a holiday that is " + Describe(v) + ", which its page leaves open");
     }
@@ -71,11 +71,14 @@ std::optional<Error> HolidaysOf(Arguments& args, int index, std::vector<double>&
   return error;
 }
 
-// WORKDAY(start, days, [holidays]) and WORKDAY.INTL(start, days, [weekend], [holidays]).
+// WORKDAY(start, days, [holidays]) and WORKDAY.INTL(start, days, [weekend], [holidays]): a
+// start outside the calendar is #NUM! before the weekend and the holidays are read.
 // https://support.microsoft.com/en-us/excel/workday-function
 // https://support.microsoft.com/en-us/excel/workday-intl-function
 template <bool kIntl>
 Result WorkdayFunction(Arguments& args) {
+  const DateSystem system = args.cells().date_system();
+  if (!WorkdaysDate(args.number(0), system).ok()) return Result::Err(Error::kNum);
   Error error = Error::kValue;
   WeekendDays weekend = kSaturdayAndSunday;
   if (kIntl) {
@@ -88,16 +91,19 @@ Result WorkdayFunction(Arguments& args) {
   std::vector<double> holidays;
   if (auto holiday_error = HolidaysOf(args, kIntl ? 3 : 2, holidays))
     return Result::Err(*holiday_error);
-  return Workday(args.number(0), args.number(1), weekend, holidays, args.cells().date_system())
-      .ToValue();
+  return Workday(args.number(0), args.number(1), weekend, holidays, system).ToValue();
 }
 
 // NETWORKDAYS(start, end, [holidays]) and NETWORKDAYS.INTL(start, end, [weekend], [holidays]);
-// "1111111" counts no working day (0), as NETWORKDAYS.INTL's page has it.
+// "1111111" counts no working day (0), as NETWORKDAYS.INTL's page has it. Dates outside the
+// calendar are #NUM! before the weekend and the holidays are read.
 // https://support.microsoft.com/en-us/excel/networkdays-function
 // https://support.microsoft.com/en-us/excel/networkdays-intl-function
 template <bool kIntl>
 Result NetWorkdaysFunction(Arguments& args) {
+  const DateSystem system = args.cells().date_system();
+  if (!WorkdaysDate(args.number(0), system).ok() || !WorkdaysDate(args.number(1), system).ok())
+    return Result::Err(Error::kNum);
   Error error = Error::kValue;
   WeekendDays weekend = kSaturdayAndSunday;
   if (kIntl) {
@@ -108,8 +114,7 @@ Result NetWorkdaysFunction(Arguments& args) {
   std::vector<double> holidays;
   if (auto holiday_error = HolidaysOf(args, kIntl ? 3 : 2, holidays))
     return Result::Err(*holiday_error);
-  return NetWorkdays(args.number(0), args.number(1), weekend, holidays, args.cells().date_system())
-      .ToValue();
+  return NetWorkdays(args.number(0), args.number(1), weekend, holidays, system).ToValue();
 }
 
 constexpr ArgRule kDate = arg::Number().NoLogical();

@@ -86,7 +86,7 @@ std::optional<WeekendDays> WeekendOfText(std::string_view text) {
   return days;
 }
 
-NumberOrError HolidayDay(double serial, DateSystem system) {
+NumberOrError WorkdaysDate(double serial, DateSystem system) {
   if (!InCalendar(serial, system)) return Error::kNum;
   return std::floor(serial);
 }

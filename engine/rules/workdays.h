@@ -29,9 +29,9 @@ std::optional<WeekendDays> WeekendOfNumber(long number);
 // nullopt for any other text, where the functions give #VALUE!. "1111111" is kEveryDay.
 std::optional<WeekendDays> WeekendOfText(std::string_view text);
 
-// A holiday as the functions read one: the serial truncated to its day; #NUM! outside the
-// calendar.
-NumberOrError HolidayDay(double serial, DateSystem system = DateSystem::k1900);
+// A date (a start, an end or a holiday) as the functions read one: the serial truncated to its
+// day; #NUM! outside the calendar.
+NumberOrError WorkdaysDate(double serial, DateSystem system = DateSystem::k1900);
 
 // WORKDAY.INTL(start, days, weekend, holidays): the day `days` working days (truncated) after
 // the start, or before it when negative; the start itself for 0. Days that are weekend days or

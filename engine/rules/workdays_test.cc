@@ -84,8 +84,8 @@ TEST(WorkdaysTest, WeekendsAndTheCalendarsEnds) {
   EXPECT_EQ(Workday(40000.9, 1.9, kSaturdayAndSunday, none), NumberOrError(40001));  // a Thursday
   EXPECT_EQ(NetWorkdays(40000, 2958466, kSaturdayAndSunday, none), NumberOrError(Error::kNum));
   EXPECT_EQ(NetWorkdays(40000, 40006, kEveryDay, none), NumberOrError(0));
-  EXPECT_EQ(HolidayDay(40000.75), NumberOrError(40000));
-  EXPECT_EQ(HolidayDay(-1), NumberOrError(Error::kNum));
+  EXPECT_EQ(WorkdaysDate(40000.75), NumberOrError(40000));
+  EXPECT_EQ(WorkdaysDate(-1), NumberOrError(Error::kNum));
 }
 
 // ISO weeks counted another way: the week's Thursday names the year, and the week is the
