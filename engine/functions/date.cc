@@ -1,14 +1,16 @@
-// DATE, DATEVALUE, DAY, MONTH, YEAR, WEEKDAY, EDATE, EOMONTH, DAYS, DAYS360, YEARFRAC, HOUR,
-// MINUTE, SECOND, TIME, TIMEVALUE, NOW and TODAY, on engine/rules' date serials in the
-// workbook's date system.
+// DATE, DATEVALUE, DAY, MONTH, YEAR, WEEKDAY, WEEKNUM, ISOWEEKNUM, EDATE, EOMONTH, DAYS,
+// DAYS360, DATEDIF, YEARFRAC, HOUR, MINUTE, SECOND, TIME, TIMEVALUE, NOW and TODAY, on
+// engine/rules' date serials in the workbook's date system.
 #include <cmath>
 
 #include "engine/eval/argument_values.h"
 #include "engine/functions/registry.h"
+#include "engine/rules/date_difference.h"
 #include "engine/rules/date_serial.h"
 #include "engine/rules/day_count.h"
 #include "engine/rules/text_number.h"
 #include "engine/rules/time_value.h"
+#include "engine/rules/week_number.h"
 
 namespace corvatel::engine {
 
@@ -91,6 +93,53 @@ Result YearFracFunction(Arguments& args) {
       .ToValue();
 }
 
+// A date argument of DATEDIF, WEEKNUM or ISOWEEKNUM, read as arithmetic reads one (a date text
+// included); what Excel makes of TRUE or FALSE there its pages do not say.
+NumberOrError SerialOf(Arguments& args, int index) {
+  const Value v = args.GetValue(index);
+  if (v.is_boolean())
+    Refuse(args, "a date that is " + Describe(v) + ", which its page leaves open");
+  return ToNumber(v);
+}
+
+// https://support.microsoft.com/en-us/office/datedif-function-25dba1a4-2812-480b-84dd-8b32a451b35c
+Result DateDifFunction(Arguments& args) {
+  const NumberOrError start = SerialOf(args, 0);
+  if (!start.ok()) return Result::Err(start.error());
+  const NumberOrError end = SerialOf(args, 1);
+  if (!end.ok()) return Result::Err(end.error());
+  std::optional<NumberOrError> difference =
+      DateDif(start.number(), end.number(), args.text(2), args.cells().date_system());
+  if (!difference)
+    Refuse(args,
+           "these dates in unit \"" + args.text(2) +
+               "\", whose result Excel does not document (a count across a 29 February, or from "
+               "January 0, 1900)");
+  return difference->ToValue();
+}
+
+// WEEKNUM(serial, [return_type]) and ISOWEEKNUM(date); a week number of 1900 in the 1900 date
+// system is refused (week_number.h WeekNumberKnown).
+// https://support.microsoft.com/en-us/excel/weeknum-function
+// https://support.microsoft.com/en-us/excel/isoweeknum-function
+template <bool kIso>
+Result WeekNumFunction(Arguments& args) {
+  const NumberOrError serial = SerialOf(args, 0);
+  if (!serial.ok()) return Result::Err(serial.error());
+  const DateSystem system = args.cells().date_system();
+  long type = 21;
+  if (!kIso) {
+    if (args.number(1) != std::trunc(args.number(1)))
+      Refuse(args, "a return_type that is not whole, which its page leaves open");
+    type = std::fabs(args.number(1)) < 100 ? static_cast<long>(args.number(1)) : 0;
+  }
+  NumberOrError week = WeekNum(serial.number(), type, system);
+  if (week.ok() && !WeekNumberKnown(serial.number(), system))
+    Refuse(args,
+           "a date of 1900, whose weekdays before 29 February 1900 differ from the calendar's");
+  return week.ToValue();
+}
+
 // https://support.microsoft.com/en-us/office/time-function-9a5aff99-8f7d-4611-845e-747d0b8d5457
 Result TimeFunction(Arguments& args) {
   return Time(args.number(0), args.number(1), args.number(2)).ToValue();
@@ -109,6 +158,13 @@ constexpr ArgRule kSerial = arg::Number();  // a date serial
 
 const FunctionEntry kFunctions[] = {
     {"DATE", 3, 3, {kNumber, kNumber, kNumber}, 0, false, Date},
+    {"DATEDIF",
+     3,
+     3,
+     {arg::Value().ErrorsPass(), arg::Value().ErrorsPass(), arg::Text()},
+     0,
+     false,
+     DateDifFunction},
     {"DATEVALUE", 1, 1, {arg::Value().ErrorsPass()}, 0, false, DateValue},
     {"DAY", 1, 1, {kSerial}, 0, false, DatePart<0>},
     {"DAYS", 2, 2, {arg::Value(), arg::Value()}, 0, false, DaysFunction},
@@ -119,6 +175,7 @@ const FunctionEntry kFunctions[] = {
     // https://support.microsoft.com/en-us/excel/hour-function
     {"HOUR", 1, 1, {kSerial}, 0, false, TimePart<Hour>},
     // https://support.microsoft.com/en-us/excel/minute-function
+    {"ISOWEEKNUM", 1, 1, {arg::Value().ErrorsPass()}, 0, false, WeekNumFunction<true>},
     {"MINUTE", 1, 1, {kSerial}, 0, false, TimePart<Minute>},
     // https://support.microsoft.com/en-us/office/month-function-579a2881-199b-48b2-ab90-ddba0eba86e8
     {"MONTH", 1, 1, {kSerial}, 0, false, DatePart<1>},
@@ -129,6 +186,13 @@ const FunctionEntry kFunctions[] = {
     {"TIMEVALUE", 1, 1, {arg::Text()}, 0, false, TimeValueFunction},
     {"TODAY", 0, 0, {}, 0, true, Today},
     {"WEEKDAY", 1, 2, {kSerial, arg::Number().Or(1)}, 0, false, WeekdayFunction},
+    {"WEEKNUM",
+     1,
+     2,
+     {arg::Value().ErrorsPass(), arg::Number().Or(1)},
+     0,
+     false,
+     WeekNumFunction<false>},
     {"YEARFRAC",
      2,
      3,

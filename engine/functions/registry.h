@@ -42,6 +42,7 @@ std::span<const FunctionEntry> ReferenceFunctions();
 std::span<const FunctionEntry> TextFunctions();
 std::span<const FunctionEntry> TextScriptFunctions();
 std::span<const FunctionEntry> DateFunctions();
+std::span<const FunctionEntry> WorkdayFunctions();
 std::span<const FunctionEntry> InformationFunctions();
 std::span<const FunctionEntry> FinancialFunctions();
 std::span<const FunctionEntry> EngineeringFunctions();

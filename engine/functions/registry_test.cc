@@ -19,7 +19,8 @@ TEST(FunctionsTest, EveryNameIsUpperCaseAndUnique) {
         MatrixFunctions(),
         SubtotalFunctions(), AggregateFunctions(), StatisticalFunctions(), DistributionFunctions(),
         OrderStatisticsFunctions(), RegressionFunctions(), CriteriaFunctions(), LookupFunctions(),
-        ReferenceFunctions(), TextFunctions(), DateFunctions(), InformationFunctions(),
+        ReferenceFunctions(), TextFunctions(), DateFunctions(), WorkdayFunctions(),
+        InformationFunctions(),
         FinancialFunctions(), EngineeringFunctions(), DatabaseFunctions(),
         ArrayFunctions(), RegexFunctions(), TextScriptFunctions()}) {
     for (const FunctionEntry& entry : group) {
