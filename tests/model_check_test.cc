@@ -6,10 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "io/xlsx_reader.h"
 #include "tests/e2e_support.h"
@@ -125,6 +130,60 @@ TEST_F(ModelCheckTest, TheExampleModelAgreesAndChangedResultsAreFoundAndNamed) {
   EXPECT_THAT(check.out, HasSubstr("cannot compute 1 cell of the model that the program depends "
                                    "on: byMonthBills!F126 (the error #NAME?, NOSUCHFUNCTION)"));
   EXPECT_THAT(check.out, HasSubstr("Part 2 of 2: "));
+}
+
+// Left to choose, a run is computed by the program's own engine where the check finds it agrees
+// with Excel, by the office where it cannot compute a cell the program reads, and is refused,
+// naming the cell and the office to install, where there is no office.
+TEST_F(ModelCheckTest, TheCheckChoosesTheEngineOfARun) {
+  fs::path model = corvatel::testing::MakeModelFolder(place_ / "data folder", "--mode N");
+  ASSERT_FALSE(model.empty());
+  Outcome native = Launch("", model);
+  ASSERT_EQ(native.status, 0) << native.err;
+  EXPECT_THAT(native.out, ::testing::StartsWith("Processing starts...\n"));
+  EXPECT_THAT(native.err, ::testing::StartsWith(
+                              "Computing with the program's own engine: it agrees with the "
+                              "results saved in Corvatel_Model.xlsm in the "));
+  fs::path records = model.parent_path() / "_Output_Brevant";
+  ASSERT_TRUE(fs::exists(records));
+  for (const auto& file : fs::directory_iterator(records)) {
+    if (file.path().extension() != ".json") continue;
+    nlohmann::json record = nlohmann::json::parse(std::ifstream(file.path()));
+    EXPECT_EQ(record["host"], "the program's own formula engine");
+    EXPECT_THAT(record["engine_choice"].get<std::string>(),
+                ::testing::StartsWith("chosen by the check: the program's own engine agrees"));
+  }
+
+  // A 3-D reference, which the engine does not compute, in a cell the program reads.
+  corvatel::testing::EditParts(model, [](corvatel::testing::XlsxParts& parts) {
+    std::string& bills = corvatel::testing::Part(parts, "xl/worksheets/sheet3.xml");
+    std::smatch cell;
+    ASSERT_TRUE(std::regex_search(bills, cell,
+                                  std::regex("<c r=\"F126\"[^>]*><f[^>]*>([^<]*)</f><v>([^<]*)</v>")));
+    corvatel::testing::ReplaceCell(bills, "F126",
+                                   "<c r=\"F126\"><f>" + cell[1].str() +
+                                       "+0*SUM(Inputs:Lookups!A1)</f><v>" + cell[2].str() +
+                                       "</v></c>");
+  });
+  fs::remove_all(records);
+  Outcome office = Launch("", model);
+  ASSERT_EQ(office.status, 0) << office.err;
+  EXPECT_THAT(office.out, ::testing::StartsWith("Processing starts...\n"));
+  EXPECT_THAT(office.err, ::testing::StartsWith(
+                              "Computing in LibreOffice: the program's own engine cannot compute "
+                              "byMonthBills!F126 (=SUM(F105:F116)+0*SUM(Inputs:Lookups!A1)): "));
+  EXPECT_EQ(corvatel::testing::OfficesUnder(place_ / "tmp").size(), 0u);
+
+  fs::remove_all(records);
+  setenv("CORVATEL_OFFICE", (place_ / "no office").c_str(), 1);
+  Outcome none = Launch("", model);
+  unsetenv("CORVATEL_OFFICE");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_THAT(none.err, HasSubstr("corvatel-run: the program's own engine cannot compute "
+                                  "byMonthBills!F126"));
+  EXPECT_THAT(none.err, HasSubstr("apt install libreoffice-calc-nogui"));
+  EXPECT_FALSE(fs::exists(records));
 }
 
 TEST_F(ModelCheckTest, AWorkbookSavedWithoutResultsHasNothingToCompare) {
