@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
                    "(LibreOffice), native (the program's own formula engine, which needs no office)"
                 << std::endl;
       try {
-        std::cout << "office: " << corvatel::host::Describe(corvatel::host::TheOffice())
-                  << std::endl;
+        // Found before anything of the line is written: a missing office ends the line below.
+        std::string office = corvatel::host::Describe(corvatel::host::TheOffice());
+        std::cout << "office: " << office << std::endl;
       } catch (const std::exception& e) {
         std::cout << "office: none: " << e.what() << std::endl;
       }

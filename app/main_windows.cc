@@ -53,13 +53,13 @@ int Finish(int status) {
 
 constexpr char kHelp[] =
     "usage: corvatel\n"
-    "       corvatel --engine native --model FILE\n"
+    "       corvatel [--engine auto|native] --model FILE\n"
     "       corvatel --help | --version\n"
     "Evaluates the customer-sited generator of the model workbook Corvatel_Model.xlsm open in\n"
     "Excel: a single case or the batch, as the model's Lookups!Q2 says. The model's button\n"
-    "starts it. With --engine native --model FILE, Excel is not needed: the program opens the\n"
-    "model file and computes its formulas with its own engine, once the engine agrees with\n"
-    "the results Excel saved in the file. Settings: CORVATEL_HOST_TIMEOUT (seconds a call of\n"
+    "starts it. With --model FILE, Excel is not needed: the program opens the model file and\n"
+    "computes its formulas with its own engine, once its check finds that the engine agrees\n"
+    "with the results Excel saved in the file (a model it does not is run from Excel). Settings: CORVATEL_HOST_TIMEOUT (seconds a call of\n"
     "Excel may take, 600 by default), CORVATEL_RECALC=full (a full recalculation at every\n"
     "refresh), CORVATEL_PROGRESS=off (no progress on standard error).\n";
 
@@ -145,11 +145,20 @@ int main(int argc, char** argv) {
 
   // The program's own engine computes the model only where it agrees with what Excel saved.
   if (model) {
-    std::optional<std::string> refusal = corvatel::CheckModelForEngine(*model, std::cerr);
-    if (refusal) {
-      std::cerr << "Error: " << *refusal << std::endl;
+    corvatel::EngineVerdict verdict = corvatel::CheckEngine(*model);
+    if (verdict.refusal) {
+      // Excel computes what the engine cannot: the model open in it, run from its button.
+      std::string why = *verdict.refusal;
+      const std::string office = "; run it with --engine office";
+      if (why.size() >= office.size() && why.compare(why.size() - office.size(), office.size(), office) == 0)
+        why.replace(why.size() - office.size(), office.size(),
+                    "; open the model in Excel and run it with its button: Excel computes it");
+      std::cerr << "Error: " << why << std::endl;
       return Finish(1);
     }
+    std::cerr << (reading.command.engine_chosen ? corvatel::EngineChosenLines(verdict)
+                                                : corvatel::AgreementLines(verdict))
+              << std::flush;
   }
 
   // Excel's objects live in a single-threaded apartment; every host call comes from this

@@ -22,6 +22,7 @@ CommandReading ReadCorvatelCommand(const std::vector<std::string>& args,
   CommandReading reading;
   CorvatelCommand& command = reading.command;
   const bool all = accepted == CommandArguments::kAll;
+  bool engine_given = false;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       const std::string& arg = args[i];
@@ -35,8 +36,11 @@ CommandReading ReadCorvatelCommand(const std::vector<std::string>& args,
       } else if (arg == "--version") {
         reading.asks = CommandReading::Asks::kVersion;
         return reading;
-      } else if (arg == "--engine")
-        command.engine = EngineArgument(value());
+      } else if (arg == "--engine") {
+        std::string name = value();
+        engine_given = name != "auto";
+        if (engine_given) command.engine = EngineArgument(name);
+      }
       else if (arg == "--model")
         command.model = std::filesystem::absolute(value());
       else if (all && arg == "--pipe")
@@ -59,6 +63,12 @@ CommandReading ReadCorvatelCommand(const std::vector<std::string>& args,
     }
     if (command.check_parts && (command.batch.shard || command.batch.resume))
       throw std::invalid_argument("--check runs no part of the batch");
+    // A model file is computed by the program's own engine: left to choose (--engine auto), its
+    // check decides whether it may.
+    if (command.model && !engine_given) {
+      command.engine = Engine::kNative;
+      command.engine_chosen = true;
+    }
     if ((command.engine == Engine::kNative) != command.model.has_value())
       throw std::invalid_argument("--engine native and --model FILE go together");
   } catch (const std::invalid_argument& e) {

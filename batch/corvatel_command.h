@@ -28,6 +28,9 @@ struct CorvatelCommand {
   // engine (engine/native_host.h). The model's path is absolute once read.
   Engine engine = Engine::kOffice;
   std::optional<std::filesystem::path> model;
+  // --model FILE without --engine (or with --engine auto): the engine's check, which every run
+  // of a model file makes, chose the engine.
+  bool engine_chosen = false;
   // --data-folder: the data folder when the open model is a copy kept elsewhere (a worker's).
   std::optional<std::string> data_folder;
   // --shard I/N and --resume (batch/batch_run.h); --resume alone is part 1 of 1. Read back,

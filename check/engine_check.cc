@@ -103,6 +103,12 @@ std::string AgreementLines(const EngineVerdict& verdict) {
          " formula cells the program depends on\n" + LeftCellsLine(verdict);
 }
 
+std::string EngineChosenLines(const EngineVerdict& verdict) {
+  return "Computing with the program's own engine: it agrees with the results saved in " +
+         verdict.model_name + " in the " + CountText(verdict.depended) +
+         " formula cells the program depends on\n" + LeftCellsLine(verdict);
+}
+
 std::optional<std::string> CheckModelForEngine(const fs::path& model, std::ostream& out) {
   EngineVerdict verdict = CheckEngine(model);
   if (verdict.refusal) return verdict.refusal;

@@ -38,6 +38,10 @@ std::string CountText(std::size_t count);
 // agreement, "The program's own engine agrees with the results saved in M in the N formula
 // cells the program depends on", and the cells it leaves, when there are any.
 std::string AgreementLines(const EngineVerdict& verdict);
+// The same when the check chose the engine: "Computing with the program's own engine: it agrees
+// with the results saved in M in the 81,351 formula cells the program depends on", and the
+// cells it leaves.
+std::string EngineChosenLines(const EngineVerdict& verdict);
 // The second of them: "12 formula cells that feed nothing the program reads are left as the
 // engine computes them (...)", or nothing.
 std::string LeftCellsLine(const EngineVerdict& verdict);

@@ -101,9 +101,7 @@ EngineDecision DecideEngine(const EngineVerdict& verdict, bool office_installed)
     decision.reason = "chosen by the check: the program's own engine agrees with the results "
                       "saved in " + verdict.model_name + " in the " + CountText(verdict.depended) +
                       " formula cells the program depends on";
-    decision.lines = "Computing with the program's own engine: it agrees with the results saved "
-                     "in " + verdict.model_name + " in the " + CountText(verdict.depended) +
-                     " formula cells the program depends on\n" + LeftCellsLine(verdict);
+    decision.lines = EngineChosenLines(verdict);
     return decision;
   }
   if (!office_installed) {
