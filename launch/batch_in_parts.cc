@@ -101,6 +101,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   if (whole && show_progress) {
     report.emplace(std::cerr, isatty(STDERR_FILENO) ? ProgressStyle::kLive : ProgressStyle::kLines,
                    [] { return Now(); });
+    report->ExpectParts(workers.size());
     if (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) {
       clearing.emplace(plain_out, *report);
       std::cout.rdbuf(&*clearing);

@@ -44,12 +44,16 @@ void ProgressReport::AddBatch(size_t runs, double cost) {
   batch_ = true;
   runs_ += runs;
   cost_ += cost;
+  ++parts_;
   if (style_ == ProgressStyle::kMachine) {
     to_ << kWorkerPrefix << "batch " << runs << " " << cost << std::endl;
     return;
   }
-  if (style_ == ProgressStyle::kLive) Show();
+  // The last part to say its size shows what the others did meanwhile.
+  if (style_ == ProgressStyle::kLive || (parts_ == parts_expected_ && done_ > 0)) Show();
 }
+
+void ProgressReport::ExpectParts(size_t parts) { parts_expected_ = parts; }
 
 void ProgressReport::RunStarts(const std::string& unit, const std::string& run) {
   unit_ = unit;
@@ -65,6 +69,10 @@ void ProgressReport::RunEnds(double cost, bool failed) {
   ++done_;
   if (failed) ++failed_;
   cost_done_ += cost;
+  if (done_ == 1) {
+    first_end_ = seconds_();
+    cost_at_first_end_ = cost_done_;
+  }
   if (style_ == ProgressStyle::kMachine) {
     to_ << kWorkerPrefix << "end " << cost << " " << (failed ? 1 : 0) << std::endl;
     return;
@@ -112,8 +120,14 @@ std::string ProgressReport::Status() const {
     text = "Batch: " + std::to_string(done_) + " of " + std::to_string(runs_) +
            (runs_ == 1 ? " run" : " runs") + " done, " + std::to_string(failed_) + " failed";
     if (!run_.empty() && done_ < runs_) text += "; " + unit_ + ", " + run_;
-    if (cost_ > 0) share = cost_done_ / cost_;
-    else if (runs_ > 0) share = static_cast<double>(done_) / runs_;
+    // The pace since the first run ended: the work done since, in the time since.
+    double since = seconds_() - first_end_;
+    double work = cost_ > 0 ? cost_done_ - cost_at_first_end_ : static_cast<double>(done_ - 1);
+    double left = cost_ > 0 ? cost_ - cost_done_ : static_cast<double>(runs_ - done_);
+    text += "; " + Clock(elapsed) + " elapsed";
+    if (done_ >= 2 && done_ < runs_ && since > 0 && work > 0)
+      text += ", about " + Clock(left * since / work) + " left";
+    return text;
   } else {
     text = unit_.empty() ? "Starting" : unit_;
     if (!step_.empty()) text += ": " + step_;
@@ -126,6 +140,7 @@ std::string ProgressReport::Status() const {
 
 void ProgressReport::Show() {
   if (finished_ || style_ == ProgressStyle::kMachine) return;
+  if (batch_ && parts_ < parts_expected_) return;
   if (style_ == ProgressStyle::kLines) {
     to_ << "Progress: " << Status() << std::endl;
     return;

@@ -6,8 +6,10 @@
 // - kMachine (a worker of corvatel-run): "corvatel-progress ..." lines the launcher reads and
 //   adds up into one status for the whole batch.
 // A batch's status: runs done of total, failed runs (not evaluated or failed), the current case
-// and run, the time elapsed and the time left estimated from the runs finished so far, each
-// weighted by its recalculations (2 x life + 1), so that long lives count for more.
+// and run, the time elapsed and the time left estimated from the pace of the runs finished
+// since the first one ended (so that runs done side by side in parts count as such, and the
+// start-up counts for nothing), each weighted by its recalculations (2 x life + 1), so that
+// long lives count for more; no estimate before a second run has ended.
 //   Batch: 5 of 14 runs done, 1 failed; case RES_01, batchInputs row 7 (RunID 6); 0:01:05 elapsed, about 0:02:10 left
 // A single case's: its pass and year.
 //   Single case "RES_01 Fuel Cell": Post pass, year 3 of 20; 0:00:05 elapsed, about 0:00:07 left
@@ -39,6 +41,9 @@ class ProgressReport {
   // A batch (or a part of one) with `runs` runs to evaluate, costing `cost` recalculations;
   // parts add up.
   void AddBatch(size_t runs, double cost);
+  // The launcher of a batch in `parts` parts: nothing is shown until every part has said its
+  // size, so that the total shown is the whole batch's from the first line.
+  void ExpectParts(size_t parts);
   void RunStarts(const std::string& unit, const std::string& run);
   // `cost`: the run's recalculations; failed: not evaluated, or failed.
   void RunEnds(double cost, bool failed);
@@ -69,6 +74,8 @@ class ProgressReport {
   bool batch_ = false;
   size_t runs_ = 0, done_ = 0, failed_ = 0;
   double cost_ = 0, cost_done_ = 0;
+  size_t parts_expected_ = 0, parts_ = 0;
+  double first_end_ = 0, cost_at_first_end_ = 0;  // when the first run ended, and its cost
   std::string unit_, run_, step_;
   size_t steps_done_ = 0, steps_ = 0;
   bool shown_ = false;  // the live line is on the terminal

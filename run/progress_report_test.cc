@@ -32,7 +32,7 @@ TEST(ProgressReportTest, ABatchInALogGetsALinePerRunWeightedByItsRecalculations)
   report.RunEnds(48, false);
   EXPECT_EQ(log.str(),
             "Progress: Batch: 1 of 3 runs done, 0 failed; case RES_01, batchInputs row 2 (RunID 1); "
-            "0:00:41 elapsed, about 0:00:59 left\n"
+            "0:00:41 elapsed\n"
             "Progress: Batch: 2 of 3 runs done, 1 failed; case RES_01, batchInputs row 3 (RunID 2); "
             "0:00:52 elapsed, about 0:00:48 left\n"
             "Progress: Batch: 3 of 3 runs done, 1 failed; 1:02:00 elapsed\n");
@@ -67,7 +67,33 @@ TEST(ProgressReportTest, WorkersLinesMakeOneStatusInTheLauncher) {
   EXPECT_FALSE(launcher.TakeWorkerLine("Error during the Pre pass ..."));
   EXPECT_EQ(launcher_log.str(),
             "Progress: Batch: 1 of 2 runs done, 0 failed; case B, batchInputs row 3 (RunID 2); "
-            "0:00:10 elapsed, about 0:00:30 left\n");
+            "0:00:10 elapsed\n");
+
+  // A launcher told of its two parts shows nothing until both have said their size, whatever
+  // ends before: the total is the whole batch's from the first line.
+  std::ostringstream held_log;
+  ProgressReport held(held_log, ProgressStyle::kLines, clock.Get());
+  held.ExpectParts(2);
+  for (const std::string& line : {a[0], a[1], a[2]}) EXPECT_TRUE(held.TakeWorkerLine(line));
+  EXPECT_EQ(held_log.str(), "");
+  EXPECT_TRUE(held.TakeWorkerLine(b[0]));
+  EXPECT_EQ(held_log.str(),
+            "Progress: Batch: 1 of 2 runs done, 0 failed; case A, batchInputs row 2 (RunID 1); "
+            "0:00:00 elapsed\n");  // started on the clock as it stands
+}
+
+// Runs done side by side: the time left comes from the pace since the first run ended, not
+// from the time the start-up took.
+TEST(ProgressReportTest, TheTimeLeftComesFromThePaceOfTheRunsFinished) {
+  Clock clock;
+  std::ostringstream log;
+  ProgressReport report(log, ProgressStyle::kLines, clock.Get());
+  report.AddBatch(10, 10);
+  clock.now += 30;  // a slow start
+  report.RunEnds(1, false);
+  clock.now += 1;  // then a run a second, as four parts finish them
+  report.RunEnds(1, false);
+  EXPECT_THAT(log.str(), ::testing::EndsWith("0:00:31 elapsed, about 0:00:08 left\n"));
 }
 
 TEST(ProgressReportTest, ALiveLineMakesWayForTheProgramsOwnLines) {
