@@ -62,6 +62,9 @@ class LinuxServices final : public corvatel::ProgramServices {
     if (model_) return corvatel::engine::OpenNativeApplication(*model_);
     return corvatel::host::LibreOfficeHost::Attach(pipe_);
   }
+  std::unique_ptr<corvatel::host::Application> AttachAuditOffice() override {
+    return corvatel::host::LibreOfficeHost::Attach(pipe_);
+  }
   std::string LocalDate() override { return corvatel::LocalDateStamp(); }
   double Seconds() override { return ::Seconds(); }
   void Pause(std::chrono::seconds pause) override {

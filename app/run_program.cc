@@ -11,6 +11,7 @@
 
 #include "app/version.h"
 #include "batch/batch_run.h"
+#include "check/audit_host.h"
 #include "host/recording_host.h"
 #include "host/watchdog_host.h"
 #include "run/cell_reading.h"
@@ -46,6 +47,8 @@ ProgramSettings SettingsFor(const CorvatelCommand& command, std::chrono::millise
   settings.data_folder = command.data_folder;
   settings.check_parts = command.check_parts;
   settings.engine = command.engine;
+  settings.audit = command.audit;
+  settings.model = command.model;
   return settings;
 }
 
@@ -67,17 +70,26 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
                          << SecondsText(limit.count() / 1000.0) << " seconds; the program ends"
                          << saved << std::endl;
           });
-    std::unique_ptr<host::Application> attached;
-    auto attach = [&] { attached = services.Attach(); };
+    std::unique_ptr<host::Application> attached, audit_office;
+    std::unique_ptr<AuditingApplication> audited;
+    auto attach = [&] {
+      attached = services.Attach();
+      if (settings.audit && settings.model) {
+        audit_office = services.AttachAuditOffice();
+        audited = std::make_unique<AuditingApplication>(*attached, *audit_office, *settings.model,
+                                                        *settings.audit, services.err);
+      }
+    };
     if (watchdog)
       watchdog->Watch({"Attach"}, attach);
     else
       attach();
     std::optional<host::WatchdogApplication> watched;
-    if (watchdog) watched.emplace(*attached, *watchdog);
+    host::Application& computing = audited ? *audited : *attached;
+    if (watchdog) watched.emplace(computing, *watchdog);
     // Every call timed and every Inputs cell read kept, for the record of the run.
     host::RecordingApplication application(
-        watched ? static_cast<host::Application&>(*watched) : *attached, "Inputs");
+        watched ? static_cast<host::Application&>(*watched) : computing, "Inputs");
     RunRecord record;
     record.started = std::chrono::system_clock::now();
     record.program = "corvatel " + VersionText();
@@ -93,6 +105,7 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
     context.program = record.program;
     context.host_name = record.host;
     context.recorder = &application;
+    context.audit = audited.get();
     StartUp(context, application, settings.data_folder);
     if (settings.batch.shard && context.BatchMode != "Y")
       throw InputError(CellLabel(*context.wksLookups, "Q2", "run mode") +
@@ -117,6 +130,7 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
         record.host_seconds = application.host_seconds();
         record.program_seconds = std::max(0.0, services.Seconds() - start - record.host_seconds);
         record.outcome = "evaluated";
+        record.audit = context.audit_result;
         WriteRecordFile(SingleCaseRecordPath(context), RecordJson(record, context.data_folder));
       }
     } catch (...) {
@@ -132,6 +146,17 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
     if (!settings.worker) {
       services.out << ProcessingTimeLine(services.Seconds() - start) << std::endl;
       services.Pause(std::chrono::seconds(3));
+    }
+    // A worker's audits are counted by its launcher, from the batch's record.
+    if (audited && !settings.worker) {
+      size_t runs = audited->audited(), differ = audited->differences();
+      services.err << "Audit: " << runs << (runs == 1 ? " run" : " runs")
+                   << " computed in the office too: "
+                   << (differ == 0 ? std::string("the office agrees with the program's own engine")
+                                   : std::to_string(differ) +
+                                         " differ; the lines above and the run record say where")
+                   << std::endl;
+      if (differ > 0) return 1;
     }
     return 0;
   } catch (const std::exception& e) {

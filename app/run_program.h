@@ -40,6 +40,11 @@ struct ProgramSettings {
   // What computes the model (corvatel --engine): the office it is open in, or the program's own
   // engine, which `ProgramServices::Attach` then provides.
   Engine engine = Engine::kOffice;
+  // corvatel --audit K: the first run and every K-th after it computed in an office beside the
+  // program's own engine too (`ProgramServices::AttachAuditOffice`), each value read compared;
+  // `model` is the model file the engine computes.
+  std::optional<int> audit = std::nullopt;
+  std::optional<std::filesystem::path> model = std::nullopt;
 };
 
 // The settings of a corvatel started with `command`, under the host call limit and the
@@ -61,6 +66,11 @@ class ProgramServices {
 
   // The application that holds the open model workbook. Throws host::HostError.
   virtual std::unique_ptr<host::Application> Attach() = 0;
+  // The office an audit compares the engine with, the model open in it. Throws host::HostError;
+  // by default there is none.
+  virtual std::unique_ptr<host::Application> AttachAuditOffice() {
+    throw host::HostError("no office to audit the program's own engine against");
+  }
   // The local date as yyyymmdd.
   virtual std::string LocalDate() = 0;
   // A monotonic clock, in seconds.

@@ -23,7 +23,8 @@ RunClock BatchRecordEntries::StartClock() const {
 }
 
 json BatchRecordEntries::Entry(const BatchCase& c, const BatchRun& run, const RunClock& clock,
-                               const std::string& outcome, const std::string& reason) const {
+                               const std::string& outcome, const std::string& reason,
+                               const std::string& audit) const {
   RunRecord record;
   record.program = context_.program;
   record.host = context_.host_name;
@@ -54,6 +55,7 @@ json BatchRecordEntries::Entry(const BatchCase& c, const BatchRun& run, const Ru
   record.program_seconds = std::max(0.0, seconds - record.host_seconds);
   record.outcome = outcome;
   record.reason = reason;
+  record.audit = audit;
   json entry = {{"RunID", run.RunID ? json(*run.RunID) : json(nullptr)},
                 {"case", c.LoadShapeID},
                 {"technology", run.technology.Tech}};

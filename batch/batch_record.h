@@ -47,7 +47,8 @@ class BatchRecordEntries {
   // rate of each year of its passes (a run not evaluated wrote none). `outcome` is
   // "evaluated", "not evaluated" or "failed"; `reason` says why not evaluated, or the failure.
   nlohmann::ordered_json Entry(const BatchCase& c, const BatchRun& run, const RunClock& clock,
-                               const std::string& outcome, const std::string& reason) const;
+                               const std::string& outcome, const std::string& reason,
+                               const std::string& audit = "") const;
 
  private:
   const RunContext& context_;

@@ -24,6 +24,7 @@
 #include "run/model_cells.h"
 #include "run/progress_report.h"
 #include "run/recalculation.h"
+#include "run/run_audit.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -201,6 +202,14 @@ class Batch {
     if (any) {
       case_problem = CaseLoad(c, load);
     }
+    // A case with an audited run writes its load to the audit's office too.
+    bool audited_case =
+        context_.audit && case_problem.empty() &&
+        std::any_of(c.runs.begin(), c.runs.end(), [&](size_t r) {
+          return Selected(r) && plan_->runs[r].problem.empty() && !kept_.count(position_[r]) &&
+                 context_.audit->Audits(position_[r]);
+        });
+    if (audited_case) context_.audit->Begin("case " + c.LoadShapeID, false);
     if (any && case_problem.empty()) {
       HoldCalculation(context_);
       context_.progress.step = "writing the case's load";
@@ -215,6 +224,7 @@ class Batch {
       context_.wksLoad->Fill(ProfileHours(context_, kColumnF), 0);
       InputLoad(*context_.wksLoad, context_.nRow, context_.nHeader, pre);
     }
+    if (audited_case) context_.audit->End();
 
     for (size_t r : c.runs) {
       size_t position = position_[r];
@@ -232,15 +242,22 @@ class Batch {
       context_.progress.step = "preparing the run";
       if (context_.report) context_.report->RunStarts("case " + c.LoadShapeID, RunName(run));
       bool without_results = !problem.empty();
-      std::string outcome = "evaluated", reason;
+      std::string outcome = "evaluated", reason, audit;
       if (!problem.empty()) {
         out_ << RunName(run) << " not evaluated: " << problem << std::endl;
         outcome = "not evaluated";
         reason = problem;
       } else {
+        // An audited run is computed in the audit's office too, every table written again.
+        bool audited = context_.audit && context_.audit->Audits(position);
         try {
           if (avoid_costs_until_ != position) ReplayRunsBefore(position);
+          if (audited) {
+            avoid_costs_in_model_.reset();
+            context_.audit->Begin(RunName(run), true);
+          }
           EvaluateRun(c, load, run, row);
+          if (audited) audit = context_.audit->End();
         } catch (const host::HostError&) {
           throw;
         } catch (const std::bad_alloc&) {
@@ -252,6 +269,7 @@ class Batch {
           without_results = true;
           outcome = "failed";
           reason = e.what();
+          if (audited) context_.audit->End();
         }
       }
       avoid_costs_until_ = position + 1;
@@ -263,7 +281,7 @@ class Batch {
              << ", not a number; the batch workbook leaves it empty" << std::endl;
       ShardRow finished{
           position, run.row->sheet_row,  without_results,
-          row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason)};
+          row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason, audit)};
       all_.push_back(row);
       if (part_) part_->Add(finished);
       finished_.push_back(std::move(finished));

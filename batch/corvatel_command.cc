@@ -15,6 +15,14 @@ int CheckParts(const std::string& parts) {
   return std::stoi(parts);
 }
 
+int AuditEvery(const std::string& every) {
+  if (every.empty() || every.size() > 6 ||
+      every.find_first_not_of("0123456789") != std::string::npos || std::stoi(every) < 1)
+    throw std::invalid_argument("--audit takes how often runs are audited, 1 (every run) to "
+                                "999999; \"" + every + "\" is not such a number");
+  return std::stoi(every);
+}
+
 }  // namespace
 
 CommandReading ReadCorvatelCommand(const std::vector<std::string>& args,
@@ -53,6 +61,8 @@ CommandReading ReadCorvatelCommand(const std::vector<std::string>& args,
         command.batch.resume = true;
       else if (all && arg == "--check")
         command.check_parts = CheckParts(value());
+      else if (all && arg == "--audit")
+        command.audit = AuditEvery(value());
       else if (all && arg == "--worker")
         command.worker = true;
       else if (all && arg == "--no-pause")
@@ -71,6 +81,9 @@ CommandReading ReadCorvatelCommand(const std::vector<std::string>& args,
     }
     if ((command.engine == Engine::kNative) != command.model.has_value())
       throw std::invalid_argument("--engine native and --model FILE go together");
+    if (command.audit && (!command.model || !command.pipe))
+      throw std::invalid_argument(
+          "--audit K takes --engine native --model FILE and the audit's office (--pipe NAME)");
   } catch (const std::invalid_argument& e) {
     reading.error = e.what();
     return reading;
@@ -93,6 +106,7 @@ std::vector<std::string> CorvatelArguments(const CorvatelCommand& command) {
   if (command.batch.resume) args.push_back("--resume");
   if (command.check_parts)
     args.insert(args.end(), {"--check", std::to_string(*command.check_parts)});
+  if (command.audit) args.insert(args.end(), {"--audit", std::to_string(*command.audit)});
   if (command.worker) args.push_back("--worker");
   if (!command.pause) args.push_back("--no-pause");
   return args;

@@ -31,6 +31,9 @@ struct CorvatelCommand {
   // --model FILE without --engine (or with --engine auto): the engine's check, which every run
   // of a model file makes, chose the engine.
   bool engine_chosen = false;
+  // --audit K (with --engine native --model FILE and --pipe NAME, the office of the audit): the
+  // first run and every K-th after it computed in that office too, and compared.
+  std::optional<int> audit;
   // --data-folder: the data folder when the open model is a copy kept elsewhere (a worker's).
   std::optional<std::string> data_folder;
   // --shard I/N and --resume (batch/batch_run.h); --resume alone is part 1 of 1. Read back,

@@ -1,5 +1,7 @@
 #include "launch/batch_in_parts.h"
 
+#include <nlohmann/json.hpp>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,15 +9,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_lock.h"
 #include "batch/batch_merge.h"
+#include "batch/batch_record.h"
 #include "batch/batch_run.h"
 #include "batch/corvatel_command.h"
 #include "launch/corvatel_process.h"
@@ -43,6 +49,39 @@ std::optional<std::string> MergeParts(const LaunchOptions& options) {
     std::cerr << "corvatel-run: the batch's parts could not be merged: " << e.what() << "\n";
     return std::nullopt;
   }
+}
+
+// The audits of a batch's runs, from its record: one line on standard error; 1 when an audited
+// run differs, whose lines the part said as it ran.
+int ReportAudits(const fs::path& record) {
+  nlohmann::json runs;
+  try {
+    runs = nlohmann::json::parse(std::ifstream(record)).at("runs");
+  } catch (const std::exception& e) {
+    std::cerr << "corvatel-run: the audits cannot be read from " << record.string() << ": "
+              << e.what() << "\n";
+    return 1;
+  }
+  std::vector<std::string> audited, differ;
+  for (const nlohmann::json& run : runs) {
+    if (!run.contains("audit")) continue;
+    const nlohmann::json& id = run["RunID"];
+    std::string name = "RunID " + (id.is_string() ? id.get<std::string>() : id.dump());
+    audited.push_back(name);
+    if (run["audit"] != "equal") differ.push_back(name);
+  }
+  auto joined = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+  };
+  std::cerr << "Audit: " << audited.size() << (audited.size() == 1 ? " run" : " runs")
+            << " computed in the office too (" << joined(audited) << "): "
+            << (differ.empty() ? std::string("the office agrees with the program's own engine")
+                               : std::to_string(differ.size()) + " differ (" + joined(differ) +
+                                     "); their records in " + record.string() + " say where")
+            << std::endl;
+  return differ.empty() ? 0 : 1;
 }
 
 int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
@@ -89,7 +128,9 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
     }
     for (int k = 1; k <= count; ++k) workers.emplace_back(ShardSpec{k, count});
   }
-  if (!native)
+  // An office per part; with the program's own engine only for an audit.
+  const bool offices = !native || options.audit;
+  if (offices)
     for (size_t i = 0; i < workers.size(); ++i)
       workers[i].pipe = services.NewPipeName(std::to_string(i + 1));
 
@@ -118,12 +159,12 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   } put_back{report, plain_out};
 
   try {
-    if (!native) {
+    if (offices) {
       services.StartOffices(workers, options.model);
       // Every office computes under the file's settings: a part computed under others than the
       // first would differ from the same runs done serially.
       for (Worker& worker : workers) services.ApplySettings(worker, options.model);
-      services.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
+      if (!native) services.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     }
     if (!Interrupted()) {
       for (Worker& worker : workers) {
@@ -131,9 +172,9 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
         if (native) {
           command.engine = Engine::kNative;
           command.model = options.model;
-        } else {
-          command.pipe = worker.pipe;
+          command.audit = options.audit;
         }
+        if (offices) command.pipe = worker.pipe;
         command.data_folder = data_folder.string();
         command.batch.shard = worker.shard;
         command.batch.resume = options.resume;
@@ -207,9 +248,11 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
               << " continues it\n";
     return Interrupted() ? 130 : 1;
   }
-  if (!MergeParts(options)) return 1;
+  std::optional<std::string> workbook = MergeParts(options);
+  if (!workbook) return 1;
   for (const fs::path& file : ShardFiles(output)) fs::remove(file);
   std::cout << ProcessingTimeLine(Now() - start) << std::endl;
+  if (options.audit) return ReportAudits(BatchCompanionPath(*workbook, "record", ".json"));
   return 0;
 }
 

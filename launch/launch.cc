@@ -70,7 +70,22 @@ int RunInOneOffice(const LaunchOptions& options, const fs::path& program) {
     command.engine = Engine::kNative;
     command.model = options.model;
     command.pause = false;
-    return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
+    if (!options.audit)
+      return WaitForCorvatel(StartCorvatel(program, CorvatelArguments(command), -1, -1, 0));
+    // The audit's office, the model open in it as an office run has it.
+    command.pipe = host::NewPipeName("audit");
+    command.audit = options.audit;
+    OfficeProcess office = OfficeProcess::Start(*command.pipe);
+    if (Interrupted()) return 130;
+    {
+      auto host = LibreOfficeHost::Attach(*command.pipe);
+      host::Workbook& workbook = host->OpenHidden(options.model);
+      ApplyCalcSettingsOf(options.model, workbook);
+    }
+    int status = WaitForCorvatel(
+        StartCorvatel(program, CorvatelArguments(command), -1, -1, office.pid()));
+    office.Stop();
+    return status;
   }
   const std::string pipe = host::NewPipeName("run");
   OfficeProcess office = OfficeProcess::Start(pipe);
@@ -253,6 +268,10 @@ int Launch(const LaunchOptions& given, const fs::path& program) {
                     plan.kind == LaunchKind::kCheckInOffice;
   if (runs && options.auto_engine) {
     if (std::optional<int> status = ChooseEngine(options)) return *status;
+    if (options.audit && options.engine == Engine::kOffice) {
+      std::cerr << "Nothing to audit: the office computes the run itself" << std::endl;
+      options.audit.reset();
+    }
   } else if (runs) {
     RecordEngineChoice(std::string("given: --engine ") + std::string(EngineName(options.engine)));
   }

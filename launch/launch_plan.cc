@@ -41,6 +41,8 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       serial = true;
     } else if (arg == "--check") {
       check = count(9999, "parts");
+    } else if (arg == "--audit") {
+      options.audit = count(999999, "runs");
     } else if (arg == "--check-model") {
       check_model = true;
     } else if (arg == "--engine") {
@@ -84,6 +86,12 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     throw std::invalid_argument(
         "--engine both applies to --check-model, which shows the office's and the engine's "
         "results side by side; a run is computed by one engine");
+  if (options.audit && (merge || check || check_model))
+    throw std::invalid_argument("--audit audits the runs of a single case or a batch");
+  if (options.audit && !options.auto_engine && options.engine == Engine::kOffice)
+    throw std::invalid_argument(
+        "--audit compares the program's own engine with the office; with --engine office "
+        "the office computes every run and there is nothing to audit");
   if (merge) options.mode = LaunchMode::kMerge;
   if (serial) options.mode = LaunchMode::kSerial;
   if (check) {

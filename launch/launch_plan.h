@@ -49,6 +49,9 @@ struct LaunchOptions {
   bool engine_checked = false;
   // kCheckModel only (--engine both): the office and the program's own engine side by side.
   bool both_engines = false;
+  // --audit K: with the program's own engine, the first run and every K-th after it (a single
+  // case: the case) computed in an office too, and every value it reads compared.
+  std::optional<int> audit;
 };
 
 // Reads corvatel-run's arguments (after the program name). Throws std::invalid_argument

@@ -21,6 +21,7 @@
 namespace corvatel {
 
 class ProgressReport;
+class RunAudit;
 
 // What the program is doing, for the message of a failure: "during the Post pass, year 3, of
 // run 7 (batchInputs row 9) of case RES_01". Only the program's thread writes it; a failure
@@ -114,6 +115,9 @@ struct RunContext {
   std::string program;
   std::string host_name;
   const host::RecordingApplication* recorder = nullptr;
+  // The audit of the runs (run_audit.h, corvatel-run --audit K); none: no run is audited.
+  RunAudit* audit = nullptr;
+  std::string audit_result;  // the single case's audit, for its record
 };
 
 }  // namespace corvatel

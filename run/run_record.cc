@@ -126,11 +126,13 @@ json RecordObject(const RunRecord& record, const std::string& data_folder) {
       {"program_seconds", std::round(record.program_seconds * 1000) / 1000},
       {"result", std::move(outcome)},
   };
-  if (!record.engine_choice.empty()) {
+  if (!record.engine_choice.empty() || !record.audit.empty()) {
     json ordered;
     for (auto& [key, value] : document.items()) {
       ordered[key] = value;
-      if (key == "host") ordered["engine_choice"] = record.engine_choice;
+      if (key == "host" && !record.engine_choice.empty())
+        ordered["engine_choice"] = record.engine_choice;
+      if (key == "host" && !record.audit.empty()) ordered["audit"] = record.audit;
     }
     return ordered;
   }

@@ -33,6 +33,9 @@ struct RunRecord {
   // Why that host computes the run, as its launcher said ("chosen by the check: ..."); empty
   // for a run started otherwise (the model's macro), and then left out of the record.
   std::string engine_choice;
+  // An audited run's audit (run_audit.h): "equal", or what differs; empty, and left out of the
+  // record, for a run not audited.
+  std::string audit;
   std::vector<RecordedFile> files;
   std::vector<std::pair<std::string, cells::Value>> cells;  // "Inputs!C5", in reading order
   std::chrono::system_clock::time_point started, ended;

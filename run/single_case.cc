@@ -13,6 +13,7 @@
 #include "run/progress_report.h"
 #include "run/rate_schedule.h"
 #include "run/recalculation.h"
+#include "run/run_audit.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -61,6 +62,8 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   // missing or broken weather or module file costs no Pre pass.
   context.progress.step = "reading the generator's input files";
   GenerationTable generation = BuildGenerationTable(context, prices);
+  // Audited, the single case is computed in the office too from its first write to its last.
+  if (context.audit) context.audit->Begin("the single case \"" + context.CaseDesc + "\"", true);
   HoldCalculation(context);
   context.progress.step = "preparing the Pre pass";
   WriteAvoidCosts(*context.wksAC, prices);
@@ -121,6 +124,7 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
                 captures.CalcPostTab20 = context.wksCalc->Read(kBillTable.cells);
             }});
   FinaliseAndTransfer(context, impacts);
+  if (context.audit) context.audit_result = context.audit->End();
 
   // The model copy, then the model closed unsaved and the host ended.
   fs::path copy = fs::path(context.data_folder) / kModelOutputFolder /
