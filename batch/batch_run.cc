@@ -253,8 +253,18 @@ class Batch {
         try {
           if (avoid_costs_until_ != position) ReplayRunsBefore(position);
           if (audited) {
-            avoid_costs_in_model_.reset();
+            // AvoidCosts as the runs before left it (a shorter run keeps a longer one's later
+            // years, as in the serial batch), into the audit's office too; the run's own table
+            // is written again over it.
+            const auto table = cells::RangeAddress::FromCorners(1, 2, 8761, 41);
+            host::Block held = context_.wksAC->Read(table);
             context_.audit->Begin(RunName(run), true);
+            context_.wksAC->Write(table, held);
+            // What the program keeps from being written again is written again: the office
+            // did not see it written.
+            avoid_costs_in_model_.reset();
+            context_.rate_in_model.reset();
+            context_.year_in_model.reset();
           }
           EvaluateRun(c, load, run, row);
           if (audited) audit = context_.audit->End();

@@ -186,6 +186,54 @@ TEST_F(ModelCheckTest, TheCheckChoosesTheEngineOfARun) {
   EXPECT_FALSE(fs::exists(records));
 }
 
+// An audit computes the batch's first run and every K-th after it in an office too: the example
+// batch's audited runs agree; a model whose office and engine part only for one run's inputs
+// (Excel's 0^0 is #NUM!, LibreOffice's 1) is reported naming that run and the formula cell.
+TEST_F(ModelCheckTest, AnAuditNamesTheRunAndTheFormulaCellWhereTheOfficeDiffers) {
+  fs::path model = corvatel::testing::MakeModelFolder(place_ / "data folder", "--mode Y");
+  ASSERT_FALSE(model.empty());
+  fs::path record = model.parent_path() / "_Output_Batch" / ("Batch_record_" + LocalStamp() + ".json");
+  auto audits = [&] {
+    std::map<std::string, std::string> found;
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(record));
+    for (const nlohmann::json& run : document.at("runs"))
+      if (run.contains("audit"))
+        found[run["RunID"].get<std::string>()] = run["audit"].get<std::string>().substr(0, 40);
+    return found;
+  };
+  Outcome equal = Launch("--audit 5 --workers 2", model);
+  ASSERT_EQ(equal.status, 0) << equal.err;
+  EXPECT_THAT(equal.err, HasSubstr("Audit: 3 runs computed in the office too (RunID 1, RunID 6, "
+                                   "RunID 11): the office agrees with the program's own engine"));
+  EXPECT_EQ(audits(), (std::map<std::string, std::string>{
+                          {"1", "equal"}, {"6", "equal"}, {"11", "equal"}}));
+
+  // Storage of 50 kWh, which only RunID 7 has, makes the base of the power 0.
+  corvatel::testing::EditParts(model, [](corvatel::testing::XlsxParts& parts) {
+    std::string& bills = corvatel::testing::Part(parts, "xl/worksheets/sheet3.xml");
+    std::smatch cell;
+    ASSERT_TRUE(std::regex_search(
+        bills, cell, std::regex("<c r=\"F126\"[^>]*><f[^>]*>([^<]*)</f><v>([^<]*)</v>")));
+    corvatel::testing::ReplaceCell(bills, "F126",
+                                   "<c r=\"F126\"><f>" + cell[1].str() +
+                                       "+IFERROR((Inputs!C34-50)^0,7)-1</f><v>" + cell[2].str() +
+                                       "</v></c>");
+  });
+  fs::remove_all(model.parent_path() / "_Output_Batch");
+  Outcome differ = Launch("--audit 1 --workers 2", model);
+  EXPECT_EQ(differ.status, 1) << differ.err;
+  EXPECT_THAT(differ.err, HasSubstr("Audit of batchInputs row 8 (RunID 7): the office's results "
+                                    "differ from the program's own engine's"));
+  EXPECT_THAT(differ.err, HasSubstr("the first formula cell that differs, in the model as the run "
+                                    "left it: byMonthBills!F126 (=SUM(F105:F116)+IFERROR("));
+  EXPECT_THAT(differ.err, HasSubstr(": 1 differ (RunID 7)"));
+  std::map<std::string, std::string> found = audits();
+  EXPECT_EQ(found.size(), 14u);
+  EXPECT_EQ(found["6"], "equal");
+  EXPECT_THAT(found["7"], ::testing::StartsWith("the office's results differ"));
+  EXPECT_EQ(corvatel::testing::OfficesUnder(place_ / "tmp").size(), 0u);
+}
+
 TEST_F(ModelCheckTest, AWorkbookSavedWithoutResultsHasNothingToCompare) {
   // Written by libxlsxwriter, which saves a result with every formula; then without it, as a
   // program that never computed the workbook saves it.
