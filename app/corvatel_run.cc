@@ -39,9 +39,9 @@ namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
     "usage: corvatel-run [--workers K | --shard I/N] [--resume]\n"
-    "                    [--engine auto|office|native] MODEL.xlsm\n"
+    "                    [--engine auto|office|native] [--audit K] MODEL.xlsm\n"
     "       corvatel-run --merge MODEL.xlsm\n"
-    "       corvatel-run --serial [--engine auto|office|native] MODEL.xlsm\n"
+    "       corvatel-run --serial [--engine auto|office|native] [--audit K] MODEL.xlsm\n"
     "       corvatel-run --check N [--engine auto|office|native] MODEL.xlsm\n"
     "       corvatel-run --check-model [--engine office|native|both] MODEL.xlsm\n"
     "       corvatel-run --help | --version\n"
@@ -54,7 +54,9 @@ constexpr char kUsage[] =
     "with the results Excel saved in the file in every cell the program depends on, and\n"
     "otherwise in a headless LibreOffice, an office of its own per part (--engine auto, the\n"
     "default; a line on standard error says which and why); --engine native or office forces\n"
-    "one. --check-model compares every formula's result in the office (with --engine native\n"
+    "one. --audit K computes the first run and every K-th after it in an office too, beside\n"
+    "the engine, compares every value the run reads, and names where they differ (exit 1).\n"
+    "--check-model compares every formula's result in the office (with --engine native\n"
     "the program's own engine's, with --engine both the two side by side) with the result Excel\n"
     "saved in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell\n"
     "the program depends on disagrees.\n";
