@@ -131,7 +131,7 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
         record.program_seconds = std::max(0.0, services.Seconds() - start - record.host_seconds);
         record.outcome = "evaluated";
         record.audit = context.audit_result;
-        WriteRecordFile(SingleCaseRecordPath(context), RecordJson(record, context.data_folder));
+        WriteSingleCaseRecord(context, RecordJson(record, context.data_folder), services.out);
       }
     } catch (...) {
       // The model stays open in the user's spreadsheet application: it must not be left in

@@ -125,15 +125,15 @@ std::string SaveUnmergedRows(const std::string& data_folder) {
 std::string MergeBatch(const std::string& data_folder, std::ostream& out,
                        const std::string& program) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / kBatchOutputFolder);
-  fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
-  WriteBatchCompanions(written, merged.runs, program);
+  BatchOutputs written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
+  WriteBatchCompanions(written, merged.runs, program, out);
   if (!merged.without_results.empty()) {
     std::string rows;
     for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
     out << "Runs without results: " << merged.without_results.size() << " of " << merged.rows.size()
         << " (" << kBatchSheet << " rows " << rows << ")" << std::endl;
   }
-  return written.string();
+  return written.workbook.string();
 }
 
 }  // namespace corvatel

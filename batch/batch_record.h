@@ -58,7 +58,7 @@ class BatchRecordEntries {
 
 // A companion file's name beside the batch workbook `workbook`:
 // ("Batch_output_20200625.xlsx", "record", ".json") -> "Batch_record_20200625.json";
-// a numbered workbook ("..._2.xlsx") gives a numbered companion.
+// a workbook with a time added ("..._143205.xlsx") gives a companion with the same time.
 std::filesystem::path BatchCompanionPath(const std::filesystem::path& workbook,
                                          const std::string& kind, const std::string& extension);
 

@@ -479,10 +479,10 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 
   if (!selection.shard) {
     context.progress.step = "writing the batch workbook";
-    fs::path workbook =
+    BatchOutputs written =
         WriteBatchResults(context.data_folder_rev, context.TimeOut, batch.results(), out);
     context.progress.step = "writing the batch record and charts";
-    WriteBatchCompanions(workbook, batch.finished(), context.program);
+    WriteBatchCompanions(written, batch.finished(), context.program, out);
   }
   context.progress.step = "closing the model";
   RestoreCalculation(context);

@@ -26,9 +26,12 @@
 //   names that file;
 // - a harvested field 10 to 55 that is not a number is left empty, with a console line naming
 //   the run, the field and the value;
+// - an earlier batch workbook of the same name is kept, with its record and charts, under the
+//   time it was written ("Batch_output_<date>_093015.xlsx", io/earlier_outputs.h), with a
+//   console line for each naming both;
 // - a batch workbook that cannot be written under its name (a folder in its place; on Windows,
-//   a file of that name open in Excel) is written as "Batch_output_<date>_2.xlsx" (or the
-//   next free number), with a console line giving both names.
+//   a file of that name open in Excel) is written under its name with the time of writing
+//   added, "Batch_output_<date>_143205.xlsx", with a console line giving both names.
 #ifndef CORVATEL_BATCH_BATCH_RUN_H_
 #define CORVATEL_BATCH_BATCH_RUN_H_
 

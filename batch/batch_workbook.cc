@@ -1,5 +1,6 @@
 #include "batch/batch_workbook.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "batch/batch_charts.h"
@@ -12,27 +13,40 @@ namespace corvatel {
 
 namespace fs = std::filesystem;
 
-void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>& rows) {
+void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>& rows,
+                        const fs::path& keep_earlier_as) {
   ReportWorkbook book(path);
+  if (!keep_earlier_as.empty()) book.KeepEarlierAs(keep_earlier_as);
   book.OutSheet3(BatchResultsTable(rows), "Batch_output");
   book.Save();
 }
 
-fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
-                           const std::vector<BatchResultRow>& rows, std::ostream& out) {
+namespace {
+
+// The batch workbook `workbook`'s record and charts workbook.
+std::vector<fs::path> BatchFiles(const fs::path& workbook) {
+  return {workbook, BatchCompanionPath(workbook, "record", ".json"),
+          BatchCompanionPath(workbook, "charts", ".xlsx")};
+}
+
+void ReportKept(const EarlierOutputs& earlier, const fs::path& path, std::ostream& out) {
+  if (std::string line = earlier.Line(path); !line.empty()) out << line << std::endl;
+}
+
+}  // namespace
+
+BatchOutputs WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
+                               const std::vector<BatchResultRow>& rows, std::ostream& out) {
   fs::path folder = fs::path(data_folder_rev).make_preferred() / kBatchOutputFolder;
   fs::path path = folder / BatchReportName(TimeOut);
+  EarlierOutputs earlier(BatchFiles(path));
   try {
-    WriteBatchWorkbook(path, rows);
+    WriteBatchWorkbook(path, rows, earlier.KeptName(path));
+    ReportKept(earlier, path, out);
   } catch (const std::runtime_error& e) {
     std::string failure = e.what();
-    fs::path other;
-    for (int n = 2; n < 100 && other.empty(); ++n) {
-      fs::path candidate = path;
-      candidate.replace_extension().concat("_" + std::to_string(n) + ".xlsx");
-      if (!fs::exists(candidate)) other = candidate;
-    }
-    if (other.empty()) throw;
+    std::tm now = LocalTime(std::chrono::system_clock::now());
+    fs::path other = TimedName(path, now, FreeNumber(BatchFiles(path), now));
     try {
       WriteBatchWorkbook(other, rows);
     } catch (const std::runtime_error& second) {
@@ -41,16 +55,22 @@ fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string
     }
     out << "The batch workbook could not be written (" << failure << "); the results are in "
         << other.string() << std::endl;
-    return other;
+    // Its record and charts go beside it: the earlier batch's stay as they are.
+    return {other, EarlierOutputs()};
   }
-  return path;
+  return {path, earlier};
 }
 
-void WriteBatchCompanions(const fs::path& workbook, const std::vector<ShardRow>& runs,
-                          const std::string& program) {
-  WriteRecordFile(BatchCompanionPath(workbook, "record", ".json"),
-                  BatchRecordJson(runs, program, workbook.filename().string()));
-  WriteChartsWorkbook(BatchCompanionPath(workbook, "charts", ".xlsx"), BatchCharts(runs));
+void WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
+                          const std::string& program, std::ostream& out) {
+  const fs::path& workbook = written.workbook;
+  fs::path record = BatchCompanionPath(workbook, "record", ".json");
+  WriteRecordFile(record, BatchRecordJson(runs, program, workbook.filename().string()),
+                  written.earlier.KeptName(record));
+  ReportKept(written.earlier, record, out);
+  fs::path charts = BatchCompanionPath(workbook, "charts", ".xlsx");
+  WriteChartsWorkbook(charts, BatchCharts(runs), written.earlier.KeptName(charts));
+  ReportKept(written.earlier, charts, out);
 }
 
 std::string IncompleteBatchReportName(const std::string& TimeOut) {

@@ -1,8 +1,10 @@
 // The batch workbook, "_Output_Batch/Batch_output_<yyyymmdd>.xlsx", and the files beside it, as
 // the serial batch and the merge write them: the workbook under its name or, where that cannot
-// be written, under the next free numbered name; the batch record and the charts workbook
-// beside it (batch_record.h, batch_charts.h); and the workbook of the rows finished before a
-// failure, "Batch_output_<yyyymmdd>_incomplete.xlsx".
+// be written, under its name with the time of writing added (io/earlier_outputs.h); the batch
+// record and the charts workbook beside it (batch_record.h, batch_charts.h); and the workbook of
+// the rows finished before a failure, "Batch_output_<yyyymmdd>_incomplete.xlsx", which a later
+// one of the same batch replaces. An earlier batch's workbook, record and charts of the same
+// names are kept together under the time its workbook was written.
 #ifndef CORVATEL_BATCH_BATCH_WORKBOOK_H_
 #define CORVATEL_BATCH_BATCH_WORKBOOK_H_
 
@@ -13,26 +15,35 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_results.h"
+#include "io/earlier_outputs.h"
 
 namespace corvatel {
 
-// Writes `rows` as the batch's table, the one sheet "Batch_output", into the workbook at `path`.
-// Throws std::runtime_error naming the file where it cannot be written.
-void WriteBatchWorkbook(const std::filesystem::path& path, const std::vector<BatchResultRow>& rows);
+// Writes `rows` as the batch's table, the one sheet "Batch_output", into the workbook at `path`,
+// an earlier file there replaced, or kept as `keep_earlier_as`. Throws std::runtime_error
+// naming the file where it cannot be written.
+void WriteBatchWorkbook(const std::filesystem::path& path, const std::vector<BatchResultRow>& rows,
+                        const std::filesystem::path& keep_earlier_as = {});
+
+// The batch workbook as written, and the earlier batch's files its name meant to keep.
+struct BatchOutputs {
+  std::filesystem::path workbook;
+  EarlierOutputs earlier;
+};
 
 // Writes the batch workbook of `TimeOut` into the "_Output_Batch" folder of `data_folder_rev`,
-// or where it cannot be written there (on Windows: the day's earlier one still open in Excel)
-// under the first free numbered name beside it, with a line on `out` giving both, so that a
-// batch's hours of runs are not lost over it. Returns the path written. Throws
-// std::runtime_error where neither can be written.
-std::filesystem::path WriteBatchResults(const std::string& data_folder_rev,
-                                        const std::string& TimeOut,
-                                        const std::vector<BatchResultRow>& rows, std::ostream& out);
+// keeping an earlier one of that name, with a line on `out` naming both; or where it cannot be
+// written there (on Windows: the day's earlier one still open in Excel) under its name with the
+// time of writing added, with a line on `out` giving both, so that a batch's hours of runs are
+// not lost over it. Throws std::runtime_error where neither can be written.
+BatchOutputs WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
+                               const std::vector<BatchResultRow>& rows, std::ostream& out);
 
 // The batch record and the charts workbook of `runs` (serial order) beside the batch workbook
-// `workbook`; `program` names the program that writes them in the record.
-void WriteBatchCompanions(const std::filesystem::path& workbook, const std::vector<ShardRow>& runs,
-                          const std::string& program);
+// `written`, the earlier batch's kept as its workbook was, with a line on `out` for each;
+// `program` names the program that writes them in the record.
+void WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
+                          const std::string& program, std::ostream& out);
 
 // The file name the results of a batch ended by a host failure are saved under:
 // "Batch_output_20200625_incomplete.xlsx".

@@ -101,6 +101,8 @@ std::string Rename(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+std::string RenameFile(const fs::path& from, const fs::path& to) { return Rename(from, to); }
+
 std::string FileSystemReason(int error, const fs::path& folder) {
   std::string name = folder.empty() ? std::string(".") : folder.string();
   switch (error) {
@@ -163,8 +165,22 @@ std::runtime_error FileReplacement::Fail(const std::string& reason) {
 
 void FileReplacement::Commit() {
   std::string reason = SyncFile(temporary_);
+  bool kept = false;
+  std::error_code error;
+  if (reason.empty() && !kept_.empty() && fs::is_regular_file(path_, error)) {
+    if (fs::exists(kept_, error))
+      reason = "the earlier file cannot be kept as " + kept_.filename().string() +
+               ": a file of that name is there";
+    else if (std::string why = Rename(path_, kept_); !why.empty())
+      reason = "the earlier file cannot be kept as " + kept_.filename().string() + ": " + why;
+    else
+      kept = true;
+  }
   if (reason.empty()) reason = Rename(temporary_, path_);
-  if (!reason.empty()) throw Fail(reason);
+  if (!reason.empty()) {
+    if (kept) Rename(kept_, path_);
+    throw Fail(reason);
+  }
   temporary_.clear();
 }
 

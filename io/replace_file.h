@@ -1,7 +1,8 @@
 // Writing an output file so that no reader ever sees it half-written: the content goes into a
 // new hidden file beside it, which is flushed to the disk and then takes the final name in one
-// rename. An existing file of that name is replaced only by a complete new one; a failed
-// write leaves it as it was and leaves no temporary file behind.
+// rename. An existing file of that name is replaced only by a complete new one, or kept under
+// another name (KeepEarlierAs); a failed write leaves it as it was and leaves no temporary file
+// behind.
 #ifndef CORVATEL_IO_REPLACE_FILE_H_
 #define CORVATEL_IO_REPLACE_FILE_H_
 
@@ -27,6 +28,11 @@ class FileReplacement {
   const std::filesystem::path& temporary() const { return temporary_; }
   const std::filesystem::path& path() const { return path_; }
 
+  // Where the final name holds a file when Commit() comes, that file is renamed to `kept`
+  // first, so that it is kept rather than replaced (io/earlier_outputs.h), and renamed back
+  // where the new file cannot take its place. REQUIRES: before Commit().
+  void KeepEarlierAs(std::filesystem::path kept) { kept_ = std::move(kept); }
+
   // Flushes the temporary file to the disk and renames it to the final name. Throws as the
   // constructor does (a full disk, a folder standing in the file's place), after removing the
   // temporary file. REQUIRES: called at most once, and not after Fail().
@@ -39,7 +45,12 @@ class FileReplacement {
   std::filesystem::path path_;
   std::string what_;
   std::filesystem::path temporary_;  // empty once renamed into place or removed
+  std::filesystem::path kept_;       // empty: an earlier file is replaced
 };
+
+// Renames `from` to `to`, replacing a file there, on every platform. Returns "" or the reason
+// it failed in an analyst's words.
+std::string RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Why a file could not be made or written in `folder`, in the words an analyst needs
 // ("its folder /x does not exist", "the disk is full").

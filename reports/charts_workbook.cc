@@ -47,18 +47,26 @@ bool HasValue(const ChartSheet& sheet, const ChartPlan& chart) {
 
 }  // namespace
 
-int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& sheets) {
+int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& sheets,
+                        const fs::path& keep_earlier_as) {
   int drawn = 0;
   for (const ChartSheet& sheet : sheets)
     for (const ChartPlan& chart : sheet.charts) drawn += HasValue(sheet, chart) ? 1 : 0;
   if (drawn == 0) {
     // One left there by an earlier run must not be taken for this run's.
     std::error_code error;
-    if (fs::is_regular_file(path, error)) fs::remove(path, error);
+    if (!fs::is_regular_file(path, error)) return 0;
+    if (keep_earlier_as.empty()) {
+      fs::remove(path, error);
+    } else if (std::string reason = RenameFile(path, keep_earlier_as); !reason.empty()) {
+      throw std::runtime_error("cannot keep the earlier charts workbook " + path.string() +
+                               " as " + keep_earlier_as.filename().string() + ": " + reason);
+    }
     return 0;
   }
 
   FileReplacement file(path, "the charts workbook");
+  if (!keep_earlier_as.empty()) file.KeepEarlierAs(keep_earlier_as);
   lxw_workbook* workbook = workbook_new(file.temporary().string().c_str());
   if (!workbook) throw file.Fail("libxlsxwriter could not start the workbook");
   lxw_format* bold = workbook_add_format(workbook);

@@ -34,9 +34,12 @@ struct ChartSheet {
 };
 
 // Writes the sheets that have a chart with at least one value; returns how many charts were
-// drawn (0: no file is written, and a file an earlier run left at `path` is removed). Throws
-// std::runtime_error naming the file on a failure.
-int WriteChartsWorkbook(const std::filesystem::path& path, const std::vector<ChartSheet>& sheets);
+// drawn (0: no file is written, and a file an earlier run left at `path` is removed, or where
+// `keep_earlier_as` is given, renamed to it). An earlier file is otherwise replaced, or kept as
+// `keep_earlier_as` (io/earlier_outputs.h). Throws std::runtime_error naming the file on a
+// failure.
+int WriteChartsWorkbook(const std::filesystem::path& path, const std::vector<ChartSheet>& sheets,
+                        const std::filesystem::path& keep_earlier_as = {});
 
 }  // namespace corvatel
 

@@ -8,7 +8,7 @@
 // Callers may rely on:
 // - a report file appears whole or not at all: it is written to a temporary file in its own
 //   folder and renamed into place, so a failure never leaves a half-written report under the
-//   final name, and an existing file of that name is replaced;
+//   final name, and an existing file of that name is replaced, or kept (KeepEarlierAs);
 // - numbers are written as numbers, texts as texts, empty values (and empty texts) as empty
 //   cells, in the header row too; nothing else of a value is interpreted.
 #ifndef CORVATEL_REPORTS_REPORT_WORKBOOK_H_
@@ -68,6 +68,10 @@ class ReportWorkbook {
   void OutSheet3(const ReportTable& table, const std::string& sheet);
   // A sheet of the spreadsheet's default widths and formats (the model check's report).
   void OutPlainSheet(const ReportTable& table, const std::string& sheet);
+
+  // The earlier file of the report's name is renamed to `kept` once the new one is complete,
+  // rather than replaced (io/earlier_outputs.h). REQUIRES: before Save().
+  void KeepEarlierAs(const std::filesystem::path& kept) { file_.KeepEarlierAs(kept); }
 
   // Writes the file and renames it into place. A workbook without sheets is saved with one
   // empty sheet. REQUIRES: called at most once.

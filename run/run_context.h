@@ -11,6 +11,7 @@
 
 #include "host/model_workbook.h"
 #include "host/recording_host.h"
+#include "io/earlier_outputs.h"
 #include "loads/load_shapes.h"
 #include "run/data_folder.h"
 #include "run/engine_choice.h"
@@ -118,6 +119,9 @@ struct RunContext {
   // The audit of the runs (run_audit.h, corvatel-run --audit K); none: no run is audited.
   RunAudit* audit = nullptr;
   std::string audit_result;  // the single case's audit, for its record
+  // The single case's outputs of the same names an earlier run left, and the names they are
+  // kept under, found before the first of them is written (single_case.h).
+  EarlierOutputs earlier_outputs;
 };
 
 }  // namespace corvatel

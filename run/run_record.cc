@@ -143,8 +143,16 @@ std::string RecordJson(const RunRecord& record, const std::string& data_folder) 
   return RecordObject(record, data_folder).dump(1) + "\n";
 }
 
-void WriteRecordFile(const fs::path& path, const std::string& text) {
+void WriteSingleCaseRecord(const RunContext& context, const std::string& text, std::ostream& out) {
+  fs::path path = SingleCaseRecordPath(context);
+  WriteRecordFile(path, text, context.earlier_outputs.KeptName(path));
+  if (std::string line = context.earlier_outputs.Line(path); !line.empty()) out << line << std::endl;
+}
+
+void WriteRecordFile(const fs::path& path, const std::string& text,
+                     const fs::path& keep_earlier_as) {
   FileReplacement replacement(path, "the run record");
+  if (!keep_earlier_as.empty()) replacement.KeepEarlierAs(keep_earlier_as);
   {
     std::ofstream out(replacement.temporary(), std::ios::binary | std::ios::trunc);
     out << text;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,8 +70,15 @@ std::string RecordJson(const RunRecord& record, const std::string& data_folder);
 // "2026-12-17T10:41:48+01:00": the local time with its offset from UTC.
 std::string LocalIso(std::chrono::system_clock::time_point when);
 
-// Writes `text` into `path` whole (io/replace_file.h). Throws std::runtime_error naming it.
-void WriteRecordFile(const std::filesystem::path& path, const std::string& text);
+// Writes the single case's record `text` at SingleCaseRecordPath, an earlier record of that
+// name kept as the single case's other outputs are (RunContext::earlier_outputs), with a line
+// on `out` naming both.
+void WriteSingleCaseRecord(const RunContext& context, const std::string& text, std::ostream& out);
+
+// Writes `text` into `path` whole (io/replace_file.h), an earlier file there replaced, or kept
+// as `keep_earlier_as` (io/earlier_outputs.h). Throws std::runtime_error naming it.
+void WriteRecordFile(const std::filesystem::path& path, const std::string& text,
+                     const std::filesystem::path& keep_earlier_as = {});
 
 }  // namespace corvatel
 

@@ -4,6 +4,7 @@
 
 #include "loads/load_frame.h"
 #include "loads/profile_sheet.h"
+#include "io/earlier_outputs.h"
 #include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
 #include "run/case_charts.h"
@@ -14,6 +15,7 @@
 #include "run/rate_schedule.h"
 #include "run/recalculation.h"
 #include "run/run_audit.h"
+#include "run/run_record.h"
 #include "valuation/avoided_cost.h"
 
 namespace corvatel {
@@ -129,35 +131,52 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   // The model copy, then the model closed unsaved and the host ended.
   fs::path copy = fs::path(context.data_folder) / kModelOutputFolder /
                   (context.CaseDesc + "_Model_output_" + context.TimeOut + ".xlsm");
+  fs::path reports = fs::path(context.data_folder_rev).make_preferred();
+  fs::path bill_path =
+      reports / kBillOutputFolder / BillReportName(context.CaseDesc, context.TimeOut);
+  fs::path cos_path = reports / kCosOutputFolder / CosReportName(context.CaseDesc, context.TimeOut);
+  fs::path charts_path =
+      reports / kBillOutputFolder / (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx");
+  context.earlier_outputs =
+      EarlierOutputs({copy, bill_path, cos_path, charts_path, SingleCaseRecordPath(context)});
+  const EarlierOutputs& earlier = context.earlier_outputs;
+  auto kept = [&](const fs::path& path) {
+    if (std::string line = earlier.Line(path); !line.empty()) out << line << std::endl;
+  };
   context.progress.step = "saving the model copy";
   RestoreCalculation(context);
-  context.wbkCacl->SaveAs(copy.string());
+  // The office writes the copy itself: the earlier one steps aside first, and comes back where
+  // the office fails.
+  WriteKeepingEarlier(copy, earlier.KeptName(copy),
+                      [&] { context.wbkCacl->SaveAs(copy.string()); });
+  kept(copy);
   context.progress.step = "closing the model";
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
   context.progress.step = "writing the bill and cost-of-service reports";
 
-  fs::path reports = fs::path(context.data_folder_rev).make_preferred();
-  ReportWorkbook bills(reports / kBillOutputFolder /
-                       BillReportName(context.CaseDesc, context.TimeOut));
+  ReportWorkbook bills(bill_path);
+  bills.KeepEarlierAs(earlier.KeptName(bill_path));
   bills.OutSheet(toDF(captures.CalcPreTab1), "CalcPreTab1");
   bills.OutSheet(toDF(captures.CalcPreTab20), "CalcPreTabLast");
   bills.OutSheet(toDF(captures.CalcPostTab1), "CalcPostTab1");
   bills.OutSheet(toDF(captures.CalcPostTab20), "CalcPostTabLast");
   bills.Save();
+  kept(bill_path);
 
-  ReportWorkbook cost(reports / kCosOutputFolder /
-                      CosReportName(context.CaseDesc, context.TimeOut));
+  ReportWorkbook cost(cos_path);
+  cost.KeepEarlierAs(earlier.KeptName(cos_path));
   cost.OutSheet2(
       toDF(AdjustedCostOfService(captures.CoSPreTab1, captures.Yr1_NEM_Costs, captures.Yr1COS_Pre)),
       "CoSPreTab1");
   cost.OutSheet2(toDF(captures.CoSPostTab1), "CoSPostTab1");
   cost.Save();
+  kept(cos_path);
 
   context.progress.step = "writing the charts workbook";
-  WriteChartsWorkbook(
-      reports / kBillOutputFolder / (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx"),
-      SingleCaseCharts(captures, impacts, post_profile, context.nYear));
+  WriteChartsWorkbook(charts_path, SingleCaseCharts(captures, impacts, post_profile, context.nYear),
+                      earlier.KeptName(charts_path));
+  kept(charts_path);
 }
 
 }  // namespace corvatel

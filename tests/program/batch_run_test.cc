@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <regex>
+
+#include "io/earlier_outputs.h"
 #include "tests/program/batch_run_fixture.h"
 
 namespace corvatel {
@@ -62,6 +66,8 @@ TEST_F(BatchRunTest, ARunsTrafficInOrderWithTwoNPlusOneRefreshes) {
   for (int life : {1, 2}) {
     SCOPED_TRACE(life);
     SetBatch({Row(12, "X", {{"NEM Generator Useful Life (Yrs)", life}})});
+    // Each run as the day's first: no earlier batch's files to keep.
+    fs::remove_all(Workbook().parent_path());
     app_.ClearCalls();
     out_.str("");
     int refreshes = model_->refresh_count();
@@ -385,19 +391,62 @@ TEST_F(BatchRunDeathTest, AHostThatStopsAnsweringEndsTheProgramAfterSavingTheFin
   EXPECT_FALSE(fs::exists(Workbook()));
 }
 
-TEST_F(BatchRunTest, ABatchWorkbookThatCannotBeWrittenGoesToTheNextFreeName) {
+TEST_F(BatchRunTest, ABatchWorkbookThatCannotBeWrittenGoesUnderItsNameWithTheTimeOfWriting) {
   fs::create_directories(Workbook() / "a folder in the workbook's place");
-  std::ofstream(Workbook("Batch_output_20211231_2.xlsx")) << "an earlier batch";
   SetBatch({Row(1, "X", {{"NEM Generator Useful Life (Yrs)", 1}})});
   ASSERT_EQ(Run(), 0) << err_.str();
   EXPECT_THAT(out_.str(),
               HasSubstr("The batch workbook could not be written (cannot write the report " +
                         Workbook().string() + ": a folder of that name stands in its place)"));
-  EXPECT_THAT(out_.str(), HasSubstr("); the results are in " +
-                                    Workbook("Batch_output_20211231_3.xlsx").string() + "\n"));
-  EXPECT_THAT(RunIDs(ReadBack(Workbook("Batch_output_20211231_3.xlsx"))), ElementsAre("1"));
+  std::smatch written;
+  std::string console = out_.str();
+  ASSERT_TRUE(std::regex_search(console, written,
+                                std::regex("\\); the results are in (.*Batch_output_20211231_"
+                                           "([0-9]{6})\\.xlsx)\n")))
+      << console;
+  EXPECT_EQ(fs::path(written[1].str()), Workbook("Batch_output_20211231_" + written[2].str() + ".xlsx"));
+  EXPECT_THAT(RunIDs(ReadBack(Workbook(fs::path(written[1].str()).filename().string()))),
+              ElementsAre("1"));
+  // The record and charts beside it carry the same time.
+  EXPECT_TRUE(fs::exists(Workbook("Batch_record_20211231_" + written[2].str() + ".json")));
   EXPECT_TRUE(model_->closed());
   EXPECT_TRUE(app_.quit());
+}
+
+// Sets the time `path` was last written to today at 09:30:15.
+std::tm WrittenAt093015(const fs::path& path) {
+  std::tm when = LocalTime(std::chrono::system_clock::now());
+  when.tm_hour = 9, when.tm_min = 30, when.tm_sec = 15, when.tm_isdst = -1;
+  auto time = std::chrono::system_clock::from_time_t(std::mktime(&when));
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(time));
+  return LocalTime(time);
+}
+
+TEST_F(BatchRunTest, ASecondBatchOfTheDayKeepsTheFirstsWorkbookRecordAndChartsUnderOneTime) {
+  SetBatch({Row(1, "X", {{"NEM Generator Useful Life (Yrs)", 1}})});
+  ASSERT_EQ(Run(), 0) << err_.str();
+  const std::string names[] = {"Batch_output_20211231.xlsx", "Batch_record_20211231.json",
+                               "Batch_charts_20211231.xlsx"};
+  const std::string kept[] = {"Batch_output_20211231_093015.xlsx",
+                              "Batch_record_20211231_093015.json",
+                              "Batch_charts_20211231_093015.xlsx"};
+  // The record and charts written a little after the workbook go under its time.
+  WrittenAt093015(Workbook(names[0]));
+  for (const std::string& name : names) ASSERT_TRUE(fs::exists(Workbook(name))) << name;
+
+  SetBatch({Row(1, "X", {{"NEM Generator Useful Life (Yrs)", 1}}),
+            Row(2, "X", {{"NEM Generator Useful Life (Yrs)", 1}})});
+  out_.str("");
+  ASSERT_EQ(Run(), 0) << err_.str();
+  EXPECT_THAT(RunIDs(ReadBack(Workbook(kept[0]))), ElementsAre("1"));
+  EXPECT_THAT(RunIDs(ReadBack(Workbook(names[0]))), ElementsAre("1", "2"));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(fs::exists(Workbook(kept[i]))) << kept[i];
+    EXPECT_THAT(out_.str(), HasSubstr("The earlier " + Workbook(names[i]).string() +
+                                      " is kept as " + kept[i] + "\n"));
+  }
+  std::ifstream record(Workbook(kept[1]));
+  EXPECT_EQ(nlohmann::json::parse(record)["runs"].size(), 1u);
 }
 
 TEST_F(BatchRunTest, ALoadShapeWithoutRecordsInTheLoadYearLeavesItsRunsWithoutResults) {

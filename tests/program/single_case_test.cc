@@ -16,6 +16,7 @@
 #include "app/run_program.h"
 #include "generation/wind.h"
 #include "host/fake_workbook.h"
+#include "io/earlier_outputs.h"
 #include "io/xlsx_reader.h"
 #include "run/annual_evaluation.h"
 #include "io/sha256.h"
@@ -312,6 +313,57 @@ TEST_F(SingleCaseTest, TheRecordTiesTheReportToItsInputsAndProgram) {
   nlohmann::json again = read();
   EXPECT_NE(again["files"][2]["sha256"], record["files"][2]["sha256"]);
   EXPECT_EQ(again["files"][1]["sha256"], record["files"][1]["sha256"]);
+}
+
+// Sets the time `path` was last written to today at 09:30:15.
+std::tm WrittenAt093015(const fs::path& path) {
+  std::tm when = LocalTime(std::chrono::system_clock::now());
+  when.tm_hour = 9, when.tm_min = 30, when.tm_sec = 15, when.tm_isdst = -1;
+  auto time = std::chrono::system_clock::from_time_t(std::mktime(&when));
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(time));
+  return LocalTime(time);
+}
+
+std::string Content(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(SingleCaseTest, ASecondRunOfTheDayKeepsTheFirstRunsOutputsUnderTheTimeTheyWereWritten) {
+  ASSERT_EQ(Run(), 0) << err_.str();
+  // The recording host writes no model copy: a file stands in for the first run's.
+  fs::path copy = folder_ / "_Output_Model" / "Case A_Model_output_20211231.xlsm";
+  fs::create_directories(copy.parent_path());
+  std::ofstream(copy) << "the first run's model copy";
+  const fs::path outputs[] = {
+      copy,
+      folder_ / "_Output_Brevant" / "Case A_Brevant_output_20211231.xlsx",
+      folder_ / "_Output_COS" / "Case A_CoS_output_20211231.xlsx",
+      folder_ / "_Output_Brevant" / "Case A_Charts_20211231.xlsx",
+      folder_ / "_Output_Brevant" / "Case A_Record_20211231.json",
+  };
+  std::map<fs::path, std::string> first;
+  std::tm when{};
+  for (const fs::path& output : outputs) {
+    ASSERT_TRUE(fs::exists(output)) << output;
+    first[output] = Content(output);
+    when = WrittenAt093015(output);
+  }
+
+  out_.str("");
+  ASSERT_EQ(Run(), 0) << err_.str();
+  for (const fs::path& output : outputs) {
+    fs::path kept = TimedName(output, when);
+    EXPECT_EQ(kept.filename().string().find("_093015."), output.stem().string().size());
+    EXPECT_EQ(Content(kept), first[output]) << kept;
+    EXPECT_THAT(out_.str(), HasSubstr("The earlier " + output.string() + " is kept as " +
+                                      kept.filename().string() + "\n"));
+    if (output != copy) EXPECT_TRUE(fs::exists(output)) << output;
+  }
+  std::ifstream record(outputs[4]);
+  EXPECT_EQ(nlohmann::json::parse(record)["result"]["outcome"], "evaluated");
 }
 
 class StorageCaseTest : public SingleCaseTest {
