@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.program = "corvatel-run " + corvatel::VersionText();
+  // A value at fault is left for the corvatel processes to refuse, as they do whatever the
+  // launcher makes of it; they start no run.
+  try {
+    options.host_timeout = corvatel::HostTimeoutSetting(std::getenv("CORVATEL_HOST_TIMEOUT"));
+  } catch (const std::invalid_argument&) {
+  }
   options.date_stamp = corvatel::LocalDateStamp();
   fs::path program = fs::canonical("/proc/self/exe").parent_path() / "corvatel";
   corvatel::ForwardSignalsToCorvatel();

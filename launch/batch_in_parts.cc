@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "batch/corvatel_command.h"
 #include "launch/corvatel_process.h"
 #include "launch/output_relay.h"
+#include "launch/stall_watch.h"
 #include "launch/worker_office.h"
 #include "run/data_folder.h"
 #include "run/processing_time.h"
@@ -38,6 +40,50 @@ namespace fs = std::filesystem;
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The time a watched worker asked to end has before it is killed.
+constexpr double kEndGrace_s = 10;
+
+// CORVATEL_PROGRESS=on in the environment the workers inherit, while they are started.
+class ProgressForWorkers {
+ public:
+  ProgressForWorkers() {
+    if (const char* value = std::getenv("CORVATEL_PROGRESS")) was_ = value;
+    setenv("CORVATEL_PROGRESS", "on", 1);
+  }
+  ~ProgressForWorkers() {
+    if (was_)
+      setenv("CORVATEL_PROGRESS", was_->c_str(), 1);
+    else
+      unsetenv("CORVATEL_PROGRESS");
+  }
+  ProgressForWorkers(const ProgressForWorkers&) = delete;
+  ProgressForWorkers& operator=(const ProgressForWorkers&) = delete;
+
+ private:
+  std::optional<std::string> was_;
+};
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
+}
+
+// The line of a worker that stopped, as the launcher ends it.
+void SayStallStep(const Worker& worker, int count, double silent_s, StallWatch::Step step,
+                  ProgressReport* report) {
+  if (report) report->Clear();
+  std::cerr << "corvatel-run: part " << worker.shard.index << " of " << count << " (process "
+            << worker.pid << ") "
+            << (step == StallWatch::Step::kEnd
+                    ? "has finished no run for " + Seconds(silent_s) +
+                          " seconds (CORVATEL_HOST_TIMEOUT); it is ended"
+                    : "did not end within " + Seconds(kEndGrace_s) +
+                          " seconds of being asked to; it is killed")
+            << std::endl;
+  if (report) report->Redraw();
 }
 
 }  // namespace
@@ -130,6 +176,9 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   }
   // An office per part; with the program's own engine only for an audit.
   const bool offices = !native || options.audit;
+  // The program's own engine alone: nothing else bounds a worker that stops. A run an office
+  // computes is bounded by the corvatel's watchdog over each of the office's calls.
+  const bool watched = whole && !offices;
   if (offices)
     for (size_t i = 0; i < workers.size(); ++i)
       workers[i].pipe = services.NewPipeName(std::to_string(i + 1));
@@ -167,6 +216,10 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
       if (!native) services.WarnOfCellsTheOfficeCannotCompute(workers[0], options.model);
     }
     if (!Interrupted()) {
+      // A watched worker sends its progress lines even when no progress is shown: they are how
+      // the launcher sees it go on.
+      std::optional<ProgressForWorkers> progress_for_workers;
+      if (watched && !show_progress) progress_for_workers.emplace();
       for (Worker& worker : workers) {
         CorvatelCommand command;
         if (native) {
@@ -212,7 +265,21 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
           close(err[1]);
         }
       }
-      RelayWorkerOutput(workers, report ? &*report : nullptr);
+      if (watched) {
+        StallWatch watch(workers.size(), options.host_timeout.count() / 1000.0, kEndGrace_s, Now());
+        RelayWatch relay_watch{watch, Now,
+                               [&](Worker& worker, size_t k, StallWatch::Step step) {
+                                 SayStallStep(worker, count, watch.Silent(k, Now()), step,
+                                              report ? &*report : nullptr);
+                                 if (step == StallWatch::Step::kEnd)
+                                   services.EndCorvatel(worker.pid);
+                                 else
+                                   services.KillCorvatel(worker.pid);
+                               }};
+        RelayWorkerOutput(workers, report ? &*report : nullptr, &relay_watch);
+      } else {
+        RelayWorkerOutput(workers, report ? &*report : nullptr);
+      }
       for (Worker& worker : workers) worker.status = services.WaitForCorvatel(worker.pid);
     }
   } catch (const std::exception& e) {

@@ -47,6 +47,7 @@ class FakeLaunchServices final : public LaunchServices {
   }
   int WaitForCorvatel(pid_t pid) override { return statuses_by_pid.at(pid); }
   void EndCorvatel(pid_t pid) override { ended.push_back(pid); }
+  void KillCorvatel(pid_t pid) override { killed.push_back(pid); }
   void EndWorkers(std::vector<Worker>& workers) override {
     for (const Worker& worker : workers) stopped.push_back(worker.pipe);
   }
@@ -56,7 +57,7 @@ class FakeLaunchServices final : public LaunchServices {
   int engine_checks = 0;
   std::optional<std::string> engine_refusal;
   std::vector<std::string> started, settings, warned, corvatel, stopped;
-  std::vector<pid_t> ended;
+  std::vector<pid_t> ended, killed;
   std::map<pid_t, int> statuses_by_pid;
 };
 

@@ -129,6 +129,20 @@ EngineDecision DecideEngine(const EngineVerdict& verdict, bool office_installed)
 
 namespace {
 
+// The engine and audit of a command as given, each with its space before: the program's own
+// engine is named, as is the office when `office_too` (the office, the engine of every batch
+// before the program had its own, goes unnamed in the lock: what a holder is shown as is
+// unchanged for it).
+std::string EngineAndAudit(const LaunchOptions& options, bool office_too) {
+  std::string text;
+  if (options.engine == Engine::kNative)
+    text += " --engine native";
+  else if (office_too && !options.auto_engine)
+    text += " --engine office";
+  if (options.audit) text += " --audit " + std::to_string(*options.audit);
+  return text;
+}
+
 LaunchPlan Refuse(std::string why) { return {LaunchKind::kRefuse, std::move(why), ""}; }
 
 std::string NotABatch(const LaunchOptions& options, const std::string& mode) {
@@ -147,7 +161,7 @@ LaunchPlan PlanLaunch(const LaunchOptions& options, const ModelPeek& peek,
     case LaunchMode::kMerge:
       return {LaunchKind::kMerge, "", "corvatel-run --merge"};
     case LaunchMode::kSerial:
-      return {LaunchKind::kOneOffice, "", "corvatel-run --serial"};
+      return {LaunchKind::kOneOffice, "", "corvatel-run --serial" + EngineAndAudit(options, false)};
     case LaunchMode::kCheck:
       if (peek.mode && *peek.mode != "Y")
         return Refuse(NotABatch(options, *peek.mode) + "--check checks batches only");
@@ -167,14 +181,16 @@ LaunchPlan PlanLaunch(const LaunchOptions& options, const ModelPeek& peek,
     return {LaunchKind::kOneOffice, "", ""};
   }
   if (!peek.mode && !batch_flags) return {LaunchKind::kOneOffice, "", ""};
-  // A resume without --workers takes the checkpoint's count, known once the lock is held.
+  // The command as given, for a second batch's refusal; a resume without --workers takes the
+  // checkpoint's count, known once the lock is held.
   std::string what =
       options.shard ? "corvatel-run --shard " + std::to_string(options.shard->index) + "/" +
                           std::to_string(options.shard->count)
       : options.workers ? "corvatel-run --workers " + std::to_string(*options.workers)
       : options.resume  ? std::string("corvatel-run --resume")
                         : "corvatel-run --workers " + std::to_string(default_workers);
-  return {LaunchKind::kParts, "", what};
+  if (options.resume && (options.shard || options.workers)) what += " --resume";
+  return {LaunchKind::kParts, "", what + EngineAndAudit(options, false)};
 }
 
 PartsPlan PlanParts(const LaunchOptions& options, int default_workers,
@@ -198,8 +214,10 @@ PartsPlan PlanParts(const LaunchOptions& options, int default_workers,
 }
 
 std::string ResumeCommand(const LaunchOptions& options, int count) {
+  // The engine is named as the batch was given or chosen it: a resume left to choose keeps the
+  // checkpoint's engine, but the command must continue the batch whatever the default.
   return "corvatel-run --resume --workers " + std::to_string(count) +
-         (options.engine == Engine::kNative ? " --engine native " : " ") + options.model.string();
+         EngineAndAudit(options, true) + " " + options.model.string();
 }
 
 }  // namespace corvatel

@@ -6,6 +6,7 @@
 #ifndef CORVATEL_LAUNCH_LAUNCH_PLAN_H_
 #define CORVATEL_LAUNCH_LAUNCH_PLAN_H_
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ struct LaunchOptions {
   // --audit K: with the program's own engine, the first run and every K-th after it (a single
   // case: the case) computed in an office too, and every value it reads compared.
   std::optional<int> audit;
+  // CORVATEL_HOST_TIMEOUT, read as corvatel reads it (app/run_program.h): with the program's own
+  // engine and no office, also the time a batch's worker may go without finishing a run before
+  // the launcher ends it (stall_watch.h).
+  std::chrono::milliseconds host_timeout{600'000};
 };
 
 // Reads corvatel-run's arguments (after the program name). Throws std::invalid_argument

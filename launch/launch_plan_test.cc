@@ -148,7 +148,17 @@ TEST(PlanLaunchTest, DecidesFromTheOptionsTheFileAndTheLock) {
       {{"--check", "4"}, "Y", {}, {}, LaunchKind::kCheckInOffice, ""},
       {{"--check-model"}, "Y", other, {}, LaunchKind::kCheckModel, ""},
       // The program's own engine runs a batch in parts and a single case in one corvatel.
-      {{"--engine", "native"}, "Y", {}, {}, LaunchKind::kParts, "corvatel-run --workers 3"},
+      {{"--engine", "native"}, "Y", {}, {}, LaunchKind::kParts,
+       "corvatel-run --workers 3 --engine native"},
+      // The holder is shown as the whole command: engine, parts, resume and audit as given.
+      {{"--workers", "2", "--engine", "native", "--resume"}, "Y", {}, {}, LaunchKind::kParts,
+       "corvatel-run --workers 2 --resume --engine native"},
+      {{"--shard", "2/4", "--resume", "--engine", "native", "--audit", "5"}, "Y", {}, {},
+       LaunchKind::kParts, "corvatel-run --shard 2/4 --resume --engine native --audit 5"},
+      {{"--resume", "--engine", "native"}, "Y", {}, {}, LaunchKind::kParts,
+       "corvatel-run --resume --engine native"},
+      {{"--serial", "--engine", "native"}, "Y", {}, {}, LaunchKind::kOneOffice,
+       "corvatel-run --serial --engine native"},
       {{"--engine", "native"}, "N", {}, {}, LaunchKind::kOneOffice, ""},
       {{"--engine", "native"}, std::nullopt, {}, {}, LaunchKind::kOneOffice, ""},
       {{"--engine", "native", "--check", "2"}, "Y", {}, {}, LaunchKind::kCheckInOffice, ""},
@@ -209,6 +219,31 @@ TEST(ResumeCommandTest, NamesThePartsEvenWhenTheDefaultChoseThem) {
             "corvatel-run --resume --workers 2 /data/Corvatel_Model.xlsm");
   EXPECT_EQ(ResumeCommand(Parsed({"--engine", "native"}), 2),
             "corvatel-run --resume --workers 2 --engine native /data/Corvatel_Model.xlsm");
+}
+
+TEST(ResumeCommandTest, CarriesTheEngineAndTheAuditOfTheBatch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string command;
+  } cases[] = {
+      {{"--workers", "3", "--engine", "native"},
+       "corvatel-run --resume --workers 3 --engine native /data/Corvatel_Model.xlsm"},
+      {{"--resume", "--engine", "native"},
+       "corvatel-run --resume --workers 3 --engine native /data/Corvatel_Model.xlsm"},
+      {{"--workers", "3", "--engine", "office"},
+       "corvatel-run --resume --workers 3 --engine office /data/Corvatel_Model.xlsm"},
+      {{"--workers", "3", "--engine", "native", "--audit", "4"},
+       "corvatel-run --resume --workers 3 --engine native --audit 4 /data/Corvatel_Model.xlsm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(ResumeCommand(Parsed(c.args), 3), c.command);
+  }
+  // Left to choose, the engine the check chose is named.
+  LaunchOptions chosen = Parsed({"--workers", "3"});
+  chosen.engine = Engine::kNative;
+  EXPECT_EQ(ResumeCommand(chosen, 3),
+            "corvatel-run --resume --workers 3 --engine native /data/Corvatel_Model.xlsm");
 }
 
 }  // namespace

@@ -37,7 +37,12 @@ class OfficeLaunchServices final : public LaunchServices {
                                    worker.office ? worker.office->pid() : 0);
   }
   int WaitForCorvatel(pid_t pid) override { return corvatel::WaitForCorvatel(pid); }
-  void EndCorvatel(pid_t pid) override { kill(pid, SIGTERM); }
+  void EndCorvatel(pid_t pid) override {
+    kill(pid, SIGTERM);
+    // A stopped process takes the signal only once it goes on.
+    kill(pid, SIGCONT);
+  }
+  void KillCorvatel(pid_t pid) override { kill(pid, SIGKILL); }
   void EndWorkers(std::vector<Worker>& workers) override { corvatel::EndWorkers(workers); }
 };
 

@@ -44,8 +44,10 @@ class LaunchServices {
                               const Worker& worker) = 0;
   // Its exit status (128 + n after signal n).
   virtual int WaitForCorvatel(pid_t pid) = 0;
-  // Asks it to end (SIGTERM), as Ctrl-C does.
+  // Asks it to end (SIGTERM), as Ctrl-C does; a stopped one is let go on to do so.
   virtual void EndCorvatel(pid_t pid) = 0;
+  // Ends it outright (SIGKILL), when it did not end when asked.
+  virtual void KillCorvatel(pid_t pid) = 0;
   // Ends every office that started and removes the workers' folders.
   virtual void EndWorkers(std::vector<Worker>& workers) = 0;
 };

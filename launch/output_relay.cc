@@ -9,19 +9,54 @@
 #include <utility>
 
 namespace corvatel {
+namespace {
 
-void RelayWorkerOutput(std::vector<Worker>& workers, ProgressReport* report) {
+// Passes on what is left of a line and closes one of the worker's pipes.
+void CloseOutput(Worker& worker, bool is_err) {
+  std::string& line = is_err ? worker.err_line : worker.out_line;
+  int& fd = is_err ? worker.err : worker.out;
+  if (!line.empty()) (is_err ? std::cerr : std::cout) << line << std::endl;
+  line.clear();
+  close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+void RelayWorkerOutput(std::vector<Worker>& workers, ProgressReport* report, RelayWatch* watch) {
   for (;;) {
+    if (watch)
+      for (size_t k = 0; k < workers.size(); ++k) {
+        Worker& worker = workers[k];
+        if (worker.out < 0 && worker.err < 0) {
+          watch->watch.Ended(k);
+          continue;
+        }
+        StallWatch::Step step = watch->watch.Due(k, watch->now());
+        if (step == StallWatch::Step::kNone) continue;
+        watch->step(worker, k, step);
+        // A killed worker's pipes may be held open by what it started; its output ends here.
+        if (step == StallWatch::Step::kKill) {
+          if (worker.out >= 0) CloseOutput(worker, false);
+          if (worker.err >= 0) CloseOutput(worker, true);
+          watch->watch.Ended(k);
+        }
+      }
     std::vector<pollfd> fds;
     std::vector<std::pair<Worker*, bool>> owners;  // worker, is standard error
-    for (Worker& worker : workers) {
+    std::vector<size_t> indexes;
+    for (size_t k = 0; k < workers.size(); ++k) {
+      Worker& worker = workers[k];
       if (worker.out >= 0)
-        fds.push_back({worker.out, POLLIN, 0}), owners.push_back({&worker, false});
+        fds.push_back({worker.out, POLLIN, 0}), owners.push_back({&worker, false}),
+            indexes.push_back(k);
       if (worker.err >= 0)
-        fds.push_back({worker.err, POLLIN, 0}), owners.push_back({&worker, true});
+        fds.push_back({worker.err, POLLIN, 0}), owners.push_back({&worker, true}),
+            indexes.push_back(k);
     }
     if (fds.empty()) return;
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    int wait_ms = watch ? watch->watch.WaitMs(watch->now()) : -1;
+    if (poll(fds.data(), fds.size(), wait_ms) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -34,16 +69,20 @@ void RelayWorkerOutput(std::vector<Worker>& workers, ProgressReport* report) {
       ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
-        if (!line.empty()) to << line << std::endl;
-        line.clear();
-        close(fds[i].fd);
-        (is_err ? worker->err : worker->out) = -1;
+        CloseOutput(*worker, is_err);
         continue;
       }
       line.append(buffer, static_cast<size_t>(got));
       size_t end;
       while ((end = line.find('\n')) != std::string::npos) {
-        if (is_err && report && report->TakeWorkerLine(line.substr(0, end))) {
+        const std::string text = line.substr(0, end);
+        if (is_err && watch && ShowsProgress(text)) watch->watch.Lived(indexes[i], watch->now());
+        if (is_err && report && report->TakeWorkerLine(text)) {
+          line.erase(0, end + 1);
+          continue;
+        }
+        // Under a watch the workers send their progress lines whether progress is shown or not.
+        if (is_err && watch && IsProgressLine(text)) {
           line.erase(0, end + 1);
           continue;
         }
