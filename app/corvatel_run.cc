@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--help") {
       std::cout << kUsage
-                << "Settings: CORVATEL_HOST_TIMEOUT (seconds a call of an office may take, 600 "
-                   "by default),\nCORVATEL_RECALC=full (a hard recalculation at every refresh). "
+                << "Settings: CORVATEL_HOST_TIMEOUT (seconds a call of an office may take, and a "
+                   "part of a batch\non the program's own engine may go without finishing a run; "
+                   "600 by default),\nCORVATEL_RECALC=full (a hard recalculation at every refresh). "
                    "See README.md.\n";
       return 0;
     }
