@@ -280,7 +280,6 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
           }
           list.push_back(nullptr);
           chart_series_set_labels_custom(series, list.data());
-          chart_series_set_labels_position(series, LXW_CHART_LABEL_POSITION_RIGHT);
         }
       }
       for (const ReferenceLine& reference : plan.reference_lines)
