@@ -291,6 +291,11 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
       chart_title_set_name(chart, plan.title.c_str());
       chart_axis_set_name(chart->x_axis, plan.x_axis.c_str());
       chart_axis_set_name(chart->y_axis, plan.y_axis.c_str());
+      // The axes in the formats of the table's columns they measure, as the table shows them.
+      if (!plan.value_columns.empty() && !FormatOf(sheet, plan.value_columns[0]).empty())
+        chart_axis_set_num_format(chart->y_axis, FormatOf(sheet, plan.value_columns[0]).c_str());
+      if (plan.kind == ChartPlan::Kind::kScatter && !FormatOf(sheet, plan.category_column).empty())
+        chart_axis_set_num_format(chart->x_axis, FormatOf(sheet, plan.category_column).c_str());
       chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
       lxw_chart_options options{};
       options.x_scale = 1.4;

@@ -184,6 +184,8 @@ TEST_F(ChartsWorkbookTest, ReferenceLinesAreDashedSeriesOfTheirLevel) {
   EXPECT_THAT(ratios, HasSubstr("<c:f>'Solar PV'!$E$2:$E$3</c:f>"));
   EXPECT_THAT(ratios, HasSubstr("<a:prstDash val=\"dash\"/>"));
   EXPECT_THAT(ratios, HasSubstr("<c:symbol val=\"none\"/>"));
+  // The value axis in the format of the ratios it measures.
+  EXPECT_THAT(ratios, HasSubstr("<c:numFmt formatCode=\"0.00\" sourceLinked=\"0\"/>"));
 
   // The scatter's points labelled by RunID, its lines from their ends below the table, each
   // across the points' span of the other ratio, and through the level.
