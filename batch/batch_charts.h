@@ -1,10 +1,13 @@
 // The charts of a batch, as sheets of the charts workbook (reports/charts_workbook.h),
 // "_Output_Batch/Batch_charts_<yyyymmdd>.xlsx" beside the batch workbook. A sheet per
-// technology, from the runs that have results:
-// - the spread of the cost-effectiveness ratios PCT, RIM and TRC over the runs: each ratio's
-//   values ranked from lowest to highest, one line per ratio;
-// - the spread of the bill savings and the avoided costs per kWh generated, ranked the same way;
-// - PCT against RIM, one point per run.
+// technology, from the runs that have results, a row per run, the runs in one order for every
+// chart, by the PCT ratio from lowest to highest (a run without one last), each labelled
+// "RunID 6 · SMB_01" (its RunID and, where its record names one, its case):
+// - the cost-effectiveness ratios PCT, RIM and TRC of each run, one line per ratio, with the
+//   break-even ratio 1.0;
+// - the bill savings and the avoided costs per kWh generated of each run;
+// - PCT against RIM, one point per run labelled by its RunID, with the lines PCT = 1 and
+//   RIM = 1.
 // A run without results (not evaluated, failed) or a field without a number adds no point; a
 // technology without any is left out.
 #ifndef CORVATEL_BATCH_BATCH_CHARTS_H_

@@ -1,5 +1,6 @@
-// The batch's charts: a sheet per technology with results, each ratio and price ranked, and
-// PCT against RIM per run; runs without results add nothing.
+// The batch's charts: a sheet per technology with results, its runs in one order by PCT and
+// labelled, the ratios and prices per run, PCT against RIM per run, the benefit-cost charts
+// with their break-even; runs without results add nothing.
 #include "batch/batch_charts.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +22,7 @@ size_t Field(std::string_view name) {
 }
 
 ShardRow Finished(const std::string& id, const std::string& technology, cells::Value pct,
-             cells::Value rim, bool without_results = false) {
+                  cells::Value rim, bool without_results = false, const std::string& case_id = "") {
   ShardRow run;
   run.fields[kRunIdField] = id;
   run.fields[Field("PCT Ratio")] = pct;
@@ -31,6 +32,7 @@ ShardRow Finished(const std::string& id, const std::string& technology, cells::V
   run.fields[Field("Avoided_Costs_Per_Energy_Gen")] = 0.05;
   run.technology = technology;
   run.without_results = without_results;
+  if (!case_id.empty()) run.record = {{"RunID", id}, {"case", case_id}, {"technology", technology}};
   return run;
 }
 
@@ -42,11 +44,11 @@ std::vector<std::optional<double>> Column(const ChartSheet& sheet, const std::st
   return values;
 }
 
-TEST(BatchChartsTest, ASheetPerTechnologyWithItsRunsRankedAndPaired) {
+TEST(BatchChartsTest, ASheetPerTechnologyWithItsRunsInOneOrderLabelledAndReadAgainstBreakEven) {
   const cells::Value none;
   std::vector<ShardRow> runs = {Finished("1", "Solar PV", 2.5, 0.8),
                                 Finished("2", "Wind", none, none, true),
-                                Finished("3", "Solar PV", 1.5, 0.9),
+                                Finished("3", "Solar PV", 1.5, 0.9, false, "SMB_01"),
                                 Finished("4", "Solar PV", none, 0.7),
                                 Finished("5", "Solar PV", 9.0, 9.0, true),
                                 Finished("6", "Fuel Cell", 1.2, 1.1)};
@@ -56,28 +58,47 @@ TEST(BatchChartsTest, ASheetPerTechnologyWithItsRunsRankedAndPaired) {
   EXPECT_EQ(sheets[1].name, "Fuel Cell");
 
   const ChartSheet& pv = sheets[0];
-  EXPECT_THAT(Column(pv, "Rank (1 = lowest)"), ElementsAre(1, 2, 3));
-  // Each column ranked on its own; run 4's missing PCT leaves the last rank empty.
-  EXPECT_THAT(Column(pv, "PCT Ratio, ranked"), ElementsAre(1.5, 2.5, std::nullopt));
-  EXPECT_THAT(Column(pv, "RIM Ratio, ranked"), ElementsAre(0.7, 0.8, 0.9));
-  // Per run, in serial order, the pair as the run gave it.
-  EXPECT_THAT(Column(pv, "RunID"), ElementsAre(1, 3, 4));
-  EXPECT_THAT(Column(pv, "RIM Ratio"), ElementsAre(0.8, 0.9, 0.7));
-  EXPECT_THAT(Column(pv, "PCT Ratio"), ElementsAre(2.5, 1.5, std::nullopt));
+  // One order of the runs for every column and chart: by PCT, lowest first; run 4 has none.
+  EXPECT_THAT(Column(pv, "Rank by PCT Ratio (1 = lowest)"), ElementsAre(1, 2, 3));
+  EXPECT_THAT(Column(pv, "RunID"), ElementsAre(3, 1, 4));
+  EXPECT_THAT(Column(pv, "PCT Ratio"), ElementsAre(1.5, 2.5, std::nullopt));
+  EXPECT_THAT(Column(pv, "RIM Ratio"), ElementsAre(0.9, 0.8, 0.7));
+  EXPECT_THAT(Column(pv, "TRC Ratio"), ElementsAre(1.0, 1.0, 1.0));
+  EXPECT_THAT(Column(pv, "Break-even (1.0)"), ElementsAre(1.0, 1.0, 1.0));
+  // Each run labelled by its RunID and, where its record names one, its case.
+  size_t label = std::find(pv.header.begin(), pv.header.end(), "Run") - pv.header.begin();
+  ASSERT_LT(label, pv.header.size());
+  std::vector<std::string> labels;
+  for (const auto& row : pv.texts) labels.push_back(row.at(label));
+  EXPECT_THAT(labels, ElementsAre("RunID 3 \u00b7 SMB_01", "RunID 1", "RunID 4"));
 
   ASSERT_EQ(pv.charts.size(), 3u);
   EXPECT_EQ(pv.charts[0].title, "Solar PV: cost-effectiveness ratios over 3 runs");
   std::vector<std::string> ratio_series, price_series;
   for (int c : pv.charts[0].value_columns) ratio_series.push_back(pv.header[c]);
   for (int c : pv.charts[1].value_columns) price_series.push_back(pv.header[c]);
-  EXPECT_THAT(ratio_series,
-              ElementsAre("PCT Ratio, ranked", "RIM Ratio, ranked", "TRC Ratio, ranked"));
-  EXPECT_THAT(price_series, ElementsAre("Bill savings per kWh, ranked ($/kWh)",
-                                        "Avoided costs per kWh, ranked ($/kWh)"));
+  EXPECT_THAT(ratio_series, ElementsAre("PCT Ratio", "RIM Ratio", "TRC Ratio"));
+  EXPECT_THAT(price_series, ElementsAre("Bill savings per kWh ($/kWh)",
+                                        "Avoided costs per kWh ($/kWh)"));
+  for (int c : {0, 1}) EXPECT_EQ(pv.header[pv.charts[c].category_column], "Run");
+  // The benefit-cost charts read against break-even; the prices have none.
+  ASSERT_EQ(pv.charts[0].reference_lines.size(), 1u);
+  EXPECT_EQ(pv.header[pv.charts[0].reference_lines[0].value_column], "Break-even (1.0)");
+  EXPECT_TRUE(pv.charts[1].reference_lines.empty());
   EXPECT_EQ(pv.charts[1].y_axis, "$/kWh");
-  EXPECT_EQ(pv.charts[2].kind, ChartPlan::Kind::kScatter);
-  EXPECT_EQ(pv.header[pv.charts[2].category_column], "RIM Ratio");
-  EXPECT_THAT(pv.charts[2].value_columns, ElementsAre(static_cast<int>(pv.header.size()) - 1));
+  const ChartPlan& scatter = pv.charts[2];
+  EXPECT_EQ(scatter.kind, ChartPlan::Kind::kScatter);
+  EXPECT_EQ(pv.header[scatter.category_column], "RIM Ratio");
+  ASSERT_EQ(scatter.value_columns.size(), 1u);
+  EXPECT_EQ(pv.header[scatter.value_columns[0]], "PCT Ratio");
+  EXPECT_EQ(pv.header[scatter.label_column], "RunID");
+  ASSERT_EQ(scatter.reference_lines.size(), 2u);
+  EXPECT_FALSE(scatter.reference_lines[0].vertical);  // PCT = 1
+  EXPECT_TRUE(scatter.reference_lines[1].vertical);   // RIM = 1
+  for (const ReferenceLine& line : scatter.reference_lines) EXPECT_EQ(line.level, 1.0);
+  // Ratios to two places, prices to a tenth of a cent.
+  EXPECT_EQ(pv.formats.at(scatter.value_columns[0]), kRatioFormat);
+  EXPECT_EQ(pv.formats.at(pv.charts[1].value_columns[0]), kPricePerKwhFormat);
 
   EXPECT_TRUE(BatchCharts({Finished("7", "Wind", 1.0, 1.0, true)}).empty());
 }

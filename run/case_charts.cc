@@ -48,7 +48,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
                    {"Month", "Pre, year 1 ($)", "Post, year 1 ($)", "Pre, " + last + " ($)",
                     "Post, " + last + " ($)"},
                    {},
-                   {}};
+                   {},
+                   {},
+                   {"", kCentsFormat, kCentsFormat, kCentsFormat, kCentsFormat}};
   for (int month = 1; month <= 12; ++month)
     bills.rows.push_back({month, MonthOf(captures.CalcPreTab1, month, kBillColumn),
                           MonthOf(captures.CalcPostTab1, month, kBillColumn),
@@ -60,7 +62,8 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
                                "Bill, $", {3, 4}));
   sheets.push_back(std::move(bills));
 
-  ChartSheet cost{"Cost of service", {"Month", "Pre, year 1 ($)", "Post, year 1 ($)"}, {}, {}};
+  ChartSheet cost{"Cost of service", {"Month", "Pre, year 1 ($)", "Post, year 1 ($)"}, {}, {}, {},
+                  {"", kCentsFormat, kCentsFormat}};
   for (int month = 1; month <= 12; ++month)
     cost.rows.push_back({month, MonthOf(captures.CoSPreTab1, month, kCostColumn),
                          MonthOf(captures.CoSPostTab1, month, kCostColumn)});
@@ -71,7 +74,9 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
   ChartSheet life{"Over the life",
                   {"Year", "Bill savings ($)", "Avoided costs ($)", "Energy (kWh)"},
                   {},
-                  {}};
+                  {},
+                  {},
+                  {"", kDollarsFormat, kDollarsFormat, kKwhFormat}};
   for (int y = 0; y < nYear && y < 31; ++y) {
     std::optional<double> savings;
     if (impacts.PreBalance[y] && impacts.PostBalance[y])
@@ -108,7 +113,10 @@ std::vector<ChartSheet> SingleCaseCharts(const SingleCaseCaptures& captures,
   ChartSheet day{"Average day",
                  {"Month", "Hour", "Load (kWh)", "Generation (kWh)", "Storage (kWh)", "Net load (kWh)"},
                  {},
-                 {}};
+                 {},
+                 {},
+                 {"", "", kKwhInTheHourFormat, kKwhInTheHourFormat, kKwhInTheHourFormat,
+                  kKwhInTheHourFormat}};
   for (int m = 0; m < 12; ++m) {
     for (int h = 0; h < 24; ++h) {
       Row row = {m + 1, h};
