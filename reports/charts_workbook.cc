@@ -2,10 +2,12 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
 
 #include "io/replace_file.h"
+#include "reports/library_messages.h"
 
 namespace corvatel {
 namespace {
@@ -59,6 +61,7 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
   }
 
   FileReplacement file(path, "the charts workbook");
+  LibraryMessages quiet;
   lxw_workbook* workbook = workbook_new(file.temporary().string().c_str());
   if (!workbook) throw file.Fail("libxlsxwriter could not start the workbook");
   lxw_format* bold = workbook_add_format(workbook);
@@ -111,9 +114,14 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
       ++placed;
     }
   }
+  errno = 0;
   lxw_error error = workbook_close(workbook);
-  if (error != LXW_NO_ERROR)
-    throw file.Fail(std::string("libxlsxwriter could not write it: ") + lxw_strerror(error));
+  int close_error = errno;
+  if (error != LXW_NO_ERROR) {
+    std::string reason = std::string("libxlsxwriter could not write it: ") + lxw_strerror(error);
+    if (close_error != 0) reason += " (" + FileSystemReason(close_error, path.parent_path()) + ")";
+    throw file.Fail(reason);
+  }
   file.Commit();
   return drawn;
 }
