@@ -183,8 +183,8 @@ TEST_F(BatchLockTest, ALockThatCannotBeWrittenNamesTheFileAndTheSystemsCause) {
        ": cannot make its folder " + (data / "ro" / "_Output_Batch").string() +
            ": Read-only file system",
        true},
-      {"a read-only output folder", data / "ro-output" / "_Output_Batch",
-       ": Read-only file system", true},
+      {"a read-only output folder", data / "ro-output" / "_Output_Batch", ": Read-only file system",
+       true},
   };
   fs::create_directories(data / "ro");
   fs::create_directories(data / "ro-output" / "_Output_Batch");
@@ -203,9 +203,8 @@ TEST_F(BatchLockTest, ALockThatCannotBeWrittenNamesTheFileAndTheSystemsCause) {
     } catch (const BatchLockHeld&) {
       ADD_FAILURE() << "taken for a lock of another batch";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "cannot write the batch lock " + (c.output_folder / kBatchLockFile).string() +
-                    c.cause);
+      EXPECT_EQ(std::string(e.what()), "cannot write the batch lock " +
+                                           (c.output_folder / kBatchLockFile).string() + c.cause);
     }
   }
 }

@@ -1,9 +1,9 @@
-#include "reports/library_messages.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "reports/library_messages.h"
 
 namespace corvatel {
 namespace {

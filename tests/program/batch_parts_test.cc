@@ -209,6 +209,28 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
   EXPECT_EQ(ReadShardFile(Part(1, 1)).rows.size(), 2u);
 }
 
+// What an interrupted batch saved is in the workbook of its resumed batch, which removes it;
+// another day's stays.
+TEST_F(BatchPartsTest, TheMergeRemovesTheIncompleteWorkbookOfItsBatch) {
+  for (int i = 1; i <= 2; ++i) ASSERT_EQ(RunPart(i, 2), 0) << err_.str();
+  ShardFile whole = ReadShardFile(Part(2, 2));
+  ShardFile one = whole;
+  one.rows.resize(1);
+  WriteShardFile(Part(2, 2), one);
+  EXPECT_THAT(
+      SaveUnmergedRows(folder_.string()),
+      HasSubstr(" finished are in " + Workbook("Batch_output_20211231_incomplete.xlsx").string()));
+  std::ofstream(Workbook("Batch_output_20211230_incomplete.xlsx")) << "another day's";
+  ASSERT_EQ(RunPart(2, 2, true), 0) << err_.str();
+  EXPECT_THAT(Merge(),
+              HasSubstr("Removed " + Workbook("Batch_output_20211231_incomplete.xlsx").string() +
+                        ", the incomplete batch workbook Batch_output_20211231.xlsx "
+                        "replaces\n"));
+  EXPECT_TRUE(fs::exists(Workbook()));
+  EXPECT_FALSE(fs::exists(Workbook("Batch_output_20211231_incomplete.xlsx")));
+  EXPECT_TRUE(fs::exists(Workbook("Batch_output_20211230_incomplete.xlsx")));
+}
+
 TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
   testing::FakeProgramServices services(out_, err_, app_, "20211231");
   ProgramSettings settings;

@@ -23,7 +23,8 @@ class TestMount {
     if (geteuid() != 0) return Failed(std::move(mount), "mounting a small disk needs root");
     std::string options = "size=" + std::to_string(bytes);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      return Failed(std::move(mount), std::string("mount -t tmpfs failed: ") + std::strerror(errno));
+      return Failed(std::move(mount),
+                    std::string("mount -t tmpfs failed: ") + std::strerror(errno));
     mount.mounted_ = true;
     return mount;
   }
@@ -36,7 +37,8 @@ class TestMount {
       return Failed(std::move(mount), std::string("mount --bind failed: ") + std::strerror(errno));
     mount.mounted_ = true;
     if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      return Failed(std::move(mount), std::string("remounting read-only failed: ") + std::strerror(errno));
+      return Failed(std::move(mount),
+                    std::string("remounting read-only failed: ") + std::strerror(errno));
     return mount;
   }
 
