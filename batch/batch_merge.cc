@@ -6,6 +6,7 @@
 
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_table.h"
+#include "batch/batch_table_extent.h"
 #include "batch/batch_workbook.h"
 #include "run/data_folder.h"
 
@@ -146,7 +147,11 @@ std::string MergeBatch(const std::string& data_folder, std::ostream& out,
                        const std::string& program) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / kBatchOutputFolder);
   fs::path written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
-  WriteBatchCompanions(written, merged.runs, program);
+  // The parts' model file is the one their fingerprint holds: what they warned of is still so.
+  std::string warning = BatchTableOverflowWarning(
+      FindBatchTableOverflow(fs::path(data_folder) / kModelWorkbookName));
+  WriteBatchCompanions(written, merged.runs, program,
+                       warning.empty() ? std::vector<std::string>() : std::vector{warning});
   RemoveIncompleteWorkbook(written, merged.TimeOut, out);
   if (!merged.without_results.empty()) {
     std::string rows;

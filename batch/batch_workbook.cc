@@ -47,9 +47,9 @@ fs::path WriteBatchResults(const std::string& data_folder_rev, const std::string
 }
 
 void WriteBatchCompanions(const fs::path& workbook, const std::vector<ShardRow>& runs,
-                          const std::string& program) {
+                          const std::string& program, const std::vector<std::string>& warnings) {
   WriteRecordFile(BatchCompanionPath(workbook, "record", ".json"),
-                  BatchRecordJson(runs, program, workbook.filename().string()));
+                  BatchRecordJson(runs, program, workbook.filename().string(), warnings));
   WriteChartsWorkbook(BatchCompanionPath(workbook, "charts", ".xlsx"), BatchCharts(runs));
 }
 

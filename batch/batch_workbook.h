@@ -30,9 +30,11 @@ std::filesystem::path WriteBatchResults(const std::string& data_folder_rev,
                                         const std::vector<BatchResultRow>& rows, std::ostream& out);
 
 // The batch record and the charts workbook of `runs` (serial order) beside the batch workbook
-// `workbook`; `program` names the program that writes them in the record.
+// `workbook`; `program` names the program that writes them in the record, which keeps the
+// batch's `warnings` (BatchRecordJson).
 void WriteBatchCompanions(const std::filesystem::path& workbook, const std::vector<ShardRow>& runs,
-                          const std::string& program);
+                          const std::string& program,
+                          const std::vector<std::string>& warnings = {});
 
 // The file name the results of a batch ended by a host failure are saved under:
 // "Batch_output_20200625_incomplete.xlsx".
