@@ -194,9 +194,14 @@ std::optional<BatchLockHolder> BatchLock::Holder(const fs::path& output_folder) 
 BatchLock BatchLock::Take(const fs::path& output_folder, const std::string& what,
                           const std::optional<std::string>& token, bool submission,
                           std::ostream& out) {
+  const fs::path file = output_folder / kBatchLockFile;
+  // Its folder's failure is the cause to name: the lock's own write would only find no folder.
   std::error_code error;
   fs::create_directories(output_folder, error);
-  const fs::path file = output_folder / kBatchLockFile;
+  if (error)
+    throw std::runtime_error("cannot write the batch lock " + file.string() +
+                             ": cannot make its folder " + output_folder.string() + ": " +
+                             error.message());
   LockRecord mine;
   mine.holder.pid = static_cast<long>(getpid());
   mine.holder.host = HostName();

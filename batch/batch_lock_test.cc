@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/test_mount.h"
+
 namespace corvatel {
 namespace {
 
@@ -159,6 +161,52 @@ TEST_F(BatchLockTest, LocksThatMayStillBeHeldAreNeverTakenOver) {
     merge.GiveUpAtEnd();
   }
   EXPECT_FALSE(fs::exists(file()));
+}
+
+// The cause the system gave, not what followed from it (a lock file whose folder could not be
+// made finds no such folder): a file where a folder should be, a read-only data folder with and
+// without its output folder.
+TEST_F(BatchLockTest, ALockThatCannotBeWrittenNamesTheFileAndTheSystemsCause) {
+  const fs::path data = folder_.parent_path();
+  struct Case {
+    std::string what;
+    fs::path output_folder;
+    std::string cause;
+    bool read_only;
+  };
+  const Case cases[] = {
+      {"a file in the data folder's place", data / "file" / "_Output_Batch",
+       ": cannot make its folder " + (data / "file" / "_Output_Batch").string() +
+           ": Not a directory",
+       false},
+      {"a read-only data folder", data / "ro" / "_Output_Batch",
+       ": cannot make its folder " + (data / "ro" / "_Output_Batch").string() +
+           ": Read-only file system",
+       true},
+      {"a read-only output folder", data / "ro-output" / "_Output_Batch", ": Read-only file system",
+       true},
+  };
+  fs::create_directories(data / "ro");
+  fs::create_directories(data / "ro-output" / "_Output_Batch");
+  std::ofstream(data / "file") << "not a folder";
+  std::vector<testing::TestMount> mounts;
+  for (const char* name : {"ro", "ro-output"}) {
+    mounts.push_back(testing::TestMount::ReadOnly(data / name));
+    if (!mounts.back().failure().empty()) GTEST_SKIP() << mounts.back().failure();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    try {
+      BatchLock::Take(c.output_folder, "corvatel-run", std::nullopt, false, out);
+      ADD_FAILURE() << "taken";
+    } catch (const BatchLockHeld&) {
+      ADD_FAILURE() << "taken for a lock of another batch";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot write the batch lock " +
+                                           (c.output_folder / kBatchLockFile).string() + c.cause);
+    }
+  }
 }
 
 TEST_F(BatchLockTest, ALockFileThisProgramDidNotWriteIsNamedNotRemoved) {

@@ -6,6 +6,7 @@
 
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_table.h"
+#include "batch/batch_table_extent.h"
 #include "batch/batch_workbook.h"
 #include "run/data_folder.h"
 
@@ -122,11 +123,36 @@ std::string SaveUnmergedRows(const std::string& data_folder) {
          (results.size() == 1 ? " run" : " runs") + " finished are in " + path.string();
 }
 
+namespace {
+
+// The rows an interrupted batch saved (SaveUnmergedRows) are all in the complete workbook now;
+// left beside it, the incomplete one of the same date would be taken for a later batch's.
+void RemoveIncompleteWorkbook(const fs::path& complete, const std::string& TimeOut,
+                              std::ostream& out) {
+  fs::path incomplete = complete.parent_path() / IncompleteBatchReportName(TimeOut);
+  std::error_code error;
+  if (!fs::is_regular_file(incomplete, error)) return;
+  if (fs::remove(incomplete, error))
+    out << "Removed " << incomplete.string() << ", the incomplete batch workbook "
+        << complete.filename().string() << " replaces" << std::endl;
+  else
+    out << "The incomplete batch workbook " << incomplete.string() << " could not be removed ("
+        << error.message() << "); " << complete.filename().string() << " holds all of its rows"
+        << std::endl;
+}
+
+}  // namespace
+
 std::string MergeBatch(const std::string& data_folder, std::ostream& out,
                        const std::string& program) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / kBatchOutputFolder);
   BatchOutputs written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
-  WriteBatchCompanions(written, merged.runs, program, out);
+  // The parts' model file is the one their fingerprint holds: what they warned of is still so.
+  std::string warning = BatchTableOverflowWarning(
+      FindBatchTableOverflow(fs::path(data_folder) / kModelWorkbookName));
+  WriteBatchCompanions(written, merged.runs, program, out,
+                       warning.empty() ? std::vector<std::string>() : std::vector{warning});
+  RemoveIncompleteWorkbook(written.workbook, merged.TimeOut, out);
   if (!merged.without_results.empty()) {
     std::string rows;
     for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);

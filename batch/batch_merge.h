@@ -35,7 +35,8 @@ MergedBatch MergeShardFiles(const std::filesystem::path& data_folder,
 // batch would have written it, with its record and charts beside it (`program` names the
 // merging program in the record), and prints the "Runs without results" line of the batch.
 // Returns the workbook's path. Throws std::runtime_error naming what keeps the parts from
-// being merged.
+// being merged. The batch's "Batch_output_<date>_incomplete.xlsx" of the same date, which an
+// interruption left (SaveUnmergedRows), is removed, with a line naming it.
 std::string MergeBatch(const std::string& data_folder, std::ostream& out,
                        const std::string& program);
 

@@ -14,6 +14,7 @@
 #include "batch/batch_results.h"
 #include "batch/batch_shards.h"
 #include "batch/batch_table.h"
+#include "batch/batch_table_extent.h"
 #include "batch/batch_workbook.h"
 #include "loads/load_frame.h"
 #include "loads/profile_sheet.h"
@@ -471,7 +472,25 @@ class Batch {
 
 }  // namespace
 
+namespace {
+
+// What batchInputs holds beyond the table the batch reads, said before anything else of the
+// batch; of a launcher's workers only the first part says it, once for the batch.
+std::vector<std::string> WarnOfUnreadCells(RunContext& context, std::ostream& out,
+                                           const BatchSelection& selection) {
+  context.progress.step = "looking for values beyond the batch table";
+  std::string warning = BatchTableOverflowWarning(
+      FindBatchTableOverflow(fs::path(context.data_folder) / kModelWorkbookName));
+  if (warning.empty()) return {};
+  if (!(selection.quiet_summary && selection.shard && selection.shard->index != 1))
+    out << warning << std::endl;
+  return {warning};
+}
+
+}  // namespace
+
 void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
+  std::vector<std::string> warnings = WarnOfUnreadCells(context, out, selection);
   BatchTable table(context.batch_block);
   BatchPlan plan = PlanBatch(table);
   Batch batch(context, out, table, selection);
@@ -482,7 +501,7 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
     BatchOutputs written =
         WriteBatchResults(context.data_folder_rev, context.TimeOut, batch.results(), out);
     context.progress.step = "writing the batch record and charts";
-    WriteBatchCompanions(written, batch.finished(), context.program, out);
+    WriteBatchCompanions(written, batch.finished(), context.program, out, warnings);
   }
   context.progress.step = "closing the model";
   RestoreCalculation(context);
@@ -491,6 +510,7 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 }
 
 void PreviewBatch(RunContext& context, std::ostream& out, int parts) {
+  WarnOfUnreadCells(context, out, {});
   BatchTable table(context.batch_block);
   BatchPlan plan = PlanBatch(table);
   Batch batch(context, out, table, {});

@@ -14,6 +14,10 @@
 //   12. PostLoad: Case X & Tech Wind & 20 projected years
 //
 // Failures:
+// - values of batchInputs below row 2000 or right of column DF, which no batch reads, are
+//   warned of in the batch's first line ("Warning: batchInputs rows 2001 to 2006 hold values
+//   the batch does not read ..."; of a launcher's workers, part 1's alone), which the batch
+//   record keeps (batch_table_extent.h);
 // - a table that cannot serve as a whole (see batch_table.h) ends the program before any run;
 // - a run that cannot be evaluated (see BatchRun::problem), or a case whose load shape has no
 //   hour in the load year, is not evaluated: a console line names its sheet row and the
@@ -66,6 +70,7 @@ void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& sele
 // The checks a batch makes before its first run, and what it would find on its way, without
 // evaluating a run or writing to the model (a cluster's login node checks a batch so before
 // submitting it). Prints to `out`:
+//   Warning: batchInputs rows 2001 to 2006 hold values the batch does not read ...   if any
 //   batchInputs row 7 (RunID 6) would not be evaluated: <why>     one per such run
 //   Missing: the weather file _Input_WX/a.csv; the runs that read it would fail
 //   Batch: 14 runs in 3 cases, 13 to be evaluated

@@ -1,16 +1,21 @@
 // The batch table and its plan without a workbook: filled rows, columns by header, the runs'
 // checks, the cases, the result fields' conversion.
 #include "batch/batch_table.h"
+#include "batch/batch_table_extent.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 
 #include "batch/batch_results.h"
 #include "batch/batch_test_rows.h"
 #include "batch/batch_text.h"
 #include "run/cell_reading.h"
+#include "tests/support/xlsx_fixture.h"
 
 namespace corvatel {
 namespace {
@@ -301,6 +306,63 @@ TEST(BatchResultsTest, DecimalTextsAndWholeNumbers) {
   }
   EXPECT_EQ(WholeNumberText(-0.5), "0");
   EXPECT_EQ(WholeNumberText(1e20), "100000000000000000000");
+}
+
+}  // namespace
+}  // namespace corvatel
+
+namespace corvatel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A batchInputs sheet of a few cells, each "A1" -> its stored XML value.
+std::string SheetData(const std::vector<std::pair<std::string, std::string>>& cells) {
+  std::string data;
+  for (const auto& [cell, value] : cells) {
+    std::string row = cell.substr(cell.find_first_of("0123456789"));
+    data += "<row r=\"" + row + "\"><c r=\"" + cell + "\"" + value + "</c></row>";
+  }
+  return data;
+}
+
+TEST(BatchTableOverflowTest, ValuesBeyondA1ToDF2000AreNamedByRowsAndColumns) {
+  const std::string number = "><v>1</v>", text = " t=\"inlineStr\"><is><t>x</t></is>",
+                    empty_text = " t=\"inlineStr\"><is><t></t></is>";
+  const std::string reads = " the batch does not read (it reads A1:DF2000); ";
+  const std::string split =
+      "a batch holds at most 1999 runs: split the runs over several models, each with its own "
+      "data folder";
+  const std::string columns = "the columns a run needs must stand in A to DF";
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> cells;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{{"A1", text}, {"DF2000", number}}, ""},
+      {{{"A1", text}, {"A2001", number}, {"C2006", text}},
+       "Warning: batchInputs rows 2001 to 2006 hold values" + reads + split},
+      {{{"A1", text}, {"XFD1048576", number}}, "Warning: batchInputs row 1048576 holds values" +
+                                                   reads + split},
+      {{{"DG1", text}, {"DK7", number}}, "Warning: batchInputs columns DG to DK hold values" +
+                                             reads + columns},
+      {{{"DG2000", number}, {"B2003", number}},
+       "Warning: batchInputs row 2003 and column DG hold values" + reads + split + "; " + columns},
+      {{{"A1", text}, {"A2001", empty_text}, {"DG3", empty_text}}, ""},
+  };
+  const fs::path file = fs::temp_directory_path() / ("corvatel-extent-" +
+                                                     std::to_string(getpid()) + ".xlsm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    testing::WriteZip(file, testing::MinimalParts("batchInputs", SheetData(c.cells)));
+    EXPECT_EQ(BatchTableOverflowWarning(FindBatchTableOverflow(file)), c.warning);
+  }
+  // No file, or one without the sheet: the batch's own reading of the host reports the model.
+  fs::remove(file);
+  EXPECT_TRUE(FindBatchTableOverflow(file).empty());
+  testing::WriteZip(file, testing::MinimalParts("Inputs", SheetData({{"A2001", number}})));
+  EXPECT_TRUE(FindBatchTableOverflow(file).empty());
+  fs::remove(file);
 }
 
 }  // namespace

@@ -62,10 +62,11 @@ BatchOutputs WriteBatchResults(const std::string& data_folder_rev, const std::st
 }
 
 void WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
-                          const std::string& program, std::ostream& out) {
+                          const std::string& program, std::ostream& out,
+                          const std::vector<std::string>& warnings) {
   const fs::path& workbook = written.workbook;
   fs::path record = BatchCompanionPath(workbook, "record", ".json");
-  WriteRecordFile(record, BatchRecordJson(runs, program, workbook.filename().string()),
+  WriteRecordFile(record, BatchRecordJson(runs, program, workbook.filename().string(), warnings),
                   written.earlier.KeptName(record));
   ReportKept(written.earlier, record, out);
   fs::path charts = BatchCompanionPath(workbook, "charts", ".xlsx");

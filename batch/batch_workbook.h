@@ -41,9 +41,11 @@ BatchOutputs WriteBatchResults(const std::string& data_folder_rev, const std::st
 
 // The batch record and the charts workbook of `runs` (serial order) beside the batch workbook
 // `written`, the earlier batch's kept as its workbook was, with a line on `out` for each;
-// `program` names the program that writes them in the record.
+// `program` names the program that writes them in the record, which keeps the batch's
+// `warnings` (BatchRecordJson).
 void WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
-                          const std::string& program, std::ostream& out);
+                          const std::string& program, std::ostream& out,
+                          const std::vector<std::string>& warnings = {});
 
 // The file name the results of a batch ended by a host failure are saved under:
 // "Batch_output_20200625_incomplete.xlsx".

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <list>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 
 #include "io/replace_file.h"
+#include "reports/library_messages.h"
 
 namespace corvatel {
 namespace {
@@ -241,6 +243,7 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
 
   FileReplacement file(path, "the charts workbook");
   if (!keep_earlier_as.empty()) file.KeepEarlierAs(keep_earlier_as);
+  LibraryMessages quiet;
   lxw_workbook* workbook = workbook_new(file.temporary().string().c_str());
   if (!workbook) throw file.Fail("libxlsxwriter could not start the workbook");
   // The labels' texts, kept until the workbook is written.
@@ -313,9 +316,14 @@ int WriteChartsWorkbook(const fs::path& path, const std::vector<ChartSheet>& she
       ++placed;
     }
   }
+  errno = 0;
   lxw_error error = workbook_close(workbook);
-  if (error != LXW_NO_ERROR)
-    throw file.Fail(std::string("libxlsxwriter could not write it: ") + lxw_strerror(error));
+  int close_error = errno;
+  if (error != LXW_NO_ERROR) {
+    std::string reason = std::string("libxlsxwriter could not write it: ") + lxw_strerror(error);
+    if (close_error != 0) reason += " (" + FileSystemReason(close_error, path.parent_path()) + ")";
+    throw file.Fail(reason);
+  }
   file.Commit();
   return drawn;
 }

@@ -14,6 +14,7 @@
 #include "cells/range_address.h"
 #include "io/replace_file.h"
 #include "io/safe_name.h"
+#include "reports/library_messages.h"
 
 namespace corvatel {
 namespace {
@@ -127,6 +128,7 @@ ReportTable toDF(const host::Block& captured) {
 ReportWorkbook::ReportWorkbook(std::filesystem::path path)
     : path_(std::move(path)), file_(path_, "the report") {
   // The narrow form of the path: on Windows the program's code page is UTF-8 (its manifest).
+  LibraryMessages quiet;
   workbook_ = workbook_new(file_.temporary().string().c_str());
   if (!workbook_) throw file_.Fail("out of memory");
   header_format_ = workbook_add_format(workbook_);
@@ -199,6 +201,7 @@ void ReportWorkbook::AddSheet(const ReportTable& table, const std::string& sheet
     throw std::invalid_argument("the sheet name \"" + sheet + "\" cannot be used in the report " +
                                 path_.string() + ": " + lxw_strerror(error));
 
+  LibraryMessages quiet;
   lxw_worksheet* worksheet = workbook_add_worksheet(workbook_, sheet.c_str());
   if (!worksheet) throw refuse("out of memory");
   std::span<const ColumnRule> rules = kBatchLayout;
@@ -258,9 +261,14 @@ void ReportWorkbook::Save() {
 
   // workbook_close frees the workbook whatever happens. Its errors name the zip step that
   // failed; the system's reason (a full disk, say) is left in errno.
-  errno = 0;
-  lxw_error error = workbook_close(workbook_);
-  int close_error = errno;
+  lxw_error error;
+  int close_error;
+  {
+    LibraryMessages quiet;
+    errno = 0;
+    error = workbook_close(workbook_);
+    close_error = errno;
+  }
   workbook_ = nullptr;
   if (error != LXW_NO_ERROR) {
     std::string reason = lxw_strerror(error);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cells/range_address.h"
+#include "tests/support/test_mount.h"
 
 namespace corvatel {
 namespace {
@@ -366,6 +367,27 @@ TEST_F(ReportWorkbookTest, AReportThatCannotBeWrittenNamesItsPathAndLeavesNothin
     workbook.OutSheet(toDF(BillCapture(1000)), "CalcPreTab1");
   }
   EXPECT_THAT(Listing(), ElementsAre("_Output_Batch", "_Output_COS"));
+}
+
+// libxlsxwriter prints its own lines on standard error when the zip cannot be written; only the
+// program's error, with the path and the reason, may say so.
+TEST_F(ReportWorkbookTest, AFullDiskIsNamedInTheProgramsOwnErrorAlone) {
+  const fs::path disk = folder_ / "disk";
+  testing::TestMount mount = testing::TestMount::SmallDisk(disk, 64 * 1024);
+  if (!mount.failure().empty()) GTEST_SKIP() << mount.failure();
+  const fs::path path = disk / "Batch_output_20200625.xlsx";
+  ::testing::internal::CaptureStderr();
+  try {
+    ReportWorkbook workbook(path);
+    workbook.OutSheet3(toDF(BatchResults(2000)), "Batch_output");
+    workbook.Save();
+    ADD_FAILURE() << "written";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr("cannot write the report " + path.string() + ": "));
+    EXPECT_THAT(e.what(), HasSubstr("the disk is full"));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(fs::is_empty(disk));
 }
 
 TEST(ReportNameTest, NamesEachReportAfterCaseAndDate) {

@@ -9,6 +9,7 @@
 #include "batch/batch_merge.h"
 #include "tests/program/batch_run_fixture.h"
 #include "tests/support/regex_matchers.h"
+#include "tests/support/xlsx_fixture.h"
 
 namespace corvatel {
 namespace {
@@ -207,6 +208,74 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
                                     "_Input_AC/PG&E_CZ_04_20200625.csv changed since it was "
                                     "written; run without --resume"));
   EXPECT_EQ(ReadShardFile(Part(1, 1)).rows.size(), 2u);
+}
+
+// What an interrupted batch saved is in the workbook of its resumed batch, which removes it;
+// another day's stays.
+TEST_F(BatchPartsTest, TheMergeRemovesTheIncompleteWorkbookOfItsBatch) {
+  for (int i = 1; i <= 2; ++i) ASSERT_EQ(RunPart(i, 2), 0) << err_.str();
+  ShardFile whole = ReadShardFile(Part(2, 2));
+  ShardFile one = whole;
+  one.rows.resize(1);
+  WriteShardFile(Part(2, 2), one);
+  EXPECT_THAT(
+      SaveUnmergedRows(folder_.string()),
+      HasSubstr(" finished are in " + Workbook("Batch_output_20211231_incomplete.xlsx").string()));
+  std::ofstream(Workbook("Batch_output_20211230_incomplete.xlsx")) << "another day's";
+  ASSERT_EQ(RunPart(2, 2, true), 0) << err_.str();
+  EXPECT_THAT(Merge(),
+              HasSubstr("Removed " + Workbook("Batch_output_20211231_incomplete.xlsx").string() +
+                        ", the incomplete batch workbook Batch_output_20211231.xlsx "
+                        "replaces\n"));
+  EXPECT_TRUE(fs::exists(Workbook()));
+  EXPECT_FALSE(fs::exists(Workbook("Batch_output_20211231_incomplete.xlsx")));
+  EXPECT_TRUE(fs::exists(Workbook("Batch_output_20211230_incomplete.xlsx")));
+}
+
+// Rows below the batch table, which no batch reads, are warned of before anything else by the
+// batch, its check, and each way of running it in parts (once), and the record keeps it.
+TEST_F(BatchPartsTest, ValuesBeyondTheBatchTableAreWarnedOfAndRecorded) {
+  testing::WriteZip(folder_ / "Corvatel_Model.xlsm",
+                    testing::MinimalParts("batchInputs",
+                                          "<row r=\"2001\"><c r=\"A2001\"><v>6</v></c></row>"
+                                          "<row r=\"2006\"><c r=\"A2006\"><v>11</v></c></row>"));
+  const std::string warning =
+      "Warning: batchInputs rows 2001 to 2006 hold values the batch does not read (it reads "
+      "A1:DF2000); a batch holds at most 1999 runs: split the runs over several models, each "
+      "with its own data folder\n";
+  auto recorded = [&] {
+    return nlohmann::json::parse(std::ifstream(Workbook("Batch_record_20211231.json")))
+        .value("warnings", nlohmann::json());
+  };
+  const std::string first = "Processing starts...\n" + warning;
+  ASSERT_EQ(Run(), 0) << err_.str();
+  EXPECT_THAT(out_.str(), ::testing::StartsWith(first));
+  EXPECT_EQ(recorded(), nlohmann::json::array({warning.substr(0, warning.size() - 1)}));
+
+  testing::FakeProgramServices services(out_, err_, app_, "20211231");
+  ProgramSettings check;
+  check.worker = true;
+  check.check_parts = 2;
+  out_.str("");
+  ASSERT_EQ(RunProgram(services, check), 0) << err_.str();
+  EXPECT_THAT(out_.str(), ::testing::StartsWith(warning + "batchInputs row 4 (RunID 3) would not"));
+
+  // Parts of a launcher's workers: the first says it for the batch; a part run alone says it.
+  fs::remove(Workbook("Batch_record_20211231.json"));
+  out_.str("");
+  for (int i = 1; i <= 2; ++i) {
+    BatchSelection part;
+    part.shard = ShardSpec{i, 2};
+    part.quiet_summary = true;
+    ASSERT_EQ(Run(std::nullopt, nullptr, Recalc::kChanged, part), 0) << err_.str();
+  }
+  EXPECT_THAT(out_.str(), ::testing::StartsWith(first));
+  EXPECT_EQ(out_.str().find(warning, first.size()), std::string::npos);
+  Merge();
+  EXPECT_EQ(recorded(), nlohmann::json::array({warning.substr(0, warning.size() - 1)}));
+  out_.str("");
+  ASSERT_EQ(RunPart(2, 2), 0) << err_.str();
+  EXPECT_THAT(out_.str(), ::testing::StartsWith(first));
 }
 
 TEST_F(BatchPartsTest, TheCheckShowsWhatTheBatchWouldMeetAndWritesNothing) {
