@@ -86,8 +86,8 @@ TEST(ModelCheckTest, TheEnginesComparisonSaysWhatEachCellDid) {
       "</row>");
   // B1's saved result is TRUE, C1's the number 1; D1 saved #VALUE!.
   std::string& sheet = parts["xl/worksheets/sheet1.xml"];
-  sheet.replace(sheet.find("<c r=\"B1\">"), 9, "<c r=\"B1\" t=\"b\">");
-  sheet.replace(sheet.find("<c r=\"D1\">"), 9, "<c r=\"D1\" t=\"e\">");
+  sheet.replace(sheet.find("<c r=\"B1\">"), 10, "<c r=\"B1\" t=\"b\">");
+  sheet.replace(sheet.find("<c r=\"D1\">"), 10, "<c r=\"D1\" t=\"e\">");
   std::string& workbook_xml = parts["xl/workbook.xml"];
   workbook_xml.replace(workbook_xml.find("</workbook>"), std::string("</workbook>").size(),
                        "<definedNames><definedName name=\"Clock\">NOW()</definedName>"

@@ -234,6 +234,101 @@ TEST_F(XlsxModelTest, ConstantsOfADamagedSheetAreRefusedNamingTheCell) {
   }
 }
 
+// Every value of the sheet "Data" as ReadSheet gives it, each as "O2 9" or "O2 \"text\"", or
+// the refusal's message.
+std::vector<std::string> Values(const fs::path& file) {
+  std::vector<std::string> seen;
+  try {
+    XlsxWorkbook(file).ReadSheet("Data", [&](int row, const std::vector<XlsxCell>& cells) {
+      for (size_t column = 0; column < cells.size(); ++column) {
+        const XlsxCell& cell = cells[column];
+        if (cell.kind == XlsxCell::Kind::kNumber)
+          seen.push_back(CellName(row, static_cast<int>(column) + 1) + " " + Number(cell.number));
+        else if (cell.kind == XlsxCell::Kind::kText)
+          seen.push_back(CellName(row, static_cast<int>(column) + 1) + " \"" + cell.text + "\"");
+      }
+    });
+  } catch (const FileFormatError& e) {
+    seen.push_back(e.what());
+  }
+  return seen;
+}
+
+// A cell saved with more than one value, or with a value where the file format puts none, is
+// refused by every way of reading it, rather than read as its values joined ("950") or with
+// one of them dropped.
+TEST_F(XlsxModelTest, ACellHoldingMoreThanOneValueOrAValueOutOfPlaceIsRefused) {
+  struct Case {
+    const char* what;
+    std::string cell;  // inside <row r="2">
+    std::string message;
+  };
+  const std::string at = "cell.xlsx, sheet \"Data\", cell O2: ";
+  const std::string damaged =
+      "; the sheet's part xl/worksheets/sheet1.xml is damaged or was written by a faulty program";
+  const Case cases[] = {
+      {"two values", "<c r=\"O2\" t=\"n\"><v>9</v><v>50</v></c>",
+       at + "the cell holds more than one value (a second <v>)" + damaged},
+      {"a value and an inline string", "<c r=\"O2\" t=\"inlineStr\"><v>9</v><is><t>a</t></is></c>",
+       at + "the cell holds more than one value (a second <is>)" + damaged},
+      {"two inline strings", "<c r=\"O2\" t=\"inlineStr\"><is><t>a</t></is><is><t>b</t></is></c>",
+       at + "the cell holds more than one value (a second <is>)"},
+      {"two texts in an inline string", "<c r=\"O2\" t=\"inlineStr\"><is><t>a</t><t>b</t></is></c>",
+       at + "the cell holds more than one value (a second <t> in <is>)"},
+      {"two texts in a run", "<c r=\"O2\" t=\"inlineStr\"><is><r><t>a</t><t>b</t></r></is></c>",
+       at + "the cell holds more than one value (a second <t> in <r>)"},
+      {"a value inside an unknown element", "<c r=\"O2\"><bogus><v>9</v></bogus><v>50</v></c>",
+       at + "a value <v> inside <bogus>, where the file format puts none" + damaged},
+      {"an inline string inside an unknown element",
+       "<c r=\"O2\" t=\"inlineStr\"><x:bogus><is><t>a</t></is></x:bogus></c>",
+       at + "a value <is> inside <bogus>, where the file format puts none"},
+      {"a text directly in the cell", "<c r=\"O2\" t=\"inlineStr\"><t>a</t></c>",
+       at + "a text <t> inside <c>, where the file format puts none"},
+      {"a text in a run outside an inline string",
+       "<c r=\"O2\" t=\"str\"><r><t>a</t></r><v>b</v></c>",
+       at + "a text <t> inside <r>, where the file format puts none"},
+      {"a text inside a value", "<c r=\"O2\" t=\"str\"><v>a<t>b</t></v></c>",
+       at + "the cell's <v> holds an element <t>, where the file format puts none"},
+      {"characters directly in the cell", "<c r=\"O2\">9<v>50</v></c>",
+       at + "the cell holds the text \"9\" directly in <c>, outside any value" + damaged},
+      {"characters directly in an inline string",
+       "<c r=\"O2\" t=\"inlineStr\"><is>a<t>b</t></is></c>",
+       at + "the cell holds the text \"a\" directly in <is>, outside any value"},
+      {"two formulas", "<c r=\"O2\"><f>1</f><f>2</f><v>1</v></c>",
+       at + "the cell holds more than one formula (a second <f>)"},
+      {"a formula inside an unknown element", "<c r=\"O2\"><bogus><f>1</f></bogus><v>1</v></c>",
+       at + "a formula <f> inside <bogus>, where the file format puts none"},
+      {"a cell inside the cell", "<c r=\"O2\"><c r=\"P2\"><v>1</v></c></c>",
+       at + "a cell <c> inside the cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parts parts =
+        Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\">" + c.cell + "</row>");
+    EXPECT_THAT(Values(Write(parts)).back(), HasSubstr(c.message));
+    EXPECT_THAT(Formulas(parts).back(), HasSubstr(c.message));
+    EXPECT_THAT(Constants(parts).back(), HasSubstr(c.message));
+  }
+}
+
+// What the file format lets a cell hold besides its value still reads as before: rich text
+// runs joined, phonetic runs left out, a formula with its saved result, extensions ignored.
+TEST_F(XlsxModelTest, RunsPhoneticTextFormulasAndExtensionsOfACellReadAsTheyDid) {
+  const std::string cells =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><rPr><b/><sz val=\"11\"/></rPr><t>a</t>"
+      "</r> <r><t xml:space=\"preserve\">b </t></r><rPh sb=\"0\" eb=\"1\"><t>PH</t></rPh>"
+      "<phoneticPr fontId=\"1\"/></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>c</t><r><t>d</t></r></is></c>"
+      "<c r=\"C1\">\n  <f>1+1</f>\n  <v>2</v>\n</c>"
+      "<c r=\"D1\"><v>4</v><extLst><ext uri=\"{x}\"><v>9</v><t>no</t>text</ext></extLst></c>"
+      "</row>";
+  fs::path file = Write(Sheet(cells));
+  EXPECT_THAT(Values(file), ElementsAre("A1 \"ab \"", "B1 \"cd\"", "C1 2", "D1 4"));
+  EXPECT_THAT(Constants(Sheet(cells)),
+              ElementsAre("A1 text \"ab \"", "B1 text \"cd\"", "D1 number 4"));
+  EXPECT_THAT(Formulas(Sheet(cells)), ElementsAre("C1 =1+1"));
+}
+
 // The metadata Excel writes beside a dynamic array: cell metadata block 1 marks one.
 Parts WithDynamicArrayMetadata(Parts parts, const std::string& cell_blocks =
                                                 "<bk><rc t=\"2\" "

@@ -1,6 +1,8 @@
 #include "io/xlsx_package.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
 #include "io/utf8.h"
 
@@ -10,11 +12,34 @@ std::string Where(const ZipArchive& zip, const std::string& part) {
   return zip.file().string() + ", part " + part;
 }
 
-// A part too large for the memory left is refused like a damaged one, naming the file.
+namespace {
+
+// Parts up to this size are inflated whole, by an inflater several times faster than the
+// streaming one; larger parts, and parts that misstate their size, are streamed, so that what
+// reading them holds follows their cells rather than their size.
+constexpr size_t kWholePartBytes = size_t{32} << 20;
+
+}  // namespace
+
+// A part too large for the memory left is refused like a damaged one, naming the file. A large
+// part is inflated piece by piece into the parser. Whatever the handler or the parser made of
+// the bytes, a part that is damaged or over the limit is told as such, as it would be had the
+// part been read whole before parsing it.
 void ParsePart(const ZipArchive& zip, const std::string& part, size_t limit, XmlHandler& handler) {
   try {
-    PartContent content = zip.Read(part, limit);
-    ParseXml(content.view(), handler, Where(zip, part));
+    if (std::optional<PartContent> whole = zip.ReadWhole(part, std::min(limit, kWholePartBytes))) {
+      ParseXml(whole->view(), handler, Where(zip, part));
+      return;
+    }
+    PartStream stream = zip.Open(part, limit);
+    try {
+      ParseXml([&](char* into, size_t room) { return stream.Read(into, room); }, handler,
+               Where(zip, part));
+    } catch (...) {
+      stream.CheckRest();
+      throw;
+    }
+    stream.CheckRest();  // the bytes after the document's end, for the checksum
   } catch (const std::bad_alloc&) {
     throw FileFormatError(Where(zip, part) +
                           ": there is not enough memory to read it; the workbook is too large "

@@ -1,9 +1,14 @@
 // Times what the formula engine's start reads of a model workbook: opening it, then every
 // sheet's constants and formulas. Prints one cold pass (the first, as a run's start meets
-// it) and Google Benchmark's figures for the warm passes after it.
+// it) with the process's peak resident memory after it, and Google Benchmark's figures for the
+// warm passes after it. The memory alone, for a workbook with a part padded to a gigabyte:
 //
 //   xlsx_reader_bench MODEL.xlsm [--benchmark_... flags]
+//   xlsx_reader_bench PADDED.xlsm --benchmark_filter=none
 #include <benchmark/benchmark.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -70,6 +75,11 @@ int main(int argc, char** argv) {
   std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
   std::printf("first pass: %ld constants, %ld formulas in %.0f ms\n", counts.constants,
               counts.formulas, first.count());
+#ifndef _WIN32
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident memory: %ld MB\n", usage.ru_maxrss / 1024);  // ru_maxrss is in KiB
+#endif
   benchmark::RunSpecifiedBenchmarks();
   return 0;
 }

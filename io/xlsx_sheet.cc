@@ -7,6 +7,7 @@
 #include <map>
 
 #include "io/utf8.h"
+#include "io/xlsx_cell_shape.h"
 #include "io/xlsx_package.h"
 #include "io/xlsx_reference.h"
 
@@ -116,9 +117,10 @@ class SheetHandler : public XmlHandler {
   using RowSink = std::function<void(int, const std::vector<XlsxCell>&)>;
   using FormulaSink = std::function<void(const XlsxFormulaCell&)>;
   using ConstantSink = std::function<void(const XlsxConstantCell&)>;
-  SheetHandler(std::string where, const SheetSources& sources, const RowSink* rows,
+  SheetHandler(const SheetPart& sheet, const SheetSources& sources, const RowSink* rows,
                const FormulaSink* formulas = nullptr, const ConstantSink* constants = nullptr)
-      : where_(std::move(where)),
+      : where_(sheet.where),
+        part_(sheet.part),
         sources_(sources),
         sink_(rows),
         formulas_(formulas),
@@ -126,6 +128,10 @@ class SheetHandler : public XmlHandler {
         strict_(constants != nullptr) {}
 
   void Start(std::string_view name, const XmlAttributes& attributes) override {
+    if (shape_.open()) {
+      if (std::optional<std::string> why = shape_.Start(name)) FailShape(*why);
+      if (shape_.in_extension()) return;
+    }
     if (name == "row") {
       if (strict_) {
         StrictRow(attributes);
@@ -170,6 +176,7 @@ class SheetHandler : public XmlHandler {
       formula_.clear();
       shared_index_ = -1;
       array_range_ = {};
+      shape_.Begin();
     } else if (name == "f" && (formulas_ || constants_)) {
       has_formula_ = true;
       in_formula_ = formulas_ != nullptr;
@@ -188,6 +195,11 @@ class SheetHandler : public XmlHandler {
   }
 
   void End(std::string_view name) override {
+    if (shape_.open()) {
+      bool extension = shape_.in_extension();
+      shape_.End();
+      if (extension) return;
+    }
     if (name == "v" || name == "t") {
       in_value_ = false;
     } else if (name == "f") {
@@ -220,6 +232,10 @@ class SheetHandler : public XmlHandler {
   }
 
   void Text(std::string_view text) override {
+    if (shape_.open()) {
+      if (std::optional<std::string> why = shape_.Text(text)) FailShape(*why);
+      if (shape_.in_extension()) return;
+    }
     if (in_formula_) {
       if (formula_.size() + text.size() > kMaxCellBytes)
         Fail(CellName(cell_row_, column_), "the formula holds more than 1 MiB of text; refused");
@@ -254,6 +270,10 @@ class SheetHandler : public XmlHandler {
 
   [[noreturn]] void Fail(const std::string& cell, const std::string& why) const {
     throw FileFormatError(where_ + ", cell " + cell + ": " + why);
+  }
+  [[noreturn]] void FailShape(const std::string& why) const {
+    Fail(CellName(cell_row_, column_),
+         why + "; the sheet's part " + part_ + " is damaged or was written by a faulty program");
   }
   [[noreturn]] void FailNotUtf8(std::string_view text) const {
     Fail(CellName(cell_row_, column_),
@@ -496,6 +516,7 @@ class SheetHandler : public XmlHandler {
   }
 
   std::string where_;
+  std::string part_;
   const SheetSources& sources_;
   const RowSink* sink_;
   const FormulaSink* formulas_;
@@ -521,6 +542,7 @@ class SheetHandler : public XmlHandler {
   bool has_value_ = false, in_value_ = false, in_inline_ = false, in_phonetic_ = false;
   bool row_has_value_ = false;
   std::vector<XlsxCell> cells_;
+  CellShape shape_;
 };
 
 // The rows' attributes alone, and the sheet's own autoFilter (not a custom view's).
@@ -572,20 +594,20 @@ class RowsHandler : public XmlHandler {
 
 void StreamValues(const SheetPart& sheet, const SheetSources& sources,
                   const std::function<void(int, const std::vector<XlsxCell>&)>& on_row) {
-  SheetHandler handler(sheet.where, sources, &on_row);
+  SheetHandler handler(sheet, sources, &on_row);
   ParsePart(sheet.zip, sheet.part, kMaxSheetBytes, handler);
 }
 
 void StreamFormulas(const SheetPart& sheet, const SheetSources& sources,
                     const std::function<void(const XlsxFormulaCell&)>& on_cell) {
-  SheetHandler handler(sheet.where, sources, nullptr, &on_cell);
+  SheetHandler handler(sheet, sources, nullptr, &on_cell);
   ParsePart(sheet.zip, sheet.part, kMaxSheetBytes, handler);
   handler.Finish();
 }
 
 void StreamConstants(const SheetPart& sheet, const SheetSources& sources,
                      const std::function<void(const XlsxConstantCell&)>& on_cell) {
-  SheetHandler handler(sheet.where, sources, nullptr, nullptr, &on_cell);
+  SheetHandler handler(sheet, sources, nullptr, nullptr, &on_cell);
   ParsePart(sheet.zip, sheet.part, kMaxSheetBytes, handler);
 }
 

@@ -197,6 +197,77 @@ PartContent ZipArchive::Read(const std::string& entry, size_t limit) const {
   }
 }
 
+std::optional<PartContent> ZipArchive::ReadWhole(const std::string& entry, size_t most) const {
+  zip_int64_t index = zip_name_locate(archive_, entry.c_str(), ZIP_FL_NOCASE);
+  if (index < 0)
+    throw FileFormatError(file_.string() + ": the workbook has no part " + entry);
+  zip_stat_t stat;
+  if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      stat.size > most)
+    return std::nullopt;
+  PartContent result;
+  try {
+    if (InflateWhole(index, stat, result)) return result;
+  } catch (const std::bad_alloc&) {
+  }
+  return std::nullopt;
+}
+
+PartStream ZipArchive::Open(const std::string& entry, size_t limit) const {
+  zip_int64_t index = zip_name_locate(archive_, entry.c_str(), ZIP_FL_NOCASE);
+  if (index < 0)
+    throw FileFormatError(file_.string() + ": the workbook has no part " + entry);
+  zip_stat_t stat;
+  if (zip_stat_index(archive_, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+      stat.size > limit)
+    throw TooLarge(entry, limit);
+  zip_file_t* part = zip_fopen_index(archive_, index, 0);
+  if (!part)
+    throw FileFormatError(file_.string() + ": cannot read the part " + entry + " (" +
+                          zip_strerror(archive_) + ")");
+  return PartStream(*this, entry, limit, part);
+}
+
+PartStream::PartStream(const ZipArchive& zip, std::string entry, size_t limit, zip_file* file)
+    : zip_(&zip), entry_(std::move(entry)), limit_(limit), file_(file) {}
+
+PartStream::PartStream(PartStream&& other) noexcept
+    : zip_(other.zip_),
+      entry_(std::move(other.entry_)),
+      limit_(other.limit_),
+      total_(other.total_),
+      file_(std::exchange(other.file_, nullptr)),
+      failed_(other.failed_) {}
+
+PartStream::~PartStream() {
+  if (file_) zip_fclose(file_);
+}
+
+size_t PartStream::Read(char* into, size_t room) {
+  zip_int64_t got = zip_fread(file_, into, room);
+  if (got < 0) {
+    failed_ = true;
+    bool checksum = zip_error_code_zip(zip_file_get_error(file_)) == ZIP_ER_CRC;
+    throw FileFormatError(zip_->file_.string() + ": the part " + entry_ + " is damaged (" +
+                          (checksum ? std::string("its checksum does not match")
+                                    : std::string(zip_file_strerror(file_))) +
+                          ")");
+  }
+  total_ += static_cast<size_t>(got);
+  if (total_ > limit_) {
+    failed_ = true;
+    throw zip_->TooLarge(entry_, limit_);
+  }
+  return static_cast<size_t>(got);
+}
+
+void PartStream::CheckRest() {
+  if (failed_) return;
+  std::vector<char> chunk(kFirstMapping);
+  while (Read(chunk.data(), chunk.size()) > 0) {
+  }
+}
+
 FileFormatError ZipArchive::TooLarge(const std::string& entry, size_t limit) const {
   return FileFormatError(file_.string() + ": the part " + entry + " inflates to more than " +
                          std::to_string(limit >> 20) +

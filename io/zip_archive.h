@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 struct zip;
+struct zip_file;
 struct zip_stat;
 
 namespace corvatel {
@@ -47,6 +49,37 @@ class PartContent {
   size_t size_ = 0;
 };
 
+class ZipArchive;
+
+// One entry's inflated bytes as they come, piece by piece: what reading it holds in memory is
+// the piece, not the entry.
+class PartStream {
+ public:
+  PartStream(PartStream&& other) noexcept;
+  PartStream& operator=(PartStream&&) = delete;
+  ~PartStream();
+
+  // Up to `room` bytes into `into`; 0 at the entry's end. Throws FileFormatError naming the
+  // file and the entry when the entry is damaged (its checksum is checked at its end) or
+  // inflates to more than the limit.
+  size_t Read(char* into, size_t room);
+
+  // Reads what is left only to check it, throwing as Read does; nothing when Read threw. A
+  // reader that stops or fails on the bytes calls it, so that a part damaged or over the limit
+  // is told as such rather than by what its bytes seemed to say.
+  void CheckRest();
+
+ private:
+  friend class ZipArchive;
+  PartStream(const ZipArchive& zip, std::string entry, size_t limit, zip_file* file);
+
+  const ZipArchive* zip_;
+  std::string entry_;
+  size_t limit_ = 0, total_ = 0;
+  zip_file* file_ = nullptr;
+  bool failed_ = false;
+};
+
 class ZipArchive {
  public:
   // Throws FileFormatError naming the file when it is missing, unreadable or not a zip file.
@@ -63,9 +96,19 @@ class ZipArchive {
   // or does not fit in the memory left.
   PartContent Read(const std::string& entry, size_t limit) const;
 
+  // The entry's inflated bytes whole, by the faster inflater, when the entry declares at most
+  // `most` bytes and inflates to what it declares; nothing otherwise (Open reads it then).
+  // Throws FileFormatError naming the file and the entry when it is missing or damaged.
+  std::optional<PartContent> ReadWhole(const std::string& entry, size_t most) const;
+
+  // The entry's inflated bytes in pieces. Throws as Read does when the entry is missing or
+  // declares more than `limit` bytes; the rest is told by the stream as the bytes come.
+  PartStream Open(const std::string& entry, size_t limit) const;
+
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  friend class PartStream;
   bool InflateWhole(std::int64_t index, const zip_stat& stat, PartContent& content) const;
   PartContent Stream(std::int64_t index, const std::string& entry, size_t declared,
                      size_t limit) const;
