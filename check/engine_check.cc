@@ -48,6 +48,7 @@ EngineVerdict CheckEngine(const fs::path& model) {
   } catch (const FileFormatError& e) {
     verdict.cannot_compute = e.what();
     verdict.refusal = e.what();
+    verdict.damaged = true;
     return verdict;
   }
   if (!comparison.saved_results)
@@ -79,6 +80,17 @@ EngineVerdict CheckEngine(const fs::path& model) {
                     (refused.size() == 1 ? " cell" : " cells") + " the program depends on: " +
                     cells + kUseTheOffice;
   return verdict;
+}
+
+std::optional<std::string> DamagedModel(const fs::path& model) {
+  try {
+    XlsxWorkbook book(model);
+    for (const std::string& sheet : book.SheetNames())
+      book.ReadSheet(sheet, [](int, const std::vector<XlsxCell>&) {});
+  } catch (const FileFormatError& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
 }
 
 std::string CountText(std::size_t count) {

@@ -24,12 +24,18 @@ struct EngineVerdict {
   // program depends on, each "byMonthBills!F126 (=SUM(F105:F116)): Excel 12, the engine does
   // not compute the reference Inputs:Lookups!A1", or why the file cannot be checked.
   std::string cannot_compute;
+  // The file itself is damaged (FileFormatError): no engine may run it.
+  bool damaged = false;
   std::string model_name;  // the file's name, "Corvatel_Model.xlsm"
   std::size_t depended = 0;   // the formula cells the program depends on
   std::size_t elsewhere = 0;  // those that feed nothing it reads and disagree or are left
 };
 
 EngineVerdict CheckEngine(const std::filesystem::path& model);
+
+// Why `model` cannot be read, whichever engine computes it (a damaged cell or part, naming the
+// file, sheet and cell); nullopt when every sheet reads.
+std::optional<std::string> DamagedModel(const std::filesystem::path& model);
 
 // "81,351".
 std::string CountText(std::size_t count);

@@ -273,6 +273,13 @@ int Launch(const LaunchOptions& given, const fs::path& program) {
       options.audit.reset();
     }
   } else if (runs) {
+    // The office reads the file its own way; a damaged cell it might read otherwise is refused
+    // here, as the engine's check refuses it.
+    if (options.engine == Engine::kOffice)
+      if (std::optional<std::string> damaged = DamagedModel(options.model)) {
+        std::cerr << "corvatel-run: " << *damaged << "\n";
+        return 2;
+      }
     RecordEngineChoice(std::string("given: --engine ") + std::string(EngineName(options.engine)));
   }
   // The model check compares the office with Excel, or the engine where no office is installed.

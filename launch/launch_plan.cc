@@ -104,6 +104,11 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
 
 EngineDecision DecideEngine(const EngineVerdict& verdict, bool office_installed) {
   EngineDecision decision;
+  // A damaged file is no file an office should guess at either.
+  if (verdict.damaged) {
+    decision.refusal = verdict.cannot_compute;
+    return decision;
+  }
   if (!verdict.refusal) {
     decision.engine = Engine::kNative;
     decision.reason = "chosen by the check: the program's own engine agrees with the results "

@@ -105,6 +105,15 @@ TEST(DecideEngineTest, TheChecksVerdictAndTheOfficeInstalledDecide) {
                               refuses.cannot_compute + "\n");
   EXPECT_THAT(office.reason, HasSubstr("byMonthBills!F126"));
 
+  EngineVerdict damaged = refuses;
+  damaged.damaged = true;
+  damaged.cannot_compute = "m.xlsm, sheet \"batchInputs\", cell O2: the cell holds more than one value";
+  for (bool office_installed : {true, false}) {
+    EngineDecision refused = DecideEngine(damaged, office_installed);
+    EXPECT_EQ(refused.refusal, damaged.cannot_compute);
+    EXPECT_EQ(refused.lines, "");
+  }
+
   EngineDecision none = DecideEngine(refuses, false);
   EXPECT_EQ(none.lines, "");
   EXPECT_THAT(none.refusal, HasSubstr("cannot compute byMonthBills!F126"));

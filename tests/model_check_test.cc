@@ -234,6 +234,27 @@ TEST_F(ModelCheckTest, AnAuditNamesTheRunAndTheFormulaCellWhereTheOfficeDiffers)
   EXPECT_EQ(corvatel::testing::OfficesUnder(place_ / "tmp").size(), 0u);
 }
 
+// A cell saved with two values is refused before anything runs, whichever engine would compute
+// it: the office would read one of them, the file does not say which.
+TEST_F(ModelCheckTest, ADamagedCellIsRefusedWithEitherEngine) {
+  fs::path model = corvatel::testing::MakeModelFolder(place_ / "data folder", "--mode Y --runs 1");
+  ASSERT_FALSE(model.empty());
+  corvatel::testing::EditParts(model, [](corvatel::testing::XlsxParts& parts) {
+    corvatel::testing::ReplaceCell(corvatel::testing::Part(parts, "xl/worksheets/sheet7.xml"),
+                                   "O2", "<c r=\"O2\" t=\"n\"><v>9</v><v>50</v></c>");
+  });
+  for (const char* engine : {"", "--engine office", "--engine native"}) {
+    SCOPED_TRACE(engine);
+    Outcome run = Launch(engine, model);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr("sheet \"batchInputs\", cell O2: the cell holds more than one "
+                                   "value"));
+    EXPECT_FALSE(fs::exists(model.parent_path() / "_Output_Batch" /
+                            ("Batch_output_" + LocalStamp() + ".xlsx")));
+  }
+  EXPECT_EQ(corvatel::testing::OfficesUnder(place_ / "tmp").size(), 0u);
+}
+
 TEST_F(ModelCheckTest, AWorkbookSavedWithoutResultsHasNothingToCompare) {
   // Written by libxlsxwriter, which saves a result with every formula; then without it, as a
   // program that never computed the workbook saves it.
