@@ -123,10 +123,12 @@ std::string SaveUnmergedRows(const std::string& data_folder) {
 }
 
 std::string MergeBatch(const std::string& data_folder, std::ostream& out,
-                       const std::string& program) {
+                       const std::string& program, BatchSummary* summary,
+                       std::optional<std::chrono::steady_clock::time_point> started) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / kBatchOutputFolder);
   BatchOutputs written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
-  WriteBatchCompanions(written, merged.runs, program, out);
+  BatchSummary merged_summary = WriteBatchCompanions(written, merged.runs, program, out, started);
+  if (summary) *summary = std::move(merged_summary);
   if (!merged.without_results.empty()) {
     std::string rows;
     for (int row : merged.without_results) rows += (rows.empty() ? "" : ", ") + std::to_string(row);

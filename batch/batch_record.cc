@@ -82,7 +82,7 @@ fs::path BatchCompanionPath(const fs::path& workbook, const std::string& kind,
 }
 
 std::string BatchRecordJson(const std::vector<ShardRow>& runs, const std::string& program,
-                            const std::string& workbook_name) {
+                            const std::string& workbook_name, const json& summary) {
   json entries = json::array();
   for (const ShardRow& run : runs) {
     json entry = {{"position", run.position + 1}, {"sheet_row", run.sheet_row}};
@@ -94,8 +94,9 @@ std::string BatchRecordJson(const std::vector<ShardRow>& runs, const std::string
   }
   json document = {{"program", program},
                    {"written", LocalIso(std::chrono::system_clock::now())},
-                   {"batch_workbook", workbook_name},
-                   {"runs", std::move(entries)}};
+                   {"batch_workbook", workbook_name}};
+  if (!summary.is_null()) document["summary"] = summary;
+  document["runs"] = std::move(entries);
   return document.dump(1) + "\n";
 }
 
