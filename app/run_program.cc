@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,6 +50,7 @@ ProgramSettings SettingsFor(const CorvatelCommand& command, std::chrono::millise
   settings.engine = command.engine;
   settings.audit = command.audit;
   settings.model = command.model;
+  settings.summary = !command.worker;
   return settings;
 }
 
@@ -117,12 +119,19 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
       PreviewBatch(context, services.out, *settings.check_parts);
       return 0;
     }
+    // What the summary after the timing line says, once the run has written its files.
+    std::function<std::string(double)> summary;
     try {
       if (context.BatchMode == "Y") {
         std::shared_ptr<void> held = services.HoldBatch(context.data_folder);
-        RunBatch(context, services.out, settings.batch);
+        BatchSummary batch = RunBatch(context, services.out, settings.batch);
+        if (!settings.batch.shard)
+          summary = [batch](double seconds) mutable {
+            batch.wall_seconds = seconds;
+            return SummaryText(batch);
+          };
       } else {
-        RunSingleCase(context, services.out);
+        CaseSummary single = RunSingleCase(context, services.out);
         context.progress.step = "writing the run record";
         record.ended = std::chrono::system_clock::now();
         record.files = SingleCaseFiles(context);
@@ -131,7 +140,16 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
         record.program_seconds = std::max(0.0, services.Seconds() - start - record.host_seconds);
         record.outcome = "evaluated";
         record.audit = context.audit_result;
+        single.files.push_back(SingleCaseRecordPath(context));
+        single.wall_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - context.started)
+                .count();
+        record.summary = CaseSummaryJson(single);
         WriteSingleCaseRecord(context, RecordJson(record, context.data_folder), services.out);
+        summary = [single](double seconds) mutable {
+          single.wall_seconds = seconds;
+          return CaseSummaryText(single);
+        };
       }
     } catch (...) {
       // The model stays open in the user's spreadsheet application: it must not be left in
@@ -144,7 +162,9 @@ int RunProgram(ProgramServices& services, const ProgramSettings& settings) {
     }
     if (services.progress) services.progress->Finish();
     if (!settings.worker) {
-      services.out << ProcessingTimeLine(services.Seconds() - start) << std::endl;
+      double seconds = services.Seconds() - start;
+      services.out << ProcessingTimeLine(seconds) << std::endl;
+      if (settings.summary && summary) services.err << summary(seconds) << std::flush;
       services.Pause(std::chrono::seconds(3));
     }
     // A worker's audits are counted by its launcher, from the batch's record.

@@ -45,6 +45,10 @@ struct ProgramSettings {
   // `model` is the model file the engine computes.
   std::optional<int> audit = std::nullopt;
   std::optional<std::filesystem::path> model = std::nullopt;
+  // The summary of the run on `err` after the timing line (batch/batch_summary.h,
+  // run/case_results.h): the headline results and the files written. A worker's batch has none
+  // of its own, nor has a part run alone; its merge gives the batch's.
+  bool summary = false;
 };
 
 // The settings of a corvatel started with `command`, under the host call limit and the

@@ -24,6 +24,25 @@ json CellJson(const cells::Value& cell) {
   return nullptr;
 }
 
+// An input cell: a boolean and an error value too, which no result field holds.
+json InputJson(const cells::Value& cell) {
+  if (cell.is_boolean()) return cell.boolean();
+  if (cell.is_error()) return {{"error", std::string(cells::ErrorText(cell.error()))}};
+  return CellJson(cell);
+}
+
+cells::Value InputFromJson(const json& value) {
+  if (value.is_boolean()) return cells::Value::Boolean(value.get<bool>());
+  if (value.is_object()) {
+    if (auto error = cells::ErrorFromText(value.at("error").get<std::string>())) return *error;
+    throw std::runtime_error("an input cell holds an unknown error value");
+  }
+  if (value.is_null()) return {};
+  if (value.is_number()) return value.get<double>();
+  if (value.is_string()) return value.get<std::string>();
+  throw std::runtime_error("an input cell is neither empty, a number, a text, a boolean nor an error");
+}
+
 cells::Value CellFromJson(const json& value) {
   if (value.is_null()) return {};
   if (value.is_number()) return value.get<double>();
@@ -42,6 +61,9 @@ std::string ShardRowText(const ShardRow& row) {
                 {"fields", std::move(fields)},
                 {"technology", row.technology},
                 {"record", row.record}};
+  json inputs = json::object();
+  for (const auto& [header, cell] : row.inputs) inputs[header] = InputJson(cell);
+  value["inputs"] = std::move(inputs);
   // Numbers are written with as many digits as bring them back exactly.
   std::string text = value.dump(1);
   std::string placed = "  ";
@@ -142,6 +164,9 @@ ShardFile ReadShardFile(const fs::path& path) {
       // Files written before technologies and records were kept have neither.
       if (row.contains("technology")) read.technology = row.at("technology").get<std::string>();
       if (row.contains("record")) read.record = row.at("record");
+      if (row.contains("inputs"))
+        for (const auto& [header, cell] : row.at("inputs").items())
+          read.inputs.emplace_back(header, InputFromJson(cell));
       if (read.position < next || read.position >= file.range.end)
         throw std::runtime_error("its rows are not in the order of its runs");
       next = read.position + 1;

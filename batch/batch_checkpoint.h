@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/batch_fingerprint.h"
@@ -27,6 +28,9 @@ struct ShardRow {
   // The run's entry in the batch record (batch_record.h); null in a file written before
   // records were kept.
   nlohmann::ordered_json record;
+  // Its batchInputs cells under their headers, as the batch CSV gives them (batch_csv.h); none
+  // in a file written before they were kept.
+  std::vector<std::pair<std::string, cells::Value>> inputs;
 };
 
 struct ShardFile {

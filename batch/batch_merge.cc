@@ -144,14 +144,17 @@ void RemoveIncompleteWorkbook(const fs::path& complete, const std::string& TimeO
 }  // namespace
 
 std::string MergeBatch(const std::string& data_folder, std::ostream& out,
-                       const std::string& program) {
+                       const std::string& program, BatchSummary* summary,
+                       std::optional<std::chrono::steady_clock::time_point> started) {
   MergedBatch merged = MergeShardFiles(data_folder, fs::path(data_folder) / kBatchOutputFolder);
   BatchOutputs written = WriteBatchResults(data_folder, merged.TimeOut, merged.rows, out);
   // The parts' model file is the one their fingerprint holds: what they warned of is still so.
   std::string warning = BatchTableOverflowWarning(
       FindBatchTableOverflow(fs::path(data_folder) / kModelWorkbookName));
-  WriteBatchCompanions(written, merged.runs, program, out,
-                       warning.empty() ? std::vector<std::string>() : std::vector{warning});
+  BatchSummary merged_summary = WriteBatchCompanions(
+      written, merged.runs, program, out, started,
+      warning.empty() ? std::vector<std::string>() : std::vector{warning});
+  if (summary) *summary = std::move(merged_summary);
   RemoveIncompleteWorkbook(written.workbook, merged.TimeOut, out);
   if (!merged.without_results.empty()) {
     std::string rows;

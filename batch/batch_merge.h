@@ -5,7 +5,9 @@
 #ifndef CORVATEL_BATCH_BATCH_MERGE_H_
 #define CORVATEL_BATCH_BATCH_MERGE_H_
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_results.h"
+#include "batch/batch_summary.h"
 
 namespace corvatel {
 
@@ -34,11 +37,14 @@ MergedBatch MergeShardFiles(const std::filesystem::path& data_folder,
 // Builds the batch workbook of the model in `data_folder` from its parts' files, as the serial
 // batch would have written it, with its record and charts beside it (`program` names the
 // merging program in the record), and prints the "Runs without results" line of the batch.
-// Returns the workbook's path. Throws std::runtime_error naming what keeps the parts from
+// Returns the workbook's path, and the batch's summary into `summary` where given, its wall
+// time counted from `started`. Throws std::runtime_error naming what keeps the parts from
 // being merged. The batch's "Batch_output_<date>_incomplete.xlsx" of the same date, which an
 // interruption left (SaveUnmergedRows), is removed, with a line naming it.
-std::string MergeBatch(const std::string& data_folder, std::ostream& out,
-                       const std::string& program);
+std::string MergeBatch(
+    const std::string& data_folder, std::ostream& out, const std::string& program,
+    BatchSummary* summary = nullptr,
+    std::optional<std::chrono::steady_clock::time_point> started = std::nullopt);
 
 // Writes the rows the parts' files hold so far, in serial order, as
 // "Batch_output_<date>_incomplete.xlsx" beside the batch workbook, and says so ("the result

@@ -82,7 +82,7 @@ fs::path BatchCompanionPath(const fs::path& workbook, const std::string& kind,
 }
 
 std::string BatchRecordJson(const std::vector<ShardRow>& runs, const std::string& program,
-                            const std::string& workbook_name,
+                            const std::string& workbook_name, const json& summary,
                             const std::vector<std::string>& warnings) {
   json entries = json::array();
   for (const ShardRow& run : runs) {
@@ -96,6 +96,7 @@ std::string BatchRecordJson(const std::vector<ShardRow>& runs, const std::string
   json document = {{"program", program},
                    {"written", LocalIso(std::chrono::system_clock::now())},
                    {"batch_workbook", workbook_name}};
+  if (!summary.is_null()) document["summary"] = summary;
   if (!warnings.empty()) document["warnings"] = warnings;
   document["runs"] = std::move(entries);
   return document.dump(1) + "\n";

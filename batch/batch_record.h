@@ -62,13 +62,14 @@ class BatchRecordEntries {
 std::filesystem::path BatchCompanionPath(const std::filesystem::path& workbook,
                                          const std::string& kind, const std::string& extension);
 
-// The batch record as JSON text: the program that wrote it, the batch workbook's name, and
-// the entries of `runs` (in serial order); a run without an entry (evaluated by a program that
-// kept none) is listed with its place and row and "record": null. The batch's `warnings` (the
-// lines it printed before its first run of what it does not read) are kept as "warnings",
-// where there are any.
+// The batch record as JSON text: the program that wrote it, the batch workbook's name, the
+// batch's `summary` where one is given (batch_summary.h), and the entries of `runs` (in serial
+// order); a run without an entry (evaluated by a program that kept none) is listed with its
+// place and row and "record": null. The batch's `warnings` (the lines it printed before its
+// first run of what it does not read) are kept as "warnings", where there are any.
 std::string BatchRecordJson(const std::vector<ShardRow>& runs, const std::string& program,
                             const std::string& workbook_name,
+                            const nlohmann::ordered_json& summary = nullptr,
                             const std::vector<std::string>& warnings = {});
 
 }  // namespace corvatel

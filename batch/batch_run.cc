@@ -9,6 +9,7 @@
 
 #include "batch/avoided_cost_replay.h"
 #include "batch/batch_checkpoint.h"
+#include "batch/batch_csv.h"
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_record.h"
 #include "batch/batch_results.h"
@@ -73,7 +74,8 @@ class Batch {
         out_(out),
         table_(table),
         selection_(selection),
-        entries_(context, table) {}
+        entries_(context, table),
+        input_headers_(BatchInputHeaders(table)) {}
 
   // Evaluates the selected runs case by case; on a host failure saves the finished rows before
   // passing it on.
@@ -292,7 +294,8 @@ class Batch {
              << ", not a number; the batch workbook leaves it empty" << std::endl;
       ShardRow finished{
           position, run.row->sheet_row,  without_results,
-          row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason, audit)};
+          row,      run.technology.Tech, entries_.Entry(c, run, clock, outcome, reason, audit),
+          BatchRunInputs(table_, *run.row, input_headers_)};
       all_.push_back(row);
       if (part_) part_->Add(finished);
       finished_.push_back(std::move(finished));
@@ -466,6 +469,7 @@ class Batch {
   std::vector<BatchResultRow> all_;   // `BatchRes_All`, the finished runs in case order
   std::vector<ShardRow> finished_;    // the same runs with their records
   BatchRecordEntries entries_;        // the batch record's, of the runs evaluated here
+  std::vector<std::string> input_headers_;  // the batch CSV's input columns
   std::vector<int> without_results_;  // sheet rows of the runs left without results
   AvoidedCostCache avoided_costs_;
 };
@@ -489,24 +493,27 @@ std::vector<std::string> WarnOfUnreadCells(RunContext& context, std::ostream& ou
 
 }  // namespace
 
-void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
+BatchSummary RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection) {
   std::vector<std::string> warnings = WarnOfUnreadCells(context, out, selection);
   BatchTable table(context.batch_block);
   BatchPlan plan = PlanBatch(table);
   Batch batch(context, out, table, selection);
   batch.Run(plan);
 
+  BatchSummary summary;
   if (!selection.shard) {
     context.progress.step = "writing the batch workbook";
     BatchOutputs written =
         WriteBatchResults(context.data_folder_rev, context.TimeOut, batch.results(), out);
-    context.progress.step = "writing the batch record and charts";
-    WriteBatchCompanions(written, batch.finished(), context.program, out, warnings);
+    context.progress.step = "writing the batch record, charts and CSV";
+    summary = WriteBatchCompanions(written, batch.finished(), context.program, out,
+                                   context.started, warnings);
   }
   context.progress.step = "closing the model";
   RestoreCalculation(context);
   context.wbkCacl->Close();
   context.ExcelApp->Quit();
+  return summary;
 }
 
 void PreviewBatch(RunContext& context, std::ostream& out, int parts) {

@@ -44,6 +44,7 @@
 #include <string>
 
 #include "batch/batch_shards.h"
+#include "batch/batch_summary.h"
 #include "run/run_context.h"
 
 namespace corvatel {
@@ -63,9 +64,10 @@ struct BatchSelection {
   bool quiet_summary = false;
 };
 
-// Runs the batch after start-up. Progress and problem lines go to `out`.
+// Runs the batch after start-up. Progress and problem lines go to `out`. Returns the batch's
+// summary (batch_summary.h); a part's is empty, its merge gives the batch's.
 // REQUIRES: start-up in batch mode has filled `context` (batch_block, InputData, BackBone).
-void RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection = {});
+BatchSummary RunBatch(RunContext& context, std::ostream& out, const BatchSelection& selection = {});
 
 // The checks a batch makes before its first run, and what it would find on its way, without
 // evaluating a run or writing to the model (a cluster's login node checks a batch so before

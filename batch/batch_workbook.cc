@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "batch/batch_charts.h"
+#include "batch/batch_csv.h"
 #include "batch/batch_record.h"
 #include "reports/report_workbook.h"
 #include "run/data_folder.h"
@@ -23,10 +24,10 @@ void WriteBatchWorkbook(const fs::path& path, const std::vector<BatchResultRow>&
 
 namespace {
 
-// The batch workbook `workbook`'s record and charts workbook.
+// The batch workbook `workbook`'s record, charts workbook and CSV.
 std::vector<fs::path> BatchFiles(const fs::path& workbook) {
   return {workbook, BatchCompanionPath(workbook, "record", ".json"),
-          BatchCompanionPath(workbook, "charts", ".xlsx")};
+          BatchCompanionPath(workbook, "charts", ".xlsx"), BatchCsvPath(workbook)};
 }
 
 void ReportKept(const EarlierOutputs& earlier, const fs::path& path, std::ostream& out) {
@@ -61,17 +62,29 @@ BatchOutputs WriteBatchResults(const std::string& data_folder_rev, const std::st
   return {path, earlier};
 }
 
-void WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
-                          const std::string& program, std::ostream& out,
-                          const std::vector<std::string>& warnings) {
+BatchSummary WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
+                                  const std::string& program, std::ostream& out,
+                                  std::optional<std::chrono::steady_clock::time_point> started,
+                                  const std::vector<std::string>& warnings) {
   const fs::path& workbook = written.workbook;
+  BatchSummary summary = SummarizeBatch(runs);
+  summary.files = BatchFiles(workbook);
+  if (started)
+    summary.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - *started).count();
   fs::path record = BatchCompanionPath(workbook, "record", ".json");
-  WriteRecordFile(record, BatchRecordJson(runs, program, workbook.filename().string(), warnings),
+  WriteRecordFile(record,
+                  BatchRecordJson(runs, program, workbook.filename().string(), SummaryJson(summary),
+                                  warnings),
                   written.earlier.KeptName(record));
   ReportKept(written.earlier, record, out);
   fs::path charts = BatchCompanionPath(workbook, "charts", ".xlsx");
   WriteChartsWorkbook(charts, BatchCharts(runs), written.earlier.KeptName(charts));
   ReportKept(written.earlier, charts, out);
+  // Its earlier file is kept with the others, without a line: the console keeps the lines it had.
+  fs::path csv = BatchCsvPath(workbook);
+  WriteBatchCsv(csv, runs, written.earlier.KeptName(csv));
+  return summary;
 }
 
 std::string IncompleteBatchReportName(const std::string& TimeOut) {

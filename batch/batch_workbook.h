@@ -1,20 +1,24 @@
 // The batch workbook, "_Output_Batch/Batch_output_<yyyymmdd>.xlsx", and the files beside it, as
 // the serial batch and the merge write them: the workbook under its name or, where that cannot
 // be written, under its name with the time of writing added (io/earlier_outputs.h); the batch
-// record and the charts workbook beside it (batch_record.h, batch_charts.h); and the workbook of
+// record, the charts workbook and the CSV beside it (batch_record.h, batch_charts.h,
+// batch_csv.h); and the workbook of
 // the rows finished before a failure, "Batch_output_<yyyymmdd>_incomplete.xlsx", which a later
 // one of the same batch replaces. An earlier batch's workbook, record and charts of the same
-// names are kept together under the time its workbook was written.
+// names are kept together under the time its workbook was written, its CSV with them.
 #ifndef CORVATEL_BATCH_BATCH_WORKBOOK_H_
 #define CORVATEL_BATCH_BATCH_WORKBOOK_H_
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_results.h"
+#include "batch/batch_summary.h"
 #include "io/earlier_outputs.h"
 
 namespace corvatel {
@@ -39,13 +43,17 @@ struct BatchOutputs {
 BatchOutputs WriteBatchResults(const std::string& data_folder_rev, const std::string& TimeOut,
                                const std::vector<BatchResultRow>& rows, std::ostream& out);
 
-// The batch record and the charts workbook of `runs` (serial order) beside the batch workbook
-// `written`, the earlier batch's kept as its workbook was, with a line on `out` for each;
-// `program` names the program that writes them in the record, which keeps the batch's
-// `warnings` (BatchRecordJson).
-void WriteBatchCompanions(const BatchOutputs& written, const std::vector<ShardRow>& runs,
-                          const std::string& program, std::ostream& out,
-                          const std::vector<std::string>& warnings = {});
+// The batch record, the charts workbook and the CSV of `runs` (serial order) beside the batch
+// workbook `written` (batch_csv.h), the earlier batch's kept as its workbook was, with a line
+// on `out` for each earlier record and charts workbook kept; `program` names the program that
+// writes them in the record, which keeps the batch's `warnings` (BatchRecordJson). Returns the
+// batch's summary (batch_summary.h) with every file written and, where `started` is given, the
+// wall time since, which the record holds too.
+BatchSummary WriteBatchCompanions(
+    const BatchOutputs& written, const std::vector<ShardRow>& runs, const std::string& program,
+    std::ostream& out,
+    std::optional<std::chrono::steady_clock::time_point> started = std::nullopt,
+    const std::vector<std::string>& warnings = {});
 
 // The file name the results of a batch ended by a host failure are saved under:
 // "Batch_output_20200625_incomplete.xlsx".

@@ -88,9 +88,12 @@ void SayStallStep(const Worker& worker, int count, double silent_s, StallWatch::
 
 }  // namespace
 
-std::optional<std::string> MergeParts(const LaunchOptions& options) {
+std::optional<std::string> MergeParts(
+    const LaunchOptions& options, BatchSummary* summary,
+    std::optional<std::chrono::steady_clock::time_point> started) {
   try {
-    return MergeBatch(options.model.parent_path().string(), std::cout, options.program);
+    return MergeBatch(options.model.parent_path().string(), std::cout, options.program, summary,
+                      started);
   } catch (const std::exception& e) {
     std::cerr << "corvatel-run: the batch's parts could not be merged: " << e.what() << "\n";
     return std::nullopt;
@@ -138,6 +141,7 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
   const bool whole = !options.shard;  // all parts here, then merged
   const bool native = options.engine == Engine::kNative;
   double start = Now();
+  const auto started = std::chrono::steady_clock::now();
   if (whole) std::cout << "Processing starts..." << std::endl;
   // A model the program's own engine cannot compute as Excel does is refused before anything
   // of the batch is touched.
@@ -315,10 +319,13 @@ int RunBatchInParts(const LaunchOptions& options, const fs::path& program,
               << " continues it\n";
     return Interrupted() ? 130 : 1;
   }
-  std::optional<std::string> workbook = MergeParts(options);
+  BatchSummary summary;
+  std::optional<std::string> workbook = MergeParts(options, &summary, started);
   if (!workbook) return 1;
   for (const fs::path& file : ShardFiles(output)) fs::remove(file);
   std::cout << ProcessingTimeLine(Now() - start) << std::endl;
+  summary.wall_seconds = Now() - start;
+  std::cerr << SummaryText(summary) << std::flush;
   if (options.audit) return ReportAudits(BatchCompanionPath(*workbook, "record", ".json"));
   return 0;
 }

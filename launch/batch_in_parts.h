@@ -4,10 +4,12 @@
 #ifndef CORVATEL_LAUNCH_BATCH_IN_PARTS_H_
 #define CORVATEL_LAUNCH_BATCH_IN_PARTS_H_
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "batch/batch_summary.h"
 #include "launch/launch.h"
 #include "launch/launch_services.h"
 
@@ -23,8 +25,11 @@ int RunBatchInParts(const LaunchOptions& options, const std::filesystem::path& p
                     LaunchServices& services = MachineLaunchServices());
 
 // The batch workbook merged from the parts' files of `options.model`'s data folder; none when
-// the merge failed, which is said on standard error.
-std::optional<std::string> MergeParts(const LaunchOptions& options);
+// the merge failed, which is said on standard error. The batch's summary goes into `summary`
+// where given (batch/batch_summary.h), its wall time counted from `started`.
+std::optional<std::string> MergeParts(
+    const LaunchOptions& options, BatchSummary* summary = nullptr,
+    std::optional<std::chrono::steady_clock::time_point> started = std::nullopt);
 
 }  // namespace corvatel
 

@@ -5,6 +5,7 @@
 #ifndef CORVATEL_RUN_RUN_CONTEXT_H_
 #define CORVATEL_RUN_RUN_CONTEXT_H_
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -114,6 +115,8 @@ struct RunContext {
   // spreadsheet host and its version, and the host as the program sees it, which keeps the
   // Inputs cells read and the time spent in the host (none: a batch's records leave both out).
   std::string program;
+  // When the program began, for the wall time the summary of the run gives.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::string host_name;
   const host::RecordingApplication* recorder = nullptr;
   // The audit of the runs (run_audit.h, corvatel-run --audit K); none: no run is audited.

@@ -126,6 +126,7 @@ json RecordObject(const RunRecord& record, const std::string& data_folder) {
       {"program_seconds", std::round(record.program_seconds * 1000) / 1000},
       {"result", std::move(outcome)},
   };
+  if (!record.summary.is_null()) document["summary"] = record.summary;
   if (!record.engine_choice.empty() || !record.audit.empty()) {
     json ordered;
     for (auto& [key, value] : document.items()) {

@@ -44,6 +44,8 @@ struct RunRecord {
   double program_seconds = 0;
   std::string outcome;  // "evaluated", "not evaluated" or "failed"
   std::string reason;   // why not evaluated; the failure's message
+  // The run's summary (run/case_results.h), after its result; null, and left out, for none.
+  nlohmann::ordered_json summary;
 };
 
 // The files a run reads: the model workbook, the load shapes, the avoided costs of its utility

@@ -4,6 +4,7 @@
 
 #include "loads/load_frame.h"
 #include "loads/profile_sheet.h"
+#include "io/csv_writer.h"
 #include "io/earlier_outputs.h"
 #include "reports/report_workbook.h"
 #include "run/annual_evaluation.h"
@@ -48,7 +49,7 @@ host::Block AdjustedCostOfService(const host::Block& captured, double Yr1_NEM_Co
   return table;
 }
 
-void RunSingleCase(RunContext& context, std::ostream& out) {
+CaseSummary RunSingleCase(RunContext& context, std::ostream& out) {
   context.progress.unit = "the single case \"" + context.CaseDesc + "\"";
   context.progress.step = "preparing the Pre pass";
   RateSchedule schedule = ParseRateSchedule(context.rate_schedule_block, context.nYear);
@@ -137,8 +138,10 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   fs::path cos_path = reports / kCosOutputFolder / CosReportName(context.CaseDesc, context.TimeOut);
   fs::path charts_path =
       reports / kBillOutputFolder / (context.CaseDesc + "_Charts_" + context.TimeOut + ".xlsx");
-  context.earlier_outputs =
-      EarlierOutputs({copy, bill_path, cos_path, charts_path, SingleCaseRecordPath(context)});
+  fs::path results_path =
+      reports / kBillOutputFolder / (context.CaseDesc + "_Results_" + context.TimeOut + ".csv");
+  context.earlier_outputs = EarlierOutputs(
+      {copy, bill_path, cos_path, charts_path, SingleCaseRecordPath(context), results_path});
   const EarlierOutputs& earlier = context.earlier_outputs;
   auto kept = [&](const fs::path& path) {
     if (std::string line = earlier.Line(path); !line.empty()) out << line << std::endl;
@@ -177,6 +180,14 @@ void RunSingleCase(RunContext& context, std::ostream& out) {
   WriteChartsWorkbook(charts_path, SingleCaseCharts(captures, impacts, post_profile, context.nYear),
                       earlier.KeptName(charts_path));
   kept(charts_path);
+
+  // Its earlier file is kept with the others, without a line: the console keeps the lines it had.
+  context.progress.step = "writing the annual results";
+  WriteCsvFile(results_path, "the annual results", CaseResultsHeader(),
+               CaseResultsRows(impacts, pre_years, post_years, context.nYear),
+               earlier.KeptName(results_path));
+  return {context.CaseDesc, context.nYear, impacts, std::nullopt,
+          {copy, bill_path, cos_path, charts_path, results_path}};
 }
 
 }  // namespace corvatel

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "host/cell_value.h"
+#include "run/case_results.h"
 #include "run/run_context.h"
 
 namespace corvatel {
@@ -19,8 +20,10 @@ struct SingleCaseCaptures {
 };
 
 // Runs the case after start-up: the evaluation, the model copy in "_Output_Model", closing the
-// model unsaved, quitting the host, then the two reports. Progress lines go to `out`.
-void RunSingleCase(RunContext& context, std::ostream& out);
+// model unsaved, quitting the host, then the two reports, the charts workbook and the annual
+// table as CSV (run/case_results.h). Progress lines go to `out`. Returns the case's summary
+// with the files written so far (its record comes after).
+CaseSummary RunSingleCase(RunContext& context, std::ostream& out);
 
 // The cost-of-service table of year 1 of the Pre pass as the report shows it: the model's
 // D69 (the NEM costs) set to 0 and its E71 (the total) less those costs.

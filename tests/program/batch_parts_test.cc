@@ -7,6 +7,9 @@
 
 #include "batch/batch_checkpoint.h"
 #include "batch/batch_merge.h"
+#include "batch/batch_summary.h"
+#include "io/csv_reader.h"
+#include "run/inputs_tab.h"
 #include "tests/program/batch_run_fixture.h"
 #include "tests/support/regex_matchers.h"
 #include "tests/support/xlsx_fixture.h"
@@ -93,6 +96,56 @@ TEST_F(BatchPartsTest, PartsMergedGiveTheSerialWorkbookRecordAndCharts) {
   for (int i = 1; i <= 7; ++i) ASSERT_EQ(RunPart(i, 7), 0) << err_.str();
   Merge();
   EXPECT_EQ(ReadBack(Workbook()), serial);
+}
+
+TEST_F(BatchPartsTest, TheCsvHoldsEachRunsInputsAndTheWorkbookCellForCellAndTheMergeWritesItAlike) {
+  std::vector<std::vector<XlsxCell>> serial = Serial();
+  fs::path csv = Workbook("Batch_output_20211231.csv");
+  std::vector<std::vector<std::string>> lines;
+  ReadCsv(csv, [&](size_t, const std::vector<std::string>& fields) { lines.push_back(fields); });
+  ASSERT_EQ(lines.size(), serial.size());
+  // RunID, the four case keys, the 42 Inputs columns, the weather file, the Pre and Post rates
+  // of the 31 years the table has, then the workbook's 55.
+  const size_t inputs = 1 + 4 + 42 + 1 + 31 + 31;
+  ASSERT_EQ(lines[0].size(), inputs + kBatchFieldCount);
+  EXPECT_EQ(lines[0][1], "Load Shape ID");
+  EXPECT_EQ(lines[0][5], kInputsTab[0].header);
+  EXPECT_EQ(lines[0][48], "preRate_1");
+  EXPECT_EQ(lines[0][inputs - 1], "postRate_31");
+  for (size_t r = 0; r < serial.size(); ++r)
+    for (size_t f = 0; f < kBatchFieldCount; ++f) {
+      SCOPED_TRACE("row " + std::to_string(r + 1) + ", field " + std::to_string(f + 1));
+      XlsxCell cell = f < serial[r].size() ? serial[r][f] : XlsxCell();
+      const std::string& field = lines[r][inputs + f];
+      if (cell.kind == XlsxCell::Kind::kNumber)
+        EXPECT_EQ(std::strtod(field.c_str(), nullptr), cell.number) << field;
+      else
+        EXPECT_EQ(field, cell.text);
+    }
+  // The inputs as batchInputs holds them: the second run is RunID 2, one year long.
+  EXPECT_EQ(lines[2][0], "2");
+  EXPECT_EQ(lines[2][1], "X");
+  EXPECT_EQ(lines[2][5 + 11], "1");  // NEM Generator Useful Life (Yrs)
+  // The run that cannot be evaluated keeps its inputs, its empty rate an empty field.
+  EXPECT_EQ(lines[3][0], "3");
+  EXPECT_EQ(lines[3][48], "");
+  EXPECT_NE(lines[2][48], "");
+  std::stringstream bytes;
+  bytes << std::ifstream(csv, std::ios::binary).rdbuf();
+  fs::remove(csv);
+
+  for (int i = 1; i <= 2; ++i) ASSERT_EQ(RunPart(i, 2), 0) << err_.str();
+  fs::remove(Workbook());
+  BatchSummary summary;
+  std::ostringstream out;
+  MergeBatch(folder_.string(), out, "the merging test", &summary);
+  std::stringstream merged;
+  merged << std::ifstream(csv, std::ios::binary).rdbuf();
+  EXPECT_EQ(merged.str(), bytes.str());
+  EXPECT_EQ(summary.runs, 5u);
+  EXPECT_THAT(summary.not_evaluated, ElementsAre(4));
+  EXPECT_THAT(summary.files, ElementsAre(Workbook(), Workbook("Batch_record_20211231.json"),
+                                         Workbook("Batch_charts_20211231.xlsx"), csv));
 }
 
 TEST_F(BatchPartsTest, ALaterPartFindsAvoidCostsAsTheSerialBatchLeftThem) {
