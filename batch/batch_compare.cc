@@ -93,9 +93,11 @@ namespace {
 
 ResultDifference Difference(size_t field, const cells::Value& a, const cells::Value& b) {
   ResultDifference result{field, a, b, std::nullopt, std::nullopt, !(a == b)};
-  if (a.is_number() && b.is_number()) {
+  // Two numbers a sheet holds may lie further apart than a double reaches; such a difference
+  // is left empty, as the workbook holds no infinity.
+  if (a.is_number() && b.is_number() && std::isfinite(b.number() - a.number())) {
     result.difference = b.number() - a.number();
-    if (a.number() != 0)
+    if (a.number() != 0 && std::isfinite(*result.difference / std::fabs(a.number())))
       result.relative = *result.difference / std::fabs(a.number());
     else if (b.number() == 0)
       result.relative = 0.0;

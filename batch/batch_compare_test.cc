@@ -65,11 +65,13 @@ const ResultDifference& Result(const MatchedRun& run, std::string_view name) {
 TEST_F(BatchCompareTest, RunsAreMatchedByRunIdAndEachResultDiffers) {
   BatchComparison comparison = CompareBatchResults(
       ReadBatchResults(Write("a/Batch_output_20270104.xlsx",
-                             {Row("1", {{"PCT Ratio", 1.25}, {"LCOE", 0.2}, {"COE", 0.0}}),
+                             {Row("1", {{"PCT Ratio", 1.25}, {"LCOE", 0.2}, {"COE", 0.0},
+                                        {"Payback_Average", -1.5e308}}),
                               Row("2", {{"IRR", "n/a"}, {"LCOE", 0.1}}), Row("3")})),
       ReadBatchResults(Write("b/Batch_output_20270105.xlsx",
                              {Row("2", {{"IRR", 0.05}, {"LCOE", 0.1}}),
-                              Row("1", {{"PCT Ratio", 1.0}, {"LCOE", 0.25}, {"COE", 3.0}}),
+                              Row("1", {{"PCT Ratio", 1.0}, {"LCOE", 0.25}, {"COE", 3.0},
+                                        {"Payback_Average", 1.5e308}}),
                               Row("4")})));
   ASSERT_EQ(comparison.matched.size(), 2u);
   const MatchedRun& one = comparison.matched[0];
@@ -89,6 +91,8 @@ TEST_F(BatchCompareTest, RunsAreMatchedByRunIdAndEachResultDiffers) {
            {one, "PCT Ratio", 1.25, 1.0, -0.25, -0.2, true},
            {one, "LCOE", 0.2, 0.25, 0.25 - 0.2, (0.25 - 0.2) / 0.2, true},
            {one, "COE", 0.0, 3.0, 3.0, std::nullopt, true},  // from 0: no relative difference
+           // Beyond a double: no difference; the workbook holds no infinity.
+           {one, "Payback_Average", -1.5e308, 1.5e308, std::nullopt, std::nullopt, true},
            {one, "IRR", {}, {}, std::nullopt, std::nullopt, false},
            {two, "IRR", "n/a", 0.05, std::nullopt, std::nullopt, true},
            {two, "LCOE", 0.1, 0.1, 0.0, 0.0, false},
@@ -108,10 +112,11 @@ TEST_F(BatchCompareTest, RunsAreMatchedByRunIdAndEachResultDiffers) {
   EXPECT_EQ(comparison.only_b[0].run_id, "4");
 
   std::vector<std::string> largest;
-  for (const ResultChange& change : LargestChanges(comparison, 3))
+  for (const ResultChange& change : LargestChanges(comparison, 4))
     largest.push_back(change.run->run_id + " " + kBatchColumns[change.result->field].name);
-  // A change from 0 and one between a text and a number first, in the rows' order.
-  EXPECT_THAT(largest, ElementsAre("1 COE", "2 IRR", "1 LCOE"));
+  // A change without a relative difference first, in the rows' order, then the largest
+  // relative difference (LCOE's 25% before PCT Ratio's 20%).
+  EXPECT_THAT(largest, ElementsAre("1 COE", "1 Payback_Average", "2 IRR", "1 LCOE"));
 
   ReportTable table = ComparisonTable(comparison);
   EXPECT_EQ(table.records.size(), 2 * (kBatchFieldCount - 1));
