@@ -185,10 +185,14 @@ TEST_F(BatchCompareTest, TheComparisonIsWrittenBesideAAndTheConsoleNamesTheLarge
                 "The comparison: " +
                 written.string() + "\n");
 
-  XlsxWorkbook book(written);
-  EXPECT_THAT(book.SheetNames(), ElementsAre("Compare", "Runs in one only", "Files"));
   std::vector<std::vector<XlsxCell>> rows;
-  book.ReadSheet("Compare", [&](int, const std::vector<XlsxCell>& cells) { rows.push_back(cells); });
+  {
+    // Closed before the second comparison, which on Windows cannot move a file held open.
+    XlsxWorkbook book(written);
+    EXPECT_THAT(book.SheetNames(), ElementsAre("Compare", "Runs in one only", "Files"));
+    book.ReadSheet("Compare",
+                   [&](int, const std::vector<XlsxCell>& cells) { rows.push_back(cells); });
+  }
   ASSERT_EQ(rows.size(), kBatchFieldCount);
   const std::vector<XlsxCell>& bill = rows[Field("Yr1_TotalBill_Post")];
   ASSERT_EQ(bill.size(), 6u);
