@@ -17,6 +17,8 @@
 //                                            Excel (check/model_check.h)
 //   corvatel-run --check N MODEL.xlsm        the checks a batch makes before its first run,
 //                                            and its split into N parts; no run
+//   corvatel-run --compare A.xlsx B.xlsx     two batch workbooks compared run by run
+//                                            (batch/batch_compare.h)
 //
 // What it does with them is launch/launch.h; this file reads the arguments and turns what came
 // of them into the exit status.
@@ -44,6 +46,7 @@ constexpr char kUsage[] =
     "       corvatel-run --serial [--engine auto|office|native] [--audit K] MODEL.xlsm\n"
     "       corvatel-run --check N [--engine auto|office|native] MODEL.xlsm\n"
     "       corvatel-run --check-model [--engine office|native|both] MODEL.xlsm\n"
+    "       corvatel-run --compare A.xlsx B.xlsx\n"
     "       corvatel-run --help | --version\n"
     "Runs corvatel on the model workbook: a single case, or a batch in K parts at once (by\n"
     "default one per core, as memory allows), merged into _Output_Batch/Batch_output_<date>.xlsx;\n"
@@ -59,7 +62,10 @@ constexpr char kUsage[] =
     "--check-model compares every formula's result in the office (with --engine native\n"
     "the program's own engine's, with --engine both the two side by side) with the result Excel\n"
     "saved in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell\n"
-    "the program depends on disagrees.\n";
+    "the program depends on disagrees.\n"
+    "--compare compares two batch workbooks (_Output_Batch/Batch_output_<date>.xlsx) run by run,\n"
+    "the runs matched by RunID, writes Compare_<A>_<B>.xlsx beside A with each result of A and\n"
+    "of B, the difference and the relative difference, and names the results that changed most.\n";
 
 }  // namespace
 
@@ -98,7 +104,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::error_code error;
-  if (!fs::is_regular_file(options.model, error)) {
+  for (const fs::path& batch : options.compare)
+    if (!fs::is_regular_file(batch, error)) {
+      std::cerr << "corvatel-run: the batch workbook " << batch << " does not exist\n";
+      return 2;
+    }
+  if (options.mode != corvatel::LaunchMode::kCompare && !fs::is_regular_file(options.model, error)) {
     std::cerr << "corvatel-run: the model workbook " << options.model << " does not exist\n";
     return 2;
   }

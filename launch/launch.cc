@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batch/batch_checkpoint.h"
+#include "batch/batch_compare.h"
 #include "batch/batch_fingerprint.h"
 #include "batch/batch_run.h"
 #include "batch/corvatel_command.h"
@@ -290,6 +291,9 @@ int Launch(const LaunchOptions& given, const fs::path& program) {
       case LaunchKind::kRefuse:
         std::cerr << "corvatel-run: " << plan.refusal << "\n";
         return 2;
+      case LaunchKind::kCompare:
+        CompareBatches(options.compare[0], options.compare[1], std::cout);
+        return 0;
       case LaunchKind::kCheckModel:
         return CheckModel(options.model, options.date_stamp, options.engine, options.both_engines);
       case LaunchKind::kMerge: {

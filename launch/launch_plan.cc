@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
   LaunchOptions options;
   bool serial = false, merge = false, check_model = false;
+  // Any option but --compare, which takes its two files alone.
+  bool other_option = false;
   std::optional<int> check;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -29,6 +31,15 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
                                     std::to_string(most) + ", not \"" + text + "\"");
       return static_cast<int>(n);
     };
+    if (arg == "--compare") {
+      if (i + 2 >= args.size())
+        throw std::invalid_argument("--compare needs two batch workbooks, A and B");
+      if (!options.compare.empty()) throw std::invalid_argument("--compare compares two batches");
+      options.compare = {fs::absolute(args[i + 1]), fs::absolute(args[i + 2])};
+      i += 2;
+      continue;
+    }
+    if (!arg.empty() && arg[0] == '-') other_option = true;
     if (arg == "--workers") {
       options.workers = count(64, "offices");
     } else if (arg == "--shard") {
@@ -70,6 +81,14 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     } else {
       throw std::invalid_argument("one model workbook only");
     }
+  }
+  if (!options.compare.empty()) {
+    if (other_option || !options.model.empty())
+      throw std::invalid_argument(
+          "--compare takes the two batch workbooks alone (_Output_Batch/Batch_output_<date>.xlsx "
+          "of each batch)");
+    options.mode = LaunchMode::kCompare;
+    return options;
   }
   if (options.model.empty()) throw std::invalid_argument("no model workbook given");
   bool batch_flags = options.workers || options.shard || options.resume;
@@ -163,6 +182,8 @@ LaunchPlan PlanLaunch(const LaunchOptions& options, const ModelPeek& peek,
   switch (options.mode) {
     case LaunchMode::kCheckModel:
       return {LaunchKind::kCheckModel, "", ""};
+    case LaunchMode::kCompare:
+      return {LaunchKind::kCompare, "", ""};
     case LaunchMode::kMerge:
       return {LaunchKind::kMerge, "", "corvatel-run --merge"};
     case LaunchMode::kSerial:

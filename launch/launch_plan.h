@@ -27,10 +27,11 @@ enum class LaunchMode {
   kMerge,       // the batch workbook from the parts' files
   kCheck,       // the checks a batch makes before its first run, and its split; no run
   kCheckModel,  // the office's or the engine's formula results (or both) against Excel's saved ones
+  kCompare,     // two batch workbooks compared run by run (batch/batch_compare.h); no model
 };
 
 struct LaunchOptions {
-  std::filesystem::path model;  // absolute
+  std::filesystem::path model;  // absolute; empty for kCompare
   LaunchMode mode = LaunchMode::kRun;
   // kRun only: a batch in this many parts at once, or this one part alone, and whether the
   // parts' checkpoints are kept.
@@ -57,6 +58,8 @@ struct LaunchOptions {
   // engine and no office, also the time a batch's worker may go without finishing a run before
   // the launcher ends it (stall_watch.h).
   std::chrono::milliseconds host_timeout{600'000};
+  // kCompare only (--compare A B): the two batch workbooks, A first, absolute.
+  std::vector<std::filesystem::path> compare;
 };
 
 // Reads corvatel-run's arguments (after the program name). Throws std::invalid_argument
@@ -72,6 +75,7 @@ enum class LaunchKind {
                    // with the program's own engine, in one corvatel and no office
   kCheckInOffice,  // corvatel --check in an office of its own (or in the program's own engine)
   kParts,          // a batch in parts at once (or one part alone, --shard), under the lock
+  kCompare,        // two batch workbooks compared; no office, no lock
 };
 
 struct LaunchPlan {

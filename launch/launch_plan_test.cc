@@ -76,6 +76,37 @@ TEST(ParseLaunchOptionsTest, ReadsEachModeAndRefusesWhatExcludesEachOther) {
   EXPECT_THROW(ParseLaunchOptions({"a.xlsm", "b.xlsm"}), std::invalid_argument);
 }
 
+// --compare takes its two batch workbooks and nothing else, and plans no run.
+TEST(ParseLaunchOptionsTest, CompareTakesTwoBatchWorkbooksAlone) {
+  LaunchOptions options = ParseLaunchOptions({"--compare", "/a/Batch_output_1.xlsx", "b.xlsx"});
+  EXPECT_EQ(options.mode, LaunchMode::kCompare);
+  ASSERT_EQ(options.compare.size(), 2u);
+  EXPECT_EQ(options.compare[0], "/a/Batch_output_1.xlsx");
+  EXPECT_EQ(options.compare[1], std::filesystem::absolute("b.xlsx"));
+  EXPECT_TRUE(options.model.empty());
+  EXPECT_EQ(PlanLaunch(options, {}, std::nullopt, std::nullopt, 1).kind, LaunchKind::kCompare);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--compare", "a.xlsx"}, "--compare needs two batch workbooks"},
+      {{"--compare"}, "--compare needs two batch workbooks"},
+      {{"--compare", "a.xlsx", "b.xlsx", "m.xlsm"}, "--compare takes the two batch workbooks alone"},
+      {{"--workers", "2", "--compare", "a.xlsx", "b.xlsx"}, "--compare takes the two"},
+      {{"--compare", "a.xlsx", "b.xlsx", "--engine", "native"}, "--compare takes the two"},
+      {{"--compare", "a.xlsx", "b.xlsx", "--compare", "c.xlsx", "d.xlsx"}, "compares two batches"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    try {
+      ParseLaunchOptions(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.error));
+    }
+  }
+}
+
 // --engine auto: the engine where its check agrees with Excel, the office where it does not,
 // and a refusal naming the cells and the office to install where there is none.
 TEST(DecideEngineTest, TheChecksVerdictAndTheOfficeInstalledDecide) {
