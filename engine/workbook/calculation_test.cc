@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "engine/workbook/workbook.h"
 #include "cells/range_address.h"
+#include "engine/workbook/workbook.h"
 
 namespace corvatel::engine {
 
@@ -132,8 +132,10 @@ TEST(CalculationOnReadTest, BlocksWrittenAtOnceGiveWhatSettingEachCellGives) {
   };
   // Hours A (read by row) and B (by row and by whole column), Table A:C (by rows of three
   // columns), Keys A (by a range), Hours C:D (formulas).
-  const Column kColumns[] = {{"Hours", kRows, 1, 1, false}, {"Hours", kRows, 2, 1, true},
-                             {"Table", kRows, 1, 3, false}, {"Keys", 40, 1, 1, true},
+  const Column kColumns[] = {{"Hours", kRows, 1, 1, false},
+                             {"Hours", kRows, 2, 1, true},
+                             {"Table", kRows, 1, 3, false},
+                             {"Keys", 40, 1, 1, true},
                              {"Hours", kRows, 3, 2, false}};
   auto fresh = [&](bool text) {
     return text ? T(pick(2) ? "On" : "k" + std::to_string(pick(45))) : N(pick(50));

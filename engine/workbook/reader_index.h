@@ -79,8 +79,9 @@ class ReaderIndex {
         auto it = by_column_.find(CellKey(sheet, 0, column));
         if (it == by_column_.end()) continue;
         const std::vector<std::pair<int, int>>& read = it->second;  // row, formula
-        auto at = std::lower_bound(read.begin(), read.end(), b.first_row,
-                                   [](const std::pair<int, int>& a, int row) { return a.first < row; });
+        auto at =
+            std::lower_bound(read.begin(), read.end(), b.first_row,
+                             [](const std::pair<int, int>& a, int row) { return a.first < row; });
         for (; at != read.end() && at->first <= b.last_row; ++at)
           if (changed.Has(at->first, column)) on_cell_reader(at->second);
       }
