@@ -310,7 +310,7 @@ void Calculation::ComputeWithDue(int formula) {
 }
 
 template <typename ForEachNode>
-bool Calculation::Reach(ForEachNode for_each_node) {
+bool Calculation::Reach(ForEachNode for_each_node, bool together) {
   DependencyGraph& graph = parts_.graph;
   if (!on_read_ || graph.plan_stale() || all_due_ || graph.marking() + 1 == 0) return false;
   const unsigned next = graph.marking() + 1;
@@ -330,22 +330,38 @@ bool Calculation::Reach(ForEachNode for_each_node) {
         for (int f : graph.index().range_readers(range))
           if (parts_.formulas.cell(f).state == State::kDirty) settle.push_back(f);
       });
-  // Reached once a calculation, a node's due readers are settled then and stay computed.
+  // Reached once a calculation, a node's due readers are settled then and stay computed. A
+  // block's are computed in one run, so that the members of a family share their results.
+  if (together) {
+    std::vector<int> due;
+    for (int f : settle)
+      if (parts_.formulas.cell(f).state == State::kDirty) due.push_back(f);
+    if (!due.empty()) {
+      std::vector<int> order;
+      graph.OrderByWalk(due, order);
+      Run(order, false, graph.acyclic());
+    }
+    return true;
+  }
   for (size_t i = 0; i < settle.size(); ++i)
     if (parts_.formulas.cell(settle[i]).state == State::kDirty) ComputeWithDue(settle[i]);
   return true;
 }
 
 bool Calculation::ReachFromSet(int sheet, int row, int column) {
-  return Reach([&](auto on_cell_reader, auto on_range) {
-    parts_.graph.index().ForEachReaderNode(sheet, row, column, on_cell_reader, on_range);
-  });
+  return Reach(
+      [&](auto on_cell_reader, auto on_range) {
+        parts_.graph.index().ForEachReaderNode(sheet, row, column, on_cell_reader, on_range);
+      },
+      false);
 }
 
 bool Calculation::ReachFromSet(const ChangedCells& cells) {
-  return Reach([&](auto on_cell_reader, auto on_range) {
-    parts_.graph.index().ForEachReaderNode(cells, on_cell_reader, on_range);
-  });
+  return Reach(
+      [&](auto on_cell_reader, auto on_range) {
+        parts_.graph.index().ForEachReaderNode(cells, on_cell_reader, on_range);
+      },
+      true);
 }
 
 void Calculation::SettleReaders(int sheet, int row, int column) {

@@ -90,9 +90,9 @@ class Calculation {
 
   void MarkDue(std::vector<int>& due);
   // ReachFromSet's marking and settling, for the reader nodes `for_each_node(on_cell_reader,
-  // on_range)` gives.
+  // on_range)` gives; `together`: the due readers computed in one run.
   template <typename ForEachNode>
-  bool Reach(ForEachNode for_each_node);
+  bool Reach(ForEachNode for_each_node, bool together);
   // Drops the memo's entries over an area the cells set since, or the formulas due now,
   // may change. REQUIRES: MarkDue's marks made.
   void PruneMemo();
