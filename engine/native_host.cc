@@ -53,19 +53,16 @@ class NativeSheet final : public host::Sheet {
   }
   void DoWrite(const cells::RangeAddress& range, const host::Block& block) override {
     Guard("Write", range, [&] {
+      std::vector<Value> values;
+      values.reserve(static_cast<size_t>(range.rows()) * range.columns());
       for (int r = 0; r < range.rows(); ++r)
-        for (int c = 0; c < range.columns(); ++c)
-          book_.Set(index_, range.first_row + r, range.first_column + c,
-                    FromCellValue(block[r][c]));
+        for (int c = 0; c < range.columns(); ++c) values.push_back(FromCellValue(block[r][c]));
+      book_.SetBlock(index_, range, std::move(values));
     });
   }
   void DoFill(const cells::RangeAddress& range, const cells::Value& value) override {
     Value filled = FromCellValue(value);
-    Guard("Fill", range, [&] {
-      for (int r = range.first_row; r <= range.last_row; ++r)
-        for (int c = range.first_column; c <= range.last_column; ++c)
-          book_.Set(index_, r, c, filled);
-    });
+    Guard("Fill", range, [&] { book_.FillBlock(index_, range, filled); });
   }
 
  private:

@@ -35,6 +35,7 @@ void Calculation::MarkDue(std::vector<int>& due) {
       due.push_back(i);
     }
     changed_.clear();
+    changed_blocks_.clear();
     for (int node : reached_) graph.Unmark(node);
     reached_.clear();
     changed_all_reached_ = true;
@@ -52,11 +53,16 @@ void Calculation::MarkDue(std::vector<int>& due) {
   // What Set reached is marked for this calculation already.
   stack = reached_;
   reached_.clear();
-  if (!changed_all_reached_)
+  if (!changed_all_reached_) {
     for (const CellAddress& cell : changed_)
       graph.index().ForEachReaderNode(cell.sheet, cell.row, cell.column, reach,
                                       [&](int range) { reach(formula_count + range); });
+    for (const ChangedCells& cells : changed_blocks_)
+      graph.index().ForEachReaderNode(cells, reach,
+                                      [&](int range) { reach(formula_count + range); });
+  }
   changed_.clear();
+  changed_blocks_.clear();
   changed_all_reached_ = true;
   for (int f : formulas.volatile_formulas()) reach(f);
   while (!stack.empty()) {
@@ -303,15 +309,15 @@ void Calculation::ComputeWithDue(int formula) {
   Run(order, false, true);
 }
 
-bool Calculation::ReachFromSet(int sheet, int row, int column) {
+template <typename ForEachNode>
+bool Calculation::Reach(ForEachNode for_each_node, bool together) {
   DependencyGraph& graph = parts_.graph;
   if (!on_read_ || graph.plan_stale() || all_due_ || graph.marking() + 1 == 0) return false;
   const unsigned next = graph.marking() + 1;
   const int formula_count = parts_.formulas.size();
   std::vector<int>& settle = settle_stack_;
   settle.clear();
-  graph.index().ForEachReaderNode(
-      sheet, row, column,
+  for_each_node(
       [&](int f) {
         if (!graph.Mark(f, next)) return;
         reached_.push_back(f);
@@ -324,16 +330,57 @@ bool Calculation::ReachFromSet(int sheet, int row, int column) {
         for (int f : graph.index().range_readers(range))
           if (parts_.formulas.cell(f).state == State::kDirty) settle.push_back(f);
       });
-  // Reached once a calculation, a node's due readers are settled then and stay computed.
+  // Reached once a calculation, a node's due readers are settled then and stay computed. A
+  // block's are computed in one run, so that the members of a family share their results.
+  if (together) {
+    std::vector<int> due;
+    for (int f : settle)
+      if (parts_.formulas.cell(f).state == State::kDirty) due.push_back(f);
+    if (!due.empty()) {
+      std::vector<int> order;
+      graph.OrderByWalk(due, order);
+      Run(order, false, graph.acyclic());
+    }
+    return true;
+  }
   for (size_t i = 0; i < settle.size(); ++i)
     if (parts_.formulas.cell(settle[i]).state == State::kDirty) ComputeWithDue(settle[i]);
   return true;
+}
+
+bool Calculation::ReachFromSet(int sheet, int row, int column) {
+  return Reach(
+      [&](auto on_cell_reader, auto on_range) {
+        parts_.graph.index().ForEachReaderNode(sheet, row, column, on_cell_reader, on_range);
+      },
+      false);
+}
+
+bool Calculation::ReachFromSet(const ChangedCells& cells) {
+  return Reach(
+      [&](auto on_cell_reader, auto on_range) {
+        parts_.graph.index().ForEachReaderNode(cells, on_cell_reader, on_range);
+      },
+      true);
 }
 
 void Calculation::SettleReaders(int sheet, int row, int column) {
   std::vector<int> due;
   parts_.graph.index().ForEachReader(sheet, row, column, [&](int reader) {
     if (parts_.formulas.cell(reader).state == State::kDirty) due.push_back(reader);
+  });
+  for (int f : due)
+    if (parts_.formulas.cell(f).state == State::kDirty) ComputeWithDue(f);
+}
+
+void Calculation::SettleReaders(const ChangedCells& cells) {
+  std::vector<int> due;
+  auto on_reader = [&](int reader) {
+    if (parts_.formulas.cell(reader).state == State::kDirty) due.push_back(reader);
+  };
+  const ReaderIndex& index = parts_.graph.index();
+  index.ForEachReaderNode(cells, on_reader, [&](int range) {
+    for (int f : index.range_readers(range)) on_reader(f);
   });
   for (int f : due)
     if (parts_.formulas.cell(f).state == State::kDirty) ComputeWithDue(f);
@@ -403,6 +450,12 @@ void Calculation::CellSet(const CellAddress& cell, bool reached) {
   if (!reached) changed_all_reached_ = false;
   memo_unchecked_ = true;
   changed_.push_back(cell);
+}
+
+void Calculation::CellsSet(ChangedCells cells, bool reached) {
+  if (!reached) changed_all_reached_ = false;
+  memo_unchecked_ = true;
+  changed_blocks_.push_back(std::move(cells));
 }
 
 void Calculation::FormulaAdded() {

@@ -12,6 +12,7 @@
 
 #include "engine/eval/evaluator.h"
 #include "engine/eval/selection_memo.h"
+#include "engine/workbook/changed_cells.h"
 #include "engine/workbook/dependency_graph.h"
 #include "engine/workbook/displayed_formats.h"
 #include "engine/workbook/formula_family.h"
@@ -65,8 +66,13 @@ class Calculation {
   // be made again).
   void SettleReaders(int sheet, int row, int column);
   bool ReachFromSet(int sheet, int row, int column);
+  // The same for the changed cells of a block about to be written, their readers found once.
+  void SettleReaders(const ChangedCells& cells);
+  bool ReachFromSet(const ChangedCells& cells);
   // The cell was written (`reached`: by ReachFromSet), or its formula removed.
   void CellSet(const CellAddress& cell, bool reached);
+  // The changed cells of a block were written.
+  void CellsSet(ChangedCells cells, bool reached);
   // A formula came (all formulas are due then) or went: what the memo found may no longer be.
   void FormulaAdded();
   void FormulaRemoved(const CellAddress& cell);
@@ -83,6 +89,10 @@ class Calculation {
   };
 
   void MarkDue(std::vector<int>& due);
+  // ReachFromSet's marking and settling, for the reader nodes `for_each_node(on_cell_reader,
+  // on_range)` gives; `together`: the due readers computed in one run.
+  template <typename ForEachNode>
+  bool Reach(ForEachNode for_each_node, bool together);
   // Drops the memo's entries over an area the cells set since, or the formulas due now,
   // may change. REQUIRES: MarkDue's marks made.
   void PruneMemo();
@@ -104,6 +114,7 @@ class Calculation {
   unsigned run_count_ = 0;  // numbers the calculations (Run), for the families' memos
 
   std::vector<CellAddress> changed_;
+  std::vector<ChangedCells> changed_blocks_;  // the blocks written since, with changed_
   bool all_due_ = true;
   std::vector<int> computing_;
   bool cycle_met_ = false;

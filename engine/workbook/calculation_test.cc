@@ -3,9 +3,11 @@
 // kept for the calculation, and the ranges of one row found by the cells set in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
+#include "cells/range_address.h"
 #include "engine/workbook/workbook.h"
 
 namespace corvatel::engine {
@@ -108,6 +110,122 @@ TEST(CalculationOnReadTest, GivesWhatAnEagerCalculationGivesWhateverTheOrderOfSe
       EXPECT_EQ(*value, on_read.Get(sheet, row, column))
           << eager.sheet_name(sheet) << " row " << row << " column " << column;
     });
+}
+
+// Blocks written at once (SetBlock, FillBlock), on read and eagerly, against the same cells
+// set one by one: columns of the hourly rows and of the tables read by rows, ranges and whole
+// columns, some cells given the values they hold, now and then a block over formulas.
+TEST(CalculationOnReadTest, BlocksWrittenAtOnceGiveWhatSettingEachCellGives) {
+  Workbook eager, on_read, eager_blocks;
+  for (Workbook* book : {&eager, &on_read, &eager_blocks}) {
+    Build(*book);
+    book->RecalculateAll();
+  }
+  on_read.SetCalculateOnRead(true);
+
+  std::mt19937 random(20270105);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  struct Column {
+    const char* sheet;
+    int rows, first_column, columns;
+    bool text;
+  };
+  // Hours A (read by row) and B (by row and by whole column), Table A:C (by rows of three
+  // columns), Keys A (by a range), Hours C:D (formulas).
+  const Column kColumns[] = {{"Hours", kRows, 1, 1, false},
+                             {"Hours", kRows, 2, 1, true},
+                             {"Table", kRows, 1, 3, false},
+                             {"Keys", 40, 1, 1, true},
+                             {"Hours", kRows, 3, 2, false}};
+  auto fresh = [&](bool text) {
+    return text ? T(pick(2) ? "On" : "k" + std::to_string(pick(45))) : N(pick(50));
+  };
+  for (int step = 0; step < 800; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    int what = pick(10);
+    if (what <= 4) {
+      // Formulas are written over seldom, and in a few cells.
+      const Column& c = kColumns[what == 4 && pick(8) ? pick(4) : what];
+      int sheet = eager.SheetIndex(c.sheet);
+      int first = 1 + pick(c.rows), last = std::min(c.rows, first + pick(what == 4 ? 3 : 120));
+      int first_column = c.first_column + pick(c.columns);
+      int last_column = first_column + pick(c.first_column + c.columns - first_column);
+      auto range = cells::RangeAddress::FromCorners(first, first_column, last, last_column);
+      int kept = pick(4);  // of four cells, about this many keep their value
+      bool fill = pick(5) == 0;
+      Value filled = fresh(c.text);
+      std::vector<Value> values;
+      for (int row = first; row <= last; ++row)
+        for (int column = first_column; column <= last_column; ++column) {
+          Value value = fill ? filled : fresh(c.text);
+          if (!fill && pick(4) < kept) {
+            Value held = eager.Get(sheet, row, column);
+            value = held;
+          }
+          eager.Set(sheet, row, column, value);
+          values.push_back(value);
+        }
+      if (fill) {
+        on_read.FillBlock(sheet, range, filled);
+        eager_blocks.FillBlock(sheet, range, filled);
+      } else {
+        on_read.SetBlock(sheet, range, values);
+        eager_blocks.SetBlock(sheet, range, values);
+      }
+    } else if (what <= 6) {
+      Value rate = N(pick(5));
+      for (Workbook* book : {&eager, &on_read, &eager_blocks}) book->Set("Inputs", 1, 1, rate);
+    } else if (what == 7) {
+      for (Workbook* book : {&eager, &on_read, &eager_blocks}) book->Calculate();
+    } else {
+      int sheet = pick(2) ? eager.SheetIndex("Totals") : eager.SheetIndex("Hours");
+      int row = sheet == eager.SheetIndex("Totals") ? 1 + pick(5) : 1 + pick(kRows);
+      int column = sheet == eager.SheetIndex("Totals") ? 1 : 3 + pick(5);
+      Value expected = eager.Get(sheet, row, column);
+      ASSERT_EQ(on_read.Get(sheet, row, column), expected) << "row " << row << " column " << column;
+      ASSERT_EQ(eager_blocks.Get(sheet, row, column), expected)
+          << "row " << row << " column " << column;
+    }
+  }
+  for (Workbook* book : {&eager, &on_read, &eager_blocks}) book->Calculate();
+  for (int sheet = 0; sheet < eager.sheet_count(); ++sheet)
+    eager.ForEachCell(sheet, [&](int row, int column, const Value* value, bool) {
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(*value, on_read.Get(sheet, row, column))
+          << eager.sheet_name(sheet) << " row " << row << " column " << column;
+      EXPECT_EQ(*value, eager_blocks.Get(sheet, row, column))
+          << eager.sheet_name(sheet) << " row " << row << " column " << column;
+    });
+}
+
+// A column written again with the values it holds marks nothing; with one value changed, what
+// that one cell's Set marks.
+TEST(CalculationOnReadTest, ABlockMarksTheReadersOfTheCellsItChangesOnly) {
+  Workbook by_cell, by_block;
+  for (Workbook* book : {&by_cell, &by_block}) {
+    Build(*book);
+    book->RecalculateAll();
+  }
+  const int hours = by_block.SheetIndex("Hours");
+  const auto column_a = cells::RangeAddress::FromCorners(1, 1, kRows, 1);
+  std::vector<Value> values;
+  for (int row = 1; row <= kRows; ++row) values.push_back(N(row));
+  by_block.SetBlock(hours, column_a, values);
+  by_block.Calculate();
+  EXPECT_EQ(by_block.last_calculation_size(), 0u);
+
+  values[6] = N(70);
+  by_block.SetBlock(hours, column_a, values);
+  by_block.Calculate();
+  by_cell.Set(hours, 7, 1, N(70));
+  by_cell.Calculate();
+  EXPECT_GT(by_block.last_calculation_size(), 0u);
+  EXPECT_EQ(by_block.last_calculation_size(), by_cell.last_calculation_size());
+  EXPECT_EQ(by_block.Get("Totals", 4, 1), by_cell.Get("Totals", 4, 1));
+
+  by_block.FillBlock(hours, cells::RangeAddress::FromCorners(1, 9, kRows, 9), Value());
+  by_block.Calculate();
+  EXPECT_EQ(by_block.last_calculation_size(), 0u);
 }
 
 TEST(CalculationOnReadTest, ComputesOnlyWhatAReadNeedsAndAReadAfterASetSeesTheLastCalculation) {

@@ -17,6 +17,7 @@ using State = FormulaCell::State;
 void DependencyGraph::BuildPlan() {
   const int formula_count = formulas_.size();
   const int nodes = formula_count + index_.range_count();
+  index_.IndexColumns();
   std::vector<std::pair<int, int>> edges;
   for (int f = 0; f < formula_count; ++f) {
     const FormulaCell& cell = formulas_.cell(f);

@@ -39,6 +39,12 @@ struct Workbook::Impl {
   int AddFormula(int sheet, int row, int column, std::string_view text, int tree,
                  std::optional<Value> saved, int origin_row, int origin_column);
   void RemoveFormula(int formula);
+  // Set over a block, cell by cell as `value_at(row, column)` gives the values, the readers of
+  // the cells that change found once. False, having written nothing, where Set must write
+  // each cell itself: a cell of the block holds a formula or lies outside the workbook, or
+  // numbers are stored as displayed.
+  template <typename ValueAt>
+  bool SetBlock(int sheet, const cells::RangeAddress& range, ValueAt value_at);
   [[noreturn]] void ThrowCannotRead(int formula) const;
   // Whether the formula has a result to read: not one the engine cannot compute or failed.
   bool Readable(int formula) const;

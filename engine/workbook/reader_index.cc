@@ -1,11 +1,14 @@
 #include "engine/workbook/reader_index.h"
 
+#include <algorithm>
+
 namespace corvatel::engine {
 
 int ReaderIndex::Add(int formula, const Area& area) {
   const cells::RangeAddress& r = area.range;
   if (r.rows() == 1 && r.columns() == 1) {
     cells_[CellKey(area.sheet, r.first_row, r.first_column)].push_back(formula);
+    columns_stale_ = true;
     return -1;
   }
   auto [it, added] = range_index_.try_emplace(area, static_cast<int>(ranges_.size()));
@@ -37,6 +40,20 @@ int ReaderIndex::Add(int formula, const Area& area) {
   std::vector<int>& readers = ranges_[range].readers;
   if (readers.empty() || readers.back() != formula) readers.push_back(formula);
   return range;
+}
+
+void ReaderIndex::IndexColumns() {
+  if (!columns_stale_) return;
+  by_column_.clear();
+  for (const auto& [key, readers] : cells_) {
+    int row = static_cast<int>((key >> 16) & 0xffffff);
+    auto& read = by_column_[key & ~(uint64_t{0xffffff} << 16)];
+    for (int f : readers) read.emplace_back(row, f);
+  }
+  for (auto& [key, read] : by_column_)
+    std::stable_sort(read.begin(), read.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  columns_stale_ = false;
 }
 
 }  // namespace corvatel::engine

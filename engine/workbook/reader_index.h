@@ -5,14 +5,21 @@
 // 16 columns; ranges too large for buckets (whole columns) are kept in a short list per sheet.
 // Ranges of a few rows (INDEX($AvoidCosts.$B2:$AZ2,...) on each of 8,760 rows) have buckets of
 // 16 rows of their own, so that a cell set there meets its row's range, not 256 of them.
+//
+// A block of cells written at once (a profile's 8,760-row column) finds its readers once: the
+// ranges through the buckets it covers, and the formulas reading its cells alone through the
+// cells read listed by column (IndexColumns), not by a look-up for each cell.
 #ifndef CORVATEL_ENGINE_WORKBOOK_READER_INDEX_H_
 #define CORVATEL_ENGINE_WORKBOOK_READER_INDEX_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/eval/result.h"
+#include "engine/workbook/changed_cells.h"
 
 namespace corvatel::engine {
 
@@ -54,6 +61,54 @@ class ReaderIndex {
       for (int range : large_[sheet]) visit(range);
   }
 
+  // The same for the cells of a block a write changed: on_cell_reader(formula) for each formula
+  // that reads a changed cell alone, on_range(range) for each range that holds a changed cell;
+  // either may come more than once.
+  template <typename C, typename R>
+  void ForEachReaderNode(const ChangedCells& changed, C on_cell_reader, R on_range) const {
+    const int sheet = changed.sheet();
+    const cells::RangeAddress& b = changed.range();
+    if (columns_stale_) {
+      for (int column = b.first_column; column <= b.last_column; ++column)
+        for (int row = b.first_row; row <= b.last_row; ++row)
+          if (changed.Has(row, column))
+            if (auto it = cells_.find(CellKey(sheet, row, column)); it != cells_.end())
+              for (int f : it->second) on_cell_reader(f);
+    } else {
+      for (int column = b.first_column; column <= b.last_column; ++column) {
+        auto it = by_column_.find(CellKey(sheet, 0, column));
+        if (it == by_column_.end()) continue;
+        const std::vector<std::pair<int, int>>& read = it->second;  // row, formula
+        auto at =
+            std::lower_bound(read.begin(), read.end(), b.first_row,
+                             [](const std::pair<int, int>& a, int row) { return a.first < row; });
+        for (; at != read.end() && at->first <= b.last_row; ++at)
+          if (changed.Has(at->first, column)) on_cell_reader(at->second);
+      }
+    }
+    auto visit = [&](int range) {
+      const Range& r = ranges_[range];
+      if (r.area.sheet == sheet && changed.Meets(r.area.range)) on_range(range);
+    };
+    auto visit_buckets = [&](const std::unordered_map<uint64_t, std::vector<int>>& buckets,
+                             int bucket_rows) {
+      for (int rb = b.first_row / bucket_rows; rb <= b.last_row / bucket_rows; ++rb)
+        for (int cb = (b.first_column - 1) / kBucketColumns;
+             cb <= (b.last_column - 1) / kBucketColumns; ++cb)
+          if (auto it = buckets.find(BucketKey(sheet, rb, cb)); it != buckets.end())
+            for (int range : it->second) visit(range);
+    };
+    visit_buckets(buckets_, kBucketRows);
+    if (sheet < static_cast<int>(has_short_.size()) && has_short_[sheet])
+      visit_buckets(short_buckets_, kShortBucketRows);
+    if (sheet < static_cast<int>(large_.size()))
+      for (int range : large_[sheet]) visit(range);
+  }
+
+  // Lists the cells read alone by column, for the blocks' look-ups; until then (and after a
+  // formula is added) a block looks up each of its changed cells.
+  void IndexColumns();
+
   int range_count() const { return static_cast<int>(ranges_.size()); }
   const Area& range_area(int range) const { return ranges_[range].area; }
   const std::vector<int>& range_readers(int range) const { return ranges_[range].readers; }
@@ -90,6 +145,10 @@ class ReaderIndex {
   }
 
   std::unordered_map<uint64_t, std::vector<int>> cells_;
+  // By sheet and column (CellKey with row 0): the rows read alone, ascending, and their readers
+  // in the order cells_ has them.
+  std::unordered_map<uint64_t, std::vector<std::pair<int, int>>> by_column_;
+  bool columns_stale_ = true;
   std::vector<Range> ranges_;
   std::unordered_map<Area, int, AreaHash> range_index_;
   std::unordered_map<uint64_t, std::vector<int>> buckets_;

@@ -231,6 +231,16 @@ Value Workbook::Get(std::string_view sheet, int row, int column) const {
   return Get(SheetIndex(sheet), row, column);
 }
 
+namespace {
+
+// Whether writing `value` over the constant in `slot` changes nothing a formula reads.
+bool SameConstant(const Slot& slot, const Value& value) {
+  return !slot.rich_value && slot.value == value &&
+         (!value.is_number() || std::signbit(value.number()) == std::signbit(slot.value.number()));
+}
+
+}  // namespace
+
 void Workbook::Set(int sheet, int row, int column, Value value) {
   impl_->RequireCell(CellAddress{sheet, row, column});
   try {
@@ -254,9 +264,7 @@ void Workbook::Set(int sheet, int row, int column, Value value) {
     int formula = slot.formula;
     if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
     impl_->RemoveFormula(formula);
-  } else if (!slot.rich_value && slot.value == value &&
-             (!value.is_number() ||
-              std::signbit(value.number()) == std::signbit(slot.value.number()))) {
+  } else if (SameConstant(slot, value)) {
     return;  // the same constant again changes nothing a formula reads
   } else if (!impl_->calc.ReachFromSet(sheet, row, column)) {
     if (impl_->calc.has_deferred()) impl_->calc.SettleReaders(sheet, row, column);
@@ -270,6 +278,66 @@ void Workbook::Set(int sheet, int row, int column, Value value) {
 
 void Workbook::Set(std::string_view sheet, int row, int column, Value value) {
   Set(SheetIndex(sheet), row, column, std::move(value));
+}
+
+template <typename ValueAt>
+bool Workbook::Impl::SetBlock(int sheet, const cells::RangeAddress& range, ValueAt value_at) {
+  if (sheet < 0 || sheet >= sheets.size() || settings.precision_as_displayed) return false;
+  if (range.first_row < 1 || range.first_row > range.last_row || range.last_row > cells::kMaxRows ||
+      range.first_column < 1 || range.first_column > range.last_column ||
+      range.last_column > cells::kMaxColumns)
+    return false;
+  SheetCells& cells = sheets[sheet];
+  static const Slot kNothing;
+  std::vector<bool> changed(static_cast<size_t>(range.rows()) * range.columns());
+  size_t at = 0;
+  for (int column = range.first_column; column <= range.last_column; ++column)
+    for (int row = range.first_row; row <= range.last_row; ++row) {
+      const Slot* slot = cells.Find(row, column);
+      if (slot && slot->formula >= 0) return false;
+      changed[at++] = !SameConstant(slot ? *slot : kNothing, value_at(row, column));
+    }
+  ChangedCells written(Area{sheet, range}, changed);
+  bool reached = true;  // what reads the changed cells marked for the next calculation
+  if (written.count() > 0 && !calc.ReachFromSet(written)) {
+    if (calc.has_deferred()) calc.SettleReaders(written);
+    reached = false;
+  }
+  // Every cell of the block is held from now on, as Set holds it, changed or not.
+  at = 0;
+  for (int column = range.first_column; column <= range.last_column; ++column) {
+    cells.At(range.last_row, column);
+    for (int row = range.first_row; row <= range.last_row; ++row) {
+      Slot& slot = cells.At(row, column);
+      if (!changed[at++]) continue;
+      slot.value = value_at(row, column);
+      slot.rich_value = false;
+    }
+  }
+  if (written.count() > 0) calc.CellsSet(std::move(written), reached);
+  return true;
+}
+
+void Workbook::SetBlock(int sheet, const cells::RangeAddress& range, std::vector<Value> values) {
+  if (values.size() != static_cast<size_t>(range.rows()) * range.columns())
+    throw EngineError("writing " + range.ToA1() + ": " + std::to_string(values.size()) +
+                      " values for its " + std::to_string(range.rows() * range.columns()) +
+                      " cells");
+  auto value_at = [&](int row, int column) -> Value& {
+    return values[static_cast<size_t>(row - range.first_row) * range.columns() +
+                  (column - range.first_column)];
+  };
+  if (impl_->SetBlock(sheet, range, value_at)) return;
+  for (int row = range.first_row; row <= range.last_row; ++row)
+    for (int column = range.first_column; column <= range.last_column; ++column)
+      Set(sheet, row, column, std::move(value_at(row, column)));
+}
+
+void Workbook::FillBlock(int sheet, const cells::RangeAddress& range, const Value& value) {
+  if (impl_->SetBlock(sheet, range, [&](int, int) -> const Value& { return value; })) return;
+  for (int row = range.first_row; row <= range.last_row; ++row)
+    for (int column = range.first_column; column <= range.last_column; ++column)
+      Set(sheet, row, column, value);
 }
 
 void Workbook::Calculate() { impl_->calc.Calculate(true); }

@@ -156,6 +156,13 @@ class Workbook : private CellSource {
   // the cell's format leaves open (precision as displayed under a date format).
   void Set(int sheet, int row, int column, Value value);
   void Set(std::string_view sheet, int row, int column, Value value);
+  // Set over a block of the sheet, `values` row by row, as if each cell were set in turn, but
+  // what reads the cells the block changes is found once for the block (a cell given the value
+  // it holds changes nothing, as with Set). REQUIRES: values.size() == range.rows() *
+  // range.columns().
+  void SetBlock(int sheet, const cells::RangeAddress& range, std::vector<Value> values);
+  // The same with one value in every cell of the block.
+  void FillBlock(int sheet, const cells::RangeAddress& range, const Value& value);
 
   // Computes what depends on the cells set since the last calculation, and the volatile
   // formulas. Throws EngineError for a circular reference when the settings do not iterate.
