@@ -122,13 +122,17 @@ TEST_F(LauncherTest, RunsAFuelCellCaseEndToEndAndLeavesNoOfficeBehind) {
              "  Fuel Cell\n";
   lines += "Processing time: [0-9]+\\.[0-9]{1,2} seconds\\.\n";
   EXPECT_THAT(run.out, ::testing::MatchesRegex(lines));
-  // Standard error: a progress line per pass year, nothing else.
-  EXPECT_EQ(SplitProgress(run.err), std::make_pair(std::string(), 40));
+  // Standard error: a progress line per pass year, then the run's summary.
+  auto [after_progress, progress_lines] = SplitProgress(run.err);
+  EXPECT_EQ(progress_lines, 40);
+  EXPECT_THAT(after_progress, ::testing::StartsWith(
+                                  "Summary: the single case \"RES_01 Fuel Cell\", 20 years\n"));
+  EXPECT_THAT(after_progress, HasSubstr("\nFiles written:\n"));
   EXPECT_THAT(run.err, ::testing::StartsWith(
                            "Progress: Single case \"RES_01 Fuel Cell\": Pre pass, year 1 of 20; "));
   EXPECT_THAT(run.err, ::testing::ContainsRegex(
                            "Progress: Single case \"RES_01 Fuel Cell\": Post pass, year 20 of 20; "
-                           "[0-9]+:[0-9]{2}:[0-9]{2} elapsed, about [0-9:]+ left\n$"));
+                           "[0-9]+:[0-9]{2}:[0-9]{2} elapsed, about [0-9:]+ left\nSummary: "));
   for (const char* name : {"_Output_Model", "_Output_Brevant", "_Output_COS", "_Output_Batch"})
     EXPECT_TRUE(fs::is_directory(folder_ / name)) << name;
   // The charts workbook: 17 native charts, their data beside them; a 5 kW fuel cell at 0.85
@@ -233,7 +237,9 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   // The batch as the model's macro runs it: one office, the runs in the serial order.
   Result run = Launch(model, "--serial --engine office");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(SplitProgress(run.err), std::make_pair(std::string(), 14));
+  EXPECT_EQ(SplitProgress(run.err).second, 14);
+  EXPECT_THAT(SplitProgress(run.err).first,
+              ::testing::StartsWith("Summary: 14 runs, 14 evaluated, 0 failed, 0 not evaluated\n"));
   std::string lines = "Processing starts\\.\\.\\.\n";
   for (const ExampleRun& r : runs) {
     lines += r.id + "\\. PreLoad:  Case " + r.load + " & " + std::to_string(r.life) +
@@ -294,13 +300,16 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
   // Two workers, each refresh a hard recalculation: the serial workbook, record and charts, cell
   // for cell, every run's two lines once and whole, nothing left behind.
   corvatel::testing::WorkbookCells serial = corvatel::testing::Cells(batch);
-  for (const fs::path& file : {batch, record_file, charts}) fs::remove(file);
+  fs::path csv = batch;
+  csv.replace_extension(".csv");
+  for (const fs::path& file : {batch, record_file, charts, csv}) fs::remove(file);
   Result parallel = Launch(model, "--workers 2 --engine office", "CORVATEL_RECALC=full");
   EXPECT_EQ(parallel.status, 0) << parallel.err;
   // One status for the two workers: a line per finished run, the last with every run done.
-  EXPECT_EQ(SplitProgress(parallel.err), std::make_pair(std::string(), 14));
-  EXPECT_THAT(parallel.err, ::testing::ContainsRegex(
-                                "Progress: Batch: 14 of 14 runs done, 0 failed; [0-9:]+ elapsed\n$"));
+  EXPECT_EQ(SplitProgress(parallel.err).second, 14);
+  EXPECT_THAT(parallel.err,
+              ::testing::ContainsRegex("Progress: Batch: 14 of 14 runs done, 0 failed; [0-9:]+ "
+                                       "elapsed\nSummary: 14 runs, 14 evaluated, 0 failed"));
   EXPECT_THAT(parallel.err, ::testing::StartsWith("Progress: Batch: 1 of 14 runs done, 0 failed; case "));
   EXPECT_TRUE(corvatel::testing::Cells(batch) == serial);
   EXPECT_EQ(record_runs(), serial_record);
@@ -314,8 +323,8 @@ TEST_F(LauncherTest, RunsTheExampleBatchAndWritesOneRowPerRunInCaseOrder) {
     return lines;
   };
   EXPECT_EQ(sorted_lines(parallel.out), sorted_lines(run.out));
-  // The parts' files go once merged; the batch workbook, its record and charts stay.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "_Output_Batch"), fs::directory_iterator()), 3);
+  // The parts' files go once merged; the batch workbook, its record, charts and CSV stay.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "_Output_Batch"), fs::directory_iterator()), 4);
   EXPECT_EQ(Slurp(model), before);
   EXPECT_EQ(OfficesLeft(), "");
   std::string left;
@@ -353,8 +362,11 @@ TEST_F(LauncherTest, EveryTechnologyGivesTheSameFiguresWithEitherRecalculationAn
       ASSERT_EQ(run.status, 0) << run.err;
       for (const char* folder : {"_Output_Model", "_Output_Brevant", "_Output_COS"})
         for (const auto& file : fs::directory_iterator(folder_ / folder)) {
-          // Not the run's record (its times), nor the model check's folder beside the copy.
-          if (file.path().extension() == ".json" || !file.is_regular_file()) continue;
+          // Not the run's record (its times), nor the model check's folder beside the copy; the
+          // results' CSV holds the reports' tables, compared here in the reports.
+          if (file.path().extension() == ".json" || file.path().extension() == ".csv" ||
+              !file.is_regular_file())
+            continue;
           std::string name = file.path().filename().string();
           if (variant == 2) {
             SCOPED_TRACE(name);
