@@ -21,13 +21,14 @@ class AppendingFile {
   AppendingFile& operator=(const AppendingFile&) = delete;
 
   // Writes `text` at the end and flushes it to the disk. Throws as the constructor does (a full
-  // disk).
+  // disk), after taking back what it wrote of `text`, where the system lets it.
   void Append(std::string_view text);
 
  private:
   std::filesystem::path path_;
   std::string what_;
   int fd_ = -1;
+  long long size_ = 0;  // the file's size after the last whole Append
 };
 
 }  // namespace corvatel
