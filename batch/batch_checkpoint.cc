@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "io/replace_file.h"
 #include "run/cell_reading.h"
@@ -16,7 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-constexpr char kFormat[] = "corvatel batch part 1";
+// The file is a journal: its first line the part's place, date stamp and fingerprint, then one
+// line a finished run, in the order the runs finished.
+constexpr char kFormat[] = "corvatel batch part 2";
+// Files written before they grew by appending are one document with the rows in it, written
+// whole after every run; they are still read, and a resume writes them again as a journal.
+constexpr char kEarlierFormat[] = "corvatel batch part 1";
+constexpr char kWhat[] = "the batch part file";
 
 json CellJson(const cells::Value& cell) {
   if (cell.is_number()) return cell.number();
@@ -50,9 +57,9 @@ cells::Value CellFromJson(const json& value) {
   throw std::runtime_error("a result field is neither empty, a number nor a text");
 }
 
-// A row as the file holds it: the row's JSON as dump(1) lays it out two levels deep, where a
-// row stands in the file.
-std::string ShardRowText(const ShardRow& row) {
+// A row's line. Numbers are written with as many digits as bring them back exactly; a text's
+// line breaks are escaped, so that the line is one.
+std::string RowLine(const ShardRow& row) {
   json fields = json::array();
   for (const cells::Value& cell : row.fields) fields.push_back(CellJson(cell));
   json value = {{"position", row.position},
@@ -64,121 +71,176 @@ std::string ShardRowText(const ShardRow& row) {
   json inputs = json::object();
   for (const auto& [header, cell] : row.inputs) inputs[header] = InputJson(cell);
   value["inputs"] = std::move(inputs);
-  // Numbers are written with as many digits as bring them back exactly.
-  std::string text = value.dump(1);
-  std::string placed = "  ";
-  placed.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    placed += c;
-    if (c == '\n') placed += "  ";
-  }
-  return placed;
+  return value.dump() + "\n";
 }
 
-// Writes the file from its rows' texts, as WriteShardFile writes it: the whole document laid
-// out by dump(1), the rows written as they were laid out when each was added, so that a part
-// of 1,999 runs is not laid out again row by row after every run.
-void WriteShardText(const fs::path& path, const ShardFile& file,
-                    const std::vector<std::string>& row_texts) {
+std::string HeaderLine(const ShardFile& file) {
   json parts = json::array();
   for (const FingerprintPart& part : file.fingerprint.parts)
     parts.push_back({{"what", part.what}, {"file", part.file}, {"sha256", part.sha256}});
-  json document = {{"format", kFormat},
-                   {"part", file.shard.index},
-                   {"parts", file.shard.count},
-                   {"runs", file.runs},
-                   {"first", file.range.begin},
-                   {"end", file.range.end},
-                   {"date", file.TimeOut},
-                   {"fingerprint", {{"digest", file.fingerprint.digest}, {"parts", parts}}},
-                   {"rows", json::array()}};
-  // The rows are the document's last member: its text ends in "[]\n}".
-  std::string head = document.dump(1);
-  const std::string empty_rows = "[]\n}";
-  if (head.size() < empty_rows.size() ||
-      head.compare(head.size() - empty_rows.size(), empty_rows.size(), empty_rows) != 0)
-    throw std::logic_error("the batch part file's rows are not its last member");
-  head.resize(head.size() - empty_rows.size());
-  FileReplacement replacement(path, "the batch part file");
+  json header = {{"format", kFormat},
+                 {"part", file.shard.index},
+                 {"parts", file.shard.count},
+                 {"runs", file.runs},
+                 {"first", file.range.begin},
+                 {"end", file.range.end},
+                 {"date", file.TimeOut},
+                 {"fingerprint", {{"digest", file.fingerprint.digest}, {"parts", parts}}}};
+  return header.dump() + "\n";
+}
+
+// The part's place, date stamp and fingerprint from the header (or the earlier document).
+void ReadHeader(const json& header, ShardFile& file) {
+  file.shard = {header.at("part").get<int>(), header.at("parts").get<int>()};
+  file.runs = header.at("runs").get<size_t>();
+  file.range = {header.at("first").get<size_t>(), header.at("end").get<size_t>()};
+  file.TimeOut = header.at("date").get<std::string>();
+  std::vector<FingerprintPart> parts;
+  for (const json& part : header.at("fingerprint").at("parts"))
+    parts.push_back({part.at("what").get<std::string>(), part.at("file").get<std::string>(),
+                     part.at("sha256").get<std::string>()});
+  file.fingerprint = MakeFingerprint(std::move(parts));
+  if (file.fingerprint.digest != header.at("fingerprint").at("digest").get<std::string>())
+    throw std::runtime_error("its fingerprint does not match the files it lists");
+  if (file.shard.index < 1 || file.shard.index > file.shard.count ||
+      file.range.begin > file.range.end || file.range.end > file.runs)
+    throw std::runtime_error("its part and runs do not fit together");
+}
+
+ShardRow ReadRow(const json& row) {
+  ShardRow read;
+  read.position = row.at("position").get<size_t>();
+  read.sheet_row = row.at("sheet_row").get<int>();
+  read.without_results = row.at("without_results").get<bool>();
+  const json& fields = row.at("fields");
+  if (fields.size() != kBatchFieldCount)
+    throw std::runtime_error("a row holds " + std::to_string(fields.size()) + " fields, not " +
+                             std::to_string(kBatchFieldCount));
+  for (size_t f = 0; f < kBatchFieldCount; ++f) read.fields[f] = CellFromJson(fields[f]);
+  // Files written before technologies and records were kept have neither.
+  if (row.contains("technology")) read.technology = row.at("technology").get<std::string>();
+  if (row.contains("record")) read.record = row.at("record");
+  // Files written before each run's inputs were kept lack them.
+  if (row.contains("inputs"))
+    for (const auto& [header, cell] : row.at("inputs").items())
+      read.inputs.emplace_back(header, InputFromJson(cell));
+  return read;
+}
+
+// A part file as read, with what a resume needs to know to append to it.
+struct ReadPart {
+  ShardFile file;
+  bool earlier_format = false;
+  size_t intact_bytes = 0;  // the file up to the end of its last whole line
+  bool torn = false;        // its last line was cut off as it was written, and is dropped
+};
+
+void ReadEarlierDocument(const std::string& text, ReadPart& read) {
+  json document = json::parse(text);
+  if (document.at("format") != kEarlierFormat)
+    throw std::runtime_error("it is not a batch part file of this program");
+  ReadHeader(document, read.file);
+  size_t next = read.file.range.begin;
+  for (const json& row : document.at("rows")) {
+    read.file.rows.push_back(ReadRow(row));
+    size_t position = read.file.rows.back().position;
+    if (position < next || position >= read.file.range.end)
+      throw std::runtime_error("its rows are not in the order of its runs");
+    next = position + 1;
+  }
+  read.earlier_format = true;
+  read.intact_bytes = text.size();
+}
+
+// Throws json::exception or std::runtime_error saying what is wrong, without the file's name.
+ReadPart ReadPartText(const std::string& text) {
+  ReadPart read;
+  size_t end = text.find('\n');
+  std::string_view first(text.data(), end == std::string::npos ? text.size() : end);
+  json header = json::parse(first, nullptr, false);
+  if (header.is_discarded() || !header.is_object() || !header.contains("format") ||
+      header.at("format") != kFormat) {
+    ReadEarlierDocument(text, read);
+    return read;
+  }
+  if (end == std::string::npos) throw std::runtime_error("its first line is not complete");
+  ReadHeader(header, read.file);
+  read.intact_bytes = end + 1;
+  std::vector<ShardRow>& rows = read.file.rows;
+  std::vector<size_t> line_of;  // each row's line, from 1
+  size_t line = 1;
+  for (size_t begin = end + 1; begin < text.size(); begin = end + 1) {
+    ++line;
+    end = text.find('\n', begin);
+    std::string_view row_text(text.data() + begin,
+                              (end == std::string::npos ? text.size() : end) - begin);
+    json row = json::parse(row_text, nullptr, false);
+    // A crash while a run's line was appended leaves it cut off: the run is lost, not the file.
+    bool last = end == std::string::npos || end + 1 == text.size();
+    if (last && (end == std::string::npos || row.is_discarded())) {
+      read.torn = true;
+      break;
+    }
+    try {
+      if (row.is_discarded()) row = json::parse(row_text);  // for the parser's account of it
+      rows.push_back(ReadRow(row));
+    } catch (const std::exception& e) {
+      throw std::runtime_error("its line " + std::to_string(line) +
+                               " is not a finished run's row (" + e.what() + ")");
+    }
+    const size_t position = rows.back().position;
+    if (position < read.file.range.begin || position >= read.file.range.end)
+      throw std::runtime_error("its line " + std::to_string(line) + " holds run " +
+                               std::to_string(position + 1) +
+                               " of the batch's serial order, which is not among the part's");
+    line_of.push_back(line);
+    read.intact_bytes = end + 1;
+  }
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return rows[a].position < rows[b].position; });
+  std::vector<ShardRow> sorted;
+  sorted.reserve(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && rows[order[i]].position == rows[order[i - 1]].position)
+      throw std::runtime_error("its lines " + std::to_string(line_of[order[i - 1]]) + " and " +
+                               std::to_string(line_of[order[i]]) + " hold the same run");
+    sorted.push_back(std::move(rows[order[i]]));
+  }
+  rows = std::move(sorted);
+  return read;
+}
+
+ReadPart ReadPartFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the batch part file " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  try {
+    return ReadPartText(text.str());
+  } catch (const json::exception& e) {
+    throw std::runtime_error("the batch part file " + path.string() + " is damaged: " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("the batch part file " + path.string() + " is damaged: " + e.what());
+  }
+}
+
+}  // namespace
+
+void WriteShardFile(const fs::path& path, const ShardFile& file) {
+  FileReplacement replacement(path, kWhat);
   {
     std::ofstream out(replacement.temporary(), std::ios::binary | std::ios::trunc);
-    out << head;
-    if (row_texts.empty()) {
-      out << "[]";
-    } else {
-      out << "[\n";
-      for (size_t i = 0; i < row_texts.size(); ++i) out << (i ? ",\n" : "") << row_texts[i];
-      out << "\n ]";
-    }
-    out << "\n}\n";
+    out << HeaderLine(file);
+    for (const ShardRow& row : file.rows) out << RowLine(row);
     out.flush();
     if (!out) throw replacement.Fail("the file could not be written (is the disk full?)");
   }
   replacement.Commit();
 }
 
-}  // namespace
-
-void WriteShardFile(const fs::path& path, const ShardFile& file) {
-  std::vector<std::string> row_texts;
-  row_texts.reserve(file.rows.size());
-  for (const ShardRow& row : file.rows) row_texts.push_back(ShardRowText(row));
-  WriteShardText(path, file, row_texts);
-}
-
-ShardFile ReadShardFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the batch part file " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  ShardFile file;
-  try {
-    json document = json::parse(text.str());
-    if (document.at("format") != kFormat)
-      throw std::runtime_error("it is not a batch part file of this program");
-    file.shard = {document.at("part").get<int>(), document.at("parts").get<int>()};
-    file.runs = document.at("runs").get<size_t>();
-    file.range = {document.at("first").get<size_t>(), document.at("end").get<size_t>()};
-    file.TimeOut = document.at("date").get<std::string>();
-    std::vector<FingerprintPart> parts;
-    for (const json& part : document.at("fingerprint").at("parts"))
-      parts.push_back({part.at("what").get<std::string>(), part.at("file").get<std::string>(),
-                       part.at("sha256").get<std::string>()});
-    file.fingerprint = MakeFingerprint(std::move(parts));
-    if (file.fingerprint.digest != document.at("fingerprint").at("digest").get<std::string>())
-      throw std::runtime_error("its fingerprint does not match the files it lists");
-    if (file.shard.index < 1 || file.shard.index > file.shard.count ||
-        file.range.begin > file.range.end || file.range.end > file.runs)
-      throw std::runtime_error("its part and runs do not fit together");
-    size_t next = file.range.begin;
-    for (const json& row : document.at("rows")) {
-      ShardRow read;
-      read.position = row.at("position").get<size_t>();
-      read.sheet_row = row.at("sheet_row").get<int>();
-      read.without_results = row.at("without_results").get<bool>();
-      const json& fields = row.at("fields");
-      if (fields.size() != kBatchFieldCount)
-        throw std::runtime_error("a row holds " + std::to_string(fields.size()) + " fields, not " +
-                                 std::to_string(kBatchFieldCount));
-      for (size_t f = 0; f < kBatchFieldCount; ++f) read.fields[f] = CellFromJson(fields[f]);
-      // Files written before technologies and records were kept have neither.
-      if (row.contains("technology")) read.technology = row.at("technology").get<std::string>();
-      if (row.contains("record")) read.record = row.at("record");
-      if (row.contains("inputs"))
-        for (const auto& [header, cell] : row.at("inputs").items())
-          read.inputs.emplace_back(header, InputFromJson(cell));
-      if (read.position < next || read.position >= file.range.end)
-        throw std::runtime_error("its rows are not in the order of its runs");
-      next = read.position + 1;
-      file.rows.push_back(std::move(read));
-    }
-  } catch (const json::exception& e) {
-    throw std::runtime_error("the batch part file " + path.string() + " is damaged: " + e.what());
-  } catch (const std::runtime_error& e) {
-    throw std::runtime_error("the batch part file " + path.string() + " is damaged: " + e.what());
-  }
-  return file;
-}
+ShardFile ReadShardFile(const fs::path& path) { return ReadPartFile(path).file; }
 
 std::vector<fs::path> ShardFiles(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -201,21 +263,36 @@ ShardCheckpoint::ShardCheckpoint(const fs::path& output_folder, ShardFile file, 
   std::string name = "part " + std::to_string(shard.index) + " of " + std::to_string(shard.count);
   std::error_code error;
   bool exists = fs::exists(path_, error);
+  bool write_whole = true;
   if (resume && exists) {
-    ShardFile earlier = ReadShardFile(path_);
-    if (!(earlier.fingerprint == file_.fingerprint))
+    ReadPart earlier = ReadPartFile(path_);
+    if (!(earlier.file.fingerprint == file_.fingerprint))
       throw InputError("the checkpoint " + path_.string() + " of " + name + " cannot be resumed: " +
-                       FingerprintChanges(earlier.fingerprint, file_.fingerprint) +
+                       FingerprintChanges(earlier.file.fingerprint, file_.fingerprint) +
                        " since it was written; run without --resume to start the part afresh");
-    if (earlier.shard.index != shard.index || earlier.shard.count != shard.count ||
-        earlier.range.begin != range.begin || earlier.range.end != range.end)
+    if (earlier.file.shard.index != shard.index || earlier.file.shard.count != shard.count ||
+        earlier.file.range.begin != range.begin || earlier.file.range.end != range.end)
       throw InputError("the checkpoint " + path_.string() +
                        " holds another part of the batch than its name says; remove it or run "
                        "without --resume");
-    file_.TimeOut = earlier.TimeOut;
-    file_.rows = earlier.rows;
+    file_.TimeOut = earlier.file.TimeOut;
+    file_.rows = std::move(earlier.file.rows);
     out << "Resuming " << name << ": " << file_.rows.size() << " of " << range.size()
         << " runs kept from " << path_.string() << std::endl;
+    if (earlier.torn)
+      out << "The last line of " << path_.string()
+          << " was cut off as it was written (the part ended while writing it): the run it "
+             "held is evaluated again"
+          << std::endl;
+    // A journal grows from where its last whole line ends; an earlier file is written again
+    // once, as a journal.
+    write_whole = earlier.earlier_format;
+    if (!write_whole && earlier.torn) {
+      fs::resize_file(path_, earlier.intact_bytes, error);
+      if (error)
+        throw std::runtime_error("cannot write the batch part file " + path_.string() + ": " +
+                                 FileSystemReason(error.value(), path_.parent_path()));
+    }
   } else if (resume) {
     out << "No checkpoint of " << name << " to resume (" << path_.string() << "); all its "
         << range.size() << " runs are evaluated" << std::endl;
@@ -230,17 +307,16 @@ ShardCheckpoint::ShardCheckpoint(const fs::path& output_folder, ShardFile file, 
     out << "Starting " << name << " afresh: the earlier checkpoint " << path_.string() << finished
         << " is replaced" << std::endl;
   }
-  for (const ShardRow& row : file_.rows) row_texts_.push_back(ShardRowText(row));
-  WriteShardText(path_, file_, row_texts_);
+  if (write_whole) WriteShardFile(path_, file_);
+  journal_.emplace(path_, kWhat);
 }
 
 void ShardCheckpoint::Add(const ShardRow& finished) {
+  journal_->Append(RowLine(finished));
   // Rows kept from an earlier file may lie after it.
   auto at = std::upper_bound(file_.rows.begin(), file_.rows.end(), finished.position,
                              [](size_t p, const ShardRow& other) { return p < other.position; });
-  row_texts_.insert(row_texts_.begin() + (at - file_.rows.begin()), ShardRowText(finished));
   file_.rows.insert(at, finished);
-  WriteShardText(path_, file_, row_texts_);
 }
 
 std::string ShardCheckpoint::Salvage() const {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -313,8 +314,23 @@ ModelComparison CompareModelWithEngine(const fs::path& model_file) {
 
 void AddEngineComparison(ModelComparison& comparison, const fs::path& model_file) {
   comparison.by_engine = true;
+  // The engine takes the file's formula cells as the comparison read them, sheet by sheet in
+  // the file's order, rather than reading them again.
   std::vector<std::string> sheets = XlsxWorkbook(model_file).SheetNames();
-  std::unique_ptr<engine::Workbook> engine = engine::Workbook::Open(model_file);
+  std::vector<size_t> sheet_ends(sheets.size());  // comparison.cells of sheets 0..s end here
+  for (size_t s = 0, i = 0; s < sheets.size(); ++s) {
+    while (i < comparison.cells.size() && comparison.cells[i].sheet == sheets[s]) ++i;
+    sheet_ends[s] = i;
+  }
+  if ((sheet_ends.empty() ? 0 : sheet_ends.back()) != comparison.cells.size())
+    throw std::logic_error("the model check's formula cells are not those of " +
+                           model_file.string() + ", sheet by sheet");
+  std::unique_ptr<engine::Workbook> engine = engine::Workbook::Open(
+      model_file,
+      [&](int sheet, const std::function<void(const XlsxFormulaCell&)>& add) {
+        for (size_t i = sheet ? sheet_ends[sheet - 1] : 0; i < sheet_ends[sheet]; ++i)
+          add(comparison.cells[i].excel);
+      });
   std::map<std::tuple<std::string, int, int>, engine::FormulaReport> reports;
   for (engine::FormulaReport& report : engine->CheckFormulas())
     reports.emplace(std::make_tuple(FoldedSheetName(engine->sheet_name(report.cell.sheet)),

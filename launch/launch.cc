@@ -226,6 +226,7 @@ std::optional<int> ChooseEngine(LaunchOptions& options) {
     }
   }
   EngineDecision decision = DecideEngine(CheckEngine(options.model), OfficeInstalled());
+  ReturnFreedMemory();
   std::cerr << decision.lines << std::flush;
   if (!decision.refusal.empty()) {
     std::cerr << "corvatel-run: " << decision.refusal << "\n";

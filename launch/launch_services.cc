@@ -1,5 +1,6 @@
 #include "launch/launch_services.h"
 
+#include <malloc.h>
 #include <signal.h>
 
 #include <iostream>
@@ -29,7 +30,9 @@ class OfficeLaunchServices final : public LaunchServices {
     corvatel::WarnOfCellsTheOfficeCannotCompute(worker, model);
   }
   std::optional<std::string> CheckEngine(const std::filesystem::path& model) override {
-    return CheckModelForEngine(model, std::cerr);
+    std::optional<std::string> refusal = CheckModelForEngine(model, std::cerr);
+    ReturnFreedMemory();
+    return refusal;
   }
   pid_t StartCorvatel(const std::filesystem::path& program, const std::vector<std::string>& args,
                       int out_fd, int err_fd, const Worker& worker) override {
@@ -47,6 +50,8 @@ class OfficeLaunchServices final : public LaunchServices {
 };
 
 }  // namespace
+
+void ReturnFreedMemory() { malloc_trim(0); }
 
 LaunchServices& MachineLaunchServices() {
   static OfficeLaunchServices services;

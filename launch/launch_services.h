@@ -55,6 +55,12 @@ class LaunchServices {
 // The services of this machine: LibreOffice offices and corvatel processes.
 LaunchServices& MachineLaunchServices();
 
+// The engine check before a batch reads the whole model into the program's own engine (about
+// 180 MB for the example model) and frees it as it ends; the allocator would keep that memory
+// in the launcher, which waits for its workers through the whole batch. Gives what is free back
+// to the system.
+void ReturnFreedMemory();
+
 }  // namespace corvatel
 
 #endif  // CORVATEL_LAUNCH_LAUNCH_SERVICES_H_

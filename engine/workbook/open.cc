@@ -60,6 +60,11 @@ void ReadNumberFormats(Workbook& workbook, const XlsxWorkbook& xlsx,
 }  // namespace
 
 std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
+  return Open(file, nullptr);
+}
+
+std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file,
+                                         const FormulaCells& formulas) {
   auto workbook = std::make_unique<Workbook>();
   Impl& impl = *workbook->impl_;
   impl.file = file.string();
@@ -97,7 +102,7 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
       impl.store.AddExternalLink(link.target);
     DefineNames(*workbook, xlsx.DefinedNames());
     for (int sheet = 0; sheet < static_cast<int>(names.size()); ++sheet) {
-      xlsx.ReadFormulas(names[sheet], [&](const XlsxFormulaCell& cell) {
+      auto add = [&](const XlsxFormulaCell& cell) {
         if (cell.array_range) {
           workbook->SetArrayFormula(sheet, *cell.array_range, cell.formula, cell.saved,
                                     cell.dynamic_array);
@@ -110,7 +115,11 @@ std::unique_ptr<Workbook> Workbook::Open(const std::filesystem::path& file) {
         cells::RangeAddress origin = cells::RangeAddress::Parse(cell.shared_from);
         workbook->SetSharedFormula(sheet, cell.row, cell.column, cell.formula, origin.first_row,
                                    origin.first_column, cell.saved);
-      });
+      };
+      if (formulas)
+        formulas(sheet, add);
+      else
+        xlsx.ReadFormulas(names[sheet], add);
     }
   } catch (const EngineError&) {
     throw;

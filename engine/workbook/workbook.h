@@ -41,6 +41,10 @@
 #include "engine/value/value.h"
 #include "cells/range_address.h"
 
+namespace corvatel {
+struct XlsxFormulaCell;
+}
+
 namespace corvatel::engine {
 
 // What the engine cannot do for a workbook throws EngineError (engine/value/engine_error.h):
@@ -90,6 +94,14 @@ class Workbook : private CellSource {
   // name the workbook lacks. Formula cells hold their saved results until the first
   // calculation, which computes every formula.
   static std::unique_ptr<Workbook> Open(const std::filesystem::path& file);
+  // The same with the file's formula cells as the caller read them, so that one who needs them
+  // too (the model check) reads them once: `formulas(sheet, add)` calls `add` with each formula
+  // cell of the file's sheet `sheet` (from 0, in the file's order), as XlsxWorkbook::ReadFormulas
+  // gives them.
+  using FormulaCells = std::function<void(
+      int sheet, const std::function<void(const XlsxFormulaCell&)>& add)>;
+  static std::unique_ptr<Workbook> Open(const std::filesystem::path& file,
+                                        const FormulaCells& formulas);
 
   // Building: sheets, then cells, names and formulas. A formula is given without "=". Throws
   // EngineError naming the cell as Open does.

@@ -66,6 +66,24 @@ class BatchPartsTest : public BatchRunTest {
           name, [&](int, const std::vector<XlsxCell>& cells) { sheets[name].push_back(cells); });
     return sheets;
   }
+  static std::string Text(const fs::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file, std::ios::binary).rdbuf();
+    return text.str();
+  }
+  // Each line of `text` with its line break.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t begin = 0, end; begin < text.size(); begin = end + 1) {
+      end = text.find('\n', begin);
+      if (end == std::string::npos) end = text.size() - 1;
+      lines.push_back(text.substr(begin, end + 1 - begin));
+    }
+    return lines;
+  }
+  static void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
   std::string Merge() {
     std::ostringstream out;
     MergeBatch(folder_.string(), out, "the merging test");
@@ -233,13 +251,19 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
   ShardFile two = whole;
   two.rows.resize(2);
   WriteShardFile(Part(1, 1), two);
+  const std::string kept = Text(Part(1, 1));
   out_.str("");
   ASSERT_EQ(RunPart(1, 1, true), 0) << err_.str();
   EXPECT_THAT(out_.str(), HasSubstr("Resuming part 1 of 1: 2 of 5 runs kept from "));
-  // Its rows added one at a time, the checkpoint is laid out as the whole document's dump.
-  std::stringstream text;
-  text << std::ifstream(Part(1, 1), std::ios::binary).rdbuf();
-  EXPECT_EQ(text.str(), nlohmann::ordered_json::parse(text.str()).dump(1) + "\n");
+  // The checkpoint grew by a line a run: what it held stays as it was, and each line is one
+  // JSON document, the header's then a run's.
+  const std::string text = Text(Part(1, 1));
+  EXPECT_EQ(text.substr(0, kept.size()), kept);
+  std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(nlohmann::ordered_json::parse(lines[0]).at("part"), 1);
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(nlohmann::ordered_json::parse(lines[i]).dump() + "\n", lines[i]);
   EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("1. PreLoad")));
   EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("2. PreLoad")));
   EXPECT_THAT(out_.str(), HasSubstr("5. PreLoad"));
@@ -261,6 +285,126 @@ TEST_F(BatchPartsTest, AResumedPartEvaluatesOnlyWhatItsCheckpointLacks) {
                                     "_Input_AC/PG&E_CZ_04_20200625.csv changed since it was "
                                     "written; run without --resume"));
   EXPECT_EQ(ReadShardFile(Part(1, 1)).rows.size(), 2u);
+}
+
+// A part that ended while it appended a run's line leaves the line cut off: the reader drops
+// it, the merge finds the part incomplete, and a resume evaluates the run again.
+TEST_F(BatchPartsTest, ALastLineCutOffAsItWasWrittenIsDroppedAndItsRunEvaluatedAgain) {
+  std::vector<std::vector<XlsxCell>> serial = Serial();
+  nlohmann::json serial_record = RecordRuns();
+  ASSERT_EQ(RunPart(1, 1), 0) << err_.str();
+  std::vector<std::string> lines = Lines(Text(Part(1, 1)));
+  ASSERT_EQ(lines.size(), 6u);
+  const std::string three = lines[0] + lines[1] + lines[2] + lines[3];
+  const std::string fourth = lines[4];
+  const std::vector<std::string> cut_offs = {
+      fourth.substr(0, fourth.size() / 2),      // half the line
+      fourth.substr(0, fourth.size() - 1),      // all of it but its line break
+      std::string(fourth.size() - 1, '\0') + "\n",  // what a file system may leave after a crash
+  };
+  for (const std::string& cut_off : cut_offs) {
+    WriteText(Part(1, 1), three + cut_off);
+    EXPECT_EQ(ReadShardFile(Part(1, 1)).rows.size(), 3u) << cut_off;
+  }
+  try {
+    Merge();
+    ADD_FAILURE() << "merged";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr("incomplete: part 1 (3 of 5 runs finished)"));
+  }
+
+  WriteText(Part(1, 1), three + cut_offs[0]);
+  out_.str("");
+  ASSERT_EQ(RunPart(1, 1, true), 0) << err_.str();
+  EXPECT_THAT(out_.str(), HasSubstr("Resuming part 1 of 1: 3 of 5 runs kept from "));
+  EXPECT_THAT(out_.str(), HasSubstr("The last line of " + Part(1, 1).string() +
+                                    " was cut off as it was written (the part ended while "
+                                    "writing it): the run it held is evaluated again\n"));
+  EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("1. PreLoad")));
+  EXPECT_THAT(out_.str(), HasSubstr("5. PreLoad"));
+  // The journal goes on from its last whole line.
+  const std::string resumed = Text(Part(1, 1));
+  EXPECT_EQ(resumed.substr(0, three.size()), three);
+  EXPECT_EQ(Lines(resumed).size(), 6u);
+  Merge();
+  EXPECT_EQ(ReadBack(Workbook()), serial);
+  EXPECT_EQ(RecordRuns(), serial_record);
+}
+
+TEST_F(BatchPartsTest, ADamagedLineBeforeTheLastIsRefusedNamingTheFileAndTheLine) {
+  ASSERT_EQ(RunPart(1, 1), 0) << err_.str();
+  const std::vector<std::string> lines = Lines(Text(Part(1, 1)));
+  ASSERT_EQ(lines.size(), 6u);
+  auto without_fields = nlohmann::ordered_json::parse(lines[2]);
+  without_fields.erase("fields");
+  auto elsewhere = nlohmann::ordered_json::parse(lines[1]);
+  elsewhere["position"] = 7;
+  struct Case {
+    size_t line;  // from 0, replaced by `text`
+    std::string text;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {2, "not a row\n", "its line 3 is not a finished run's row ([json.exception.parse_error"},
+      {2, lines[2].substr(0, lines[2].size() / 2) + "\n",
+       "its line 3 is not a finished run's row ([json.exception.parse_error"},
+      {2, without_fields.dump() + "\n",
+       "its line 3 is not a finished run's row ([json.exception.out_of_range"},
+      {3, lines[1], "its lines 2 and 4 hold the same run"},
+      {1, elsewhere.dump() + "\n",
+       "its line 2 holds run 8 of the batch's serial order, which is not among the part's"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += i == c.line ? c.text : lines[i];
+    WriteText(Part(1, 1), text);
+    try {
+      ReadShardFile(Part(1, 1));
+      ADD_FAILURE() << "read: " << c.refusal;
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith("the batch part file " + Part(1, 1).string() +
+                                                  " is damaged: " + c.refusal));
+    }
+  }
+  // A resume refuses it too, leaving the file as it was.
+  const std::string damaged = Text(Part(1, 1));
+  EXPECT_EQ(RunPart(1, 1, true), 1);
+  EXPECT_THAT(err_.str(), HasSubstr(Part(1, 1).string() + " is damaged: " + cases.back().refusal));
+  EXPECT_EQ(Text(Part(1, 1)), damaged);
+}
+
+// A part file written before part files grew by appending is one JSON document: a merge reads
+// it, and a resume writes it again once as a journal and goes on appending to it.
+TEST_F(BatchPartsTest, AnEarlierPartFileIsReadAndResumedAsAJournal) {
+  std::vector<std::vector<XlsxCell>> serial = Serial();
+  ASSERT_EQ(RunPart(1, 1), 0) << err_.str();
+  const std::vector<std::string> lines = Lines(Text(Part(1, 1)));
+  ASSERT_EQ(lines.size(), 6u);
+  auto earlier = [&](size_t rows) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::parse(lines[0]);
+    document["format"] = "corvatel batch part 1";
+    document["rows"] = nlohmann::ordered_json::array();
+    for (size_t i = 1; i <= rows; ++i)
+      document["rows"].push_back(nlohmann::ordered_json::parse(lines[i]));
+    return document.dump(1) + "\n";
+  };
+  WriteText(Part(1, 1), earlier(5));
+  Merge();
+  EXPECT_EQ(ReadBack(Workbook()), serial);
+  fs::remove(Workbook());
+
+  WriteText(Part(1, 1), earlier(2));
+  out_.str("");
+  ASSERT_EQ(RunPart(1, 1, true), 0) << err_.str();
+  EXPECT_THAT(out_.str(), HasSubstr("Resuming part 1 of 1: 2 of 5 runs kept from "));
+  EXPECT_THAT(out_.str(), ::testing::Not(HasSubstr("2. PreLoad")));
+  const std::vector<std::string> resumed = Lines(Text(Part(1, 1)));
+  ASSERT_EQ(resumed.size(), 6u);
+  EXPECT_EQ(nlohmann::ordered_json::parse(resumed[0]).at("format"), "corvatel batch part 2");
+  EXPECT_EQ(resumed[1], lines[1]);
+  EXPECT_EQ(resumed[2], lines[2]);
+  Merge();
+  EXPECT_EQ(ReadBack(Workbook()), serial);
 }
 
 // What an interrupted batch saved is in the workbook of its resumed batch, which removes it;
