@@ -17,6 +17,8 @@
 //                                            Excel (check/model_check.h)
 //   corvatel-run --check N MODEL.xlsm        the checks a batch makes before its first run,
 //                                            and its split into N parts; no run
+//   corvatel-run --study STUDY.csv MODEL.xlsm  the runs of a study file as batches of copies
+//                                            of the model, their results combined
 //
 // What it does with them is launch/launch.h; this file reads the arguments and turns what came
 // of them into the exit status.
@@ -44,6 +46,8 @@ constexpr char kUsage[] =
     "       corvatel-run --serial [--engine auto|office|native] [--audit K] MODEL.xlsm\n"
     "       corvatel-run --check N [--engine auto|office|native] MODEL.xlsm\n"
     "       corvatel-run --check-model [--engine office|native|both] MODEL.xlsm\n"
+    "       corvatel-run --study STUDY.csv [--workers K] [--resume]\n"
+    "                    [--engine auto|office|native] [--audit K] MODEL.xlsm\n"
     "       corvatel-run --help | --version\n"
     "Runs corvatel on the model workbook: a single case, or a batch in K parts at once (by\n"
     "default one per core, as memory allows), merged into _Output_Batch/Batch_output_<date>.xlsx;\n"
@@ -59,7 +63,11 @@ constexpr char kUsage[] =
     "--check-model compares every formula's result in the office (with --engine native\n"
     "the program's own engine's, with --engine both the two side by side) with the result Excel\n"
     "saved in the file, writes _Output_Check/Model_check_<date>.xlsx and exits 1 when a cell\n"
-    "the program depends on disagrees.\n";
+    "the program depends on disagrees.\n"
+    "--study runs the runs STUDY.csv lists (batchInputs columns; or a grid, every combination\n"
+    "of the values it lists) as batches of copies of the model, 1999 runs each at most, in\n"
+    "_Output_Study/<study>/, and combines their results into Study_output_<date>.csv and .xlsx;\n"
+    "--resume continues a study that stopped.\n";
 
 }  // namespace
 

@@ -27,10 +27,12 @@ enum class LaunchMode {
   kMerge,       // the batch workbook from the parts' files
   kCheck,       // the checks a batch makes before its first run, and its split; no run
   kCheckModel,  // the office's or the engine's formula results (or both) against Excel's saved ones
+  kStudy,       // the runs of a study file as batches of copies of the model (run_study.h)
 };
 
 struct LaunchOptions {
   std::filesystem::path model;  // absolute
+  std::filesystem::path study;  // kStudy: the study file, absolute
   LaunchMode mode = LaunchMode::kRun;
   // kRun only: a batch in this many parts at once, or this one part alone, and whether the
   // parts' checkpoints are kept.
@@ -72,6 +74,7 @@ enum class LaunchKind {
                    // with the program's own engine, in one corvatel and no office
   kCheckInOffice,  // corvatel --check in an office of its own (or in the program's own engine)
   kParts,          // a batch in parts at once (or one part alone, --shard), under the lock
+  kStudy,          // a study, each copy of the model a batch of its own (run_study.h)
 };
 
 struct LaunchPlan {
