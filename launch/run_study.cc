@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/batch_lock.h"
 #include "batch/study.h"
 #include "io/csv_writer.h"
 #include "io/replace_file.h"
@@ -222,6 +223,8 @@ int RunStudy(const LaunchOptions& options, const fs::path& program) {
   if (!fs::exists(kept_study)) WriteWhole(kept_study, "the study file's copy", ReadWhole(options.study));
 
   std::vector<std::pair<size_t, size_t>> copies = SplitStudy(rows.size(), most);
+  std::optional<std::string> given_token;
+  if (const char* token = std::getenv(kBatchLockVariable)) given_token = token;
   std::cout << "Study " << name << ": " << rows.size() << " runs in " << copies.size()
             << (copies.size() == 1 ? " copy" : " copies") << " of the model (at most " << most
             << " runs each), in " << folder.string() << std::endl;
@@ -253,7 +256,13 @@ int RunStudy(const LaunchOptions& options, const fs::path& program) {
     part.model = copy;
     part.study.clear();
     part.resume = started;
+    // Each copy is a batch of its own: the lock token a copy's batch puts in the environment
+    // must not make the next copy's lock one shared with it.
     int status = Launch(part, program);
+    if (given_token)
+      setenv(kBatchLockVariable, given_token->c_str(), 1);
+    else
+      unsetenv(kBatchLockVariable);
     if (status != 0) {
       std::cerr << "corvatel-run: the study " << name << " stopped in its copy " << part_name
                 << " (" << runs_text << "); the copies finished are kept: continue it with "
