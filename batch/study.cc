@@ -7,6 +7,8 @@
 
 #include "batch/batch_table.h"
 #include "io/csv_reader.h"
+#include "loads/load_shapes.h"
+#include "reports/report_workbook.h"
 #include "run/cell_reading.h"
 
 namespace corvatel {
@@ -241,6 +243,27 @@ StudyResults CombineBatchCsvs(const std::vector<fs::path>& files) {
     }
   }
   return results;
+}
+
+std::set<std::string> StudyLoadIds(const fs::path& data_folder) {
+  LoadShapes loads = ReadLoadShapes(data_folder / kLoadShapeFile, "All").InputData;
+  return std::set<std::string>(loads.LoadID.begin(), loads.LoadID.end());
+}
+
+bool WriteStudyWorkbook(const fs::path& path, const StudyResults& results) {
+  constexpr size_t kMostSheetRows = 1'048'575;  // below the header
+  if (results.lines.size() > kMostSheetRows) return false;
+  ReportTable table;
+  table.columns.assign(results.header.begin(), results.header.end());
+  for (const auto& line : results.lines) {
+    std::vector<cells::Value> cells;
+    for (const std::string& field : line) cells.push_back(StudyCell(field));
+    table.records.push_back(std::move(cells));
+  }
+  ReportWorkbook workbook(path);
+  workbook.OutPlainSheet(table, "Study");
+  workbook.Save();
+  return true;
 }
 
 cells::Value StudyCell(const std::string& field) {

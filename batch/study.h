@@ -93,6 +93,15 @@ struct StudyResults {
 };
 StudyResults CombineBatchCsvs(const std::vector<std::filesystem::path>& files);
 
+// The Load IDs of the data folder's load-shape workbook (loads/load_shapes.h). Throws as
+// ReadLoadShapes does, naming the file.
+std::set<std::string> StudyLoadIds(const std::filesystem::path& data_folder);
+
+// The combined results as a workbook of one sheet "Study", each field as StudyCell makes it,
+// written whole (reports/report_workbook.h). Returns false, writing nothing, for more runs than
+// a sheet holds. Throws std::runtime_error naming the file.
+bool WriteStudyWorkbook(const std::filesystem::path& path, const StudyResults& results);
+
 // A CSV field as a cell: a number where the whole field reads as a finite one, empty where it
 // is empty, a text otherwise.
 cells::Value StudyCell(const std::string& field);

@@ -22,8 +22,6 @@
 #include "io/xlsx_reader.h"
 #include "launch/corvatel_process.h"
 #include "launch/launch.h"
-#include "loads/load_shapes.h"
-#include "reports/report_workbook.h"
 #include "run/data_folder.h"
 
 namespace corvatel {
@@ -36,8 +34,6 @@ constexpr char kLookupsSheet[] = "Lookups";
 constexpr int kBatchModeRow = 2, kBatchModeColumn = 17;  // Lookups!Q2
 // Beside a copy's workbook once its batch finished: what the study takes from it.
 constexpr char kPartRecordFile[] = "Study_part.json";
-// The most rows below its header a sheet of the combined workbook holds.
-constexpr size_t kMostSheetRows = 1'048'575;
 
 using Cells = std::map<std::pair<int, int>, XlsxValueCell>;
 
@@ -195,8 +191,7 @@ int RunStudy(const LaunchOptions& options, const fs::path& program) {
     StudyModel model;
     model.headers = RowOf(batch_inputs, 1);
     model.template_row = RowOf(batch_inputs, 2);
-    LoadShapes loads = ReadLoadShapes(data_folder / kLoadShapeFile, "All").InputData;
-    model.load_ids.insert(loads.LoadID.begin(), loads.LoadID.end());
+    model.load_ids = StudyLoadIds(data_folder);
     rows = FitStudy(options.study, study, model);
   } catch (const std::exception& e) {
     std::cerr << "corvatel-run: " << e.what() << "\n";
@@ -297,19 +292,7 @@ int RunStudy(const LaunchOptions& options, const fs::path& program) {
     for (const auto& line : results.lines) lines.emplace_back(line.begin(), line.end());
     WriteCsvFile(csv, "the study's results", results.header, lines);
   }
-  bool with_workbook = results.lines.size() <= kMostSheetRows;
-  if (with_workbook) {
-    ReportTable table;
-    table.columns.assign(results.header.begin(), results.header.end());
-    for (const auto& line : results.lines) {
-      std::vector<cells::Value> cells;
-      for (const std::string& field : line) cells.push_back(StudyCell(field));
-      table.records.push_back(std::move(cells));
-    }
-    ReportWorkbook workbook(xlsx);
-    workbook.OutPlainSheet(table, "Study");
-    workbook.Save();
-  }
+  bool with_workbook = WriteStudyWorkbook(xlsx, results);
   nlohmann::ordered_json study;
   study["program"] = options.program;
   study["study"] = fs::relative(kept_study, folder).generic_string();
