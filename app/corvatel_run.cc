@@ -19,6 +19,8 @@
 //                                            and its split into N parts; no run
 //   corvatel-run --compare A.xlsx B.xlsx     two batch workbooks compared run by run
 //                                            (batch/batch_compare.h)
+//   corvatel-run --study STUDY.csv MODEL.xlsm  the runs of a study file as batches of copies
+//                                            of the model, their results combined
 //
 // What it does with them is launch/launch.h; this file reads the arguments and turns what came
 // of them into the exit status.
@@ -47,6 +49,8 @@ constexpr char kUsage[] =
     "       corvatel-run --check N [--engine auto|office|native] MODEL.xlsm\n"
     "       corvatel-run --check-model [--engine office|native|both] MODEL.xlsm\n"
     "       corvatel-run --compare A.xlsx B.xlsx\n"
+    "       corvatel-run --study STUDY.csv [--workers K] [--resume]\n"
+    "                    [--engine auto|office|native] [--audit K] MODEL.xlsm\n"
     "       corvatel-run --help | --version\n"
     "Runs corvatel on the model workbook: a single case, or a batch in K parts at once (by\n"
     "default one per core, as memory allows), merged into _Output_Batch/Batch_output_<date>.xlsx;\n"
@@ -65,7 +69,11 @@ constexpr char kUsage[] =
     "the program depends on disagrees.\n"
     "--compare compares two batch workbooks (_Output_Batch/Batch_output_<date>.xlsx) run by run,\n"
     "the runs matched by RunID, writes Compare_<A>_<B>.xlsx beside A with each result of A and\n"
-    "of B, the difference and the relative difference, and names the results that changed most.\n";
+    "of B, the difference and the relative difference, and names the results that changed most.\n"
+    "--study runs the runs STUDY.csv lists (batchInputs columns; or a grid, every combination\n"
+    "of the values it lists) as batches of copies of the model, 1999 runs each at most, in\n"
+    "_Output_Study/<study>/, and combines their results into Study_output_<date>.csv and .xlsx;\n"
+    "--resume continues a study that stopped.\n";
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "launch/launch_plan.h"
 #include "launch/launch_services.h"
 #include "launch/model_peek.h"
+#include "launch/run_study.h"
 #include "launch/worker_office.h"
 #include "run/data_folder.h"
 
@@ -316,6 +317,8 @@ int Launch(const LaunchOptions& given, const fs::path& program) {
         return CheckInOwnOffice(options, program);
       case LaunchKind::kParts:
         return RunBatchInParts(options, program, plan.lock_what, default_workers);
+      case LaunchKind::kStudy:
+        return RunStudy(options, program);
     }
   } catch (const BatchLockHeld& e) {
     std::cerr << "corvatel-run: " << e.what() << "\n";

@@ -54,6 +54,8 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       check = count(9999, "parts");
     } else if (arg == "--audit") {
       options.audit = count(999999, "runs");
+    } else if (arg == "--study") {
+      options.study = fs::absolute(value());
     } else if (arg == "--check-model") {
       check_model = true;
     } else if (arg == "--engine") {
@@ -111,6 +113,11 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     throw std::invalid_argument(
         "--audit compares the program's own engine with the office; with --engine office "
         "the office computes every run and there is nothing to audit");
+  if (!options.study.empty() && (options.shard || merge || serial || check || check_model))
+    throw std::invalid_argument(
+        "--study takes the study file, the model workbook and --workers, --resume, --engine "
+        "and --audit alone");
+  if (!options.study.empty()) options.mode = LaunchMode::kStudy;
   if (merge) options.mode = LaunchMode::kMerge;
   if (serial) options.mode = LaunchMode::kSerial;
   if (check) {
@@ -184,6 +191,8 @@ LaunchPlan PlanLaunch(const LaunchOptions& options, const ModelPeek& peek,
       return {LaunchKind::kCheckModel, "", ""};
     case LaunchMode::kCompare:
       return {LaunchKind::kCompare, "", ""};
+    case LaunchMode::kStudy:
+      return {LaunchKind::kStudy, "", ""};
     case LaunchMode::kMerge:
       return {LaunchKind::kMerge, "", "corvatel-run --merge"};
     case LaunchMode::kSerial:

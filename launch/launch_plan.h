@@ -28,10 +28,12 @@ enum class LaunchMode {
   kCheck,       // the checks a batch makes before its first run, and its split; no run
   kCheckModel,  // the office's or the engine's formula results (or both) against Excel's saved ones
   kCompare,     // two batch workbooks compared run by run (batch/batch_compare.h); no model
+  kStudy,       // the runs of a study file as batches of copies of the model (run_study.h)
 };
 
 struct LaunchOptions {
   std::filesystem::path model;  // absolute; empty for kCompare
+  std::filesystem::path study;  // kStudy: the study file, absolute
   LaunchMode mode = LaunchMode::kRun;
   // kRun only: a batch in this many parts at once, or this one part alone, and whether the
   // parts' checkpoints are kept.
@@ -76,6 +78,7 @@ enum class LaunchKind {
   kCheckInOffice,  // corvatel --check in an office of its own (or in the program's own engine)
   kParts,          // a batch in parts at once (or one part alone, --shard), under the lock
   kCompare,        // two batch workbooks compared; no office, no lock
+  kStudy,          // a study, each copy of the model a batch of its own (run_study.h)
 };
 
 struct LaunchPlan {

@@ -51,6 +51,11 @@ TEST(ParseLaunchOptionsTest, ReadsEachModeAndRefusesWhatExcludesEachOther) {
       {{"--check-model", "--engine", "native"}, LaunchMode::kCheckModel, ""},
       {{"--engine", "both", "--check-model"}, LaunchMode::kCheckModel, ""},
       {{"--engine", "both", "--workers", "2"}, LaunchMode::kRun, "--engine both applies to"},
+      {{"--study", "s.csv", "--workers", "2", "--resume", "--engine", "native"},
+       LaunchMode::kStudy, ""},
+      {{"--study", "s.csv", "--shard", "1/2"}, LaunchMode::kRun, "--study takes the study file"},
+      {{"--study", "s.csv", "--serial"}, LaunchMode::kRun, "--study takes the study file"},
+      {{"--check-model", "--study", "s.csv"}, LaunchMode::kRun, "--study takes the study file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
