@@ -27,7 +27,8 @@ struct RunFloorResult {
 // One run of `years` years (1 to 31) of the made-up case, with or without the battery.
 RunFloorResult RunFloor(int years, bool battery);
 
-// Seconds a 20-year run of RunFloor takes, timed over enough runs to fill `at_least_seconds`.
+// Seconds a 20-year run of RunFloor takes: the fastest of the runs that fill
+// `at_least_seconds`, so that a machine shared with other work shows the floor itself.
 double RunFloorSecondsARun(bool battery, double at_least_seconds = 0.3);
 
 }  // namespace corvatel
