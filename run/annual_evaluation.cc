@@ -42,9 +42,9 @@ void MarkYear(RunContext& context, Pass load, int Year) {
       std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
 }
 
-// What the years of a storage run reuse, so that a year allocates nothing: the calendar keyed
-// for its periods (made in the first year; the calendar does not change within a run) and the
-// rows each year fills.
+// What the years of a storage run reuse, so that a year allocates no rows of its own: the
+// calendar keyed for its periods (made in the first year; the calendar does not change within a
+// run) and the rows each year fills.
 struct StorageBuffers {
   bool keyed = false;
   TOUCalendarKeys keys;
