@@ -18,7 +18,13 @@
 // Each batch is also computed by the program's own formula engine (--engine native): in-process,
 // where the engine's time shows as the host's, and by corvatel-run --engine native with 1 and 2
 // workers, projected to 1,999 runs; with the peak resident memory of the in-process run.
-// BATCH_BENCH_NATIVE_ONLY=1 measures the engine alone.
+// BATCH_BENCH_NATIVE_ONLY=1 measures the engine alone; BATCH_BENCH_TECH="Solar PV + Storage"
+// (or another technology of the table) makes the batch of copies one of that technology's runs
+// instead of PV's. Beside the engine's time a run it prints
+// the hand-written floor of a run's arithmetic (batch/run_floor.h), measured in the same process
+// just before the batch, and how many times the floor a run in-process takes: for PV the floor without the
+// battery, for the mix the floors of its runs with and without the battery, weighted by their
+// share of the batch.
 //
 // The data folder is copied to a temporary folder first. In the copy the model is set to batch
 // mode and its batch table to RUNS copies of the table's first "Solar PV" run, its life set
@@ -49,13 +55,21 @@
 #include "host/timing_host.h"
 #include "host/libreoffice/uno_host.h"
 #include "batch/batch_run.h"
+#include "batch/run_floor.h"
 #include "run/recalculation.h"
 
 namespace {
 
 using corvatel::host::Block;
 
-// The batch table of `runs` copies of the first "Solar PV" row of `table`, life 20 years.
+// The technology of the batch of one run's copies: "Solar PV" unless BATCH_BENCH_TECH names
+// another (such as "Solar PV + Storage").
+std::string BatchTech() {
+  const char* tech = std::getenv("BATCH_BENCH_TECH");
+  return tech != nullptr && *tech != '\0' ? tech : "Solar PV";
+}
+
+// The batch table of `runs` copies of the first BatchTech() row of `table`, life 20 years.
 Block PvBatch(const Block& table, int runs) {
   auto column = [&](const std::string& header) {
     for (size_t c = 0; c < table[0].size(); ++c)
@@ -65,7 +79,7 @@ Block PvBatch(const Block& table, int runs) {
   size_t tech = column("Technology Type"), life = column("NEM Generator Useful Life (Yrs)");
   size_t run_id = column("RunID");
   for (size_t r = 1; r < table.size(); ++r) {
-    if (table[r][tech] != corvatel::cells::Value("Solar PV")) continue;
+    if (table[r][tech] != corvatel::cells::Value(BatchTech())) continue;
     Block batch = {table[0]};
     for (int k = 1; k <= runs; ++k) {
       batch.push_back(table[r]);
@@ -74,7 +88,7 @@ Block PvBatch(const Block& table, int runs) {
     }
     return batch;
   }
-  throw std::runtime_error("the batch table has no \"Solar PV\" run");
+  throw std::runtime_error("the batch table has no \"" + BatchTech() + "\" run");
 }
 
 // Passes the console through and notes the clock and the host time at every PreLoad line.
@@ -110,6 +124,7 @@ class RunMarks : public std::streambuf {
 };
 
 double last_total_per_run = 0;  // the batch's seconds a run, office and program, last measured
+double battery_share = 0;       // of the runs of the batch last prepared
 
 struct Method {
   const char* name;
@@ -256,6 +271,12 @@ void Prepare(const std::filesystem::path& folder, int runs, bool mixed = false) 
     host::Sheet& batch = model.GetSheet("batchInputs");
     Block table = mixed ? MixedBatch(batch.Read("A1:DF2000"), runs)
                         : PvBatch(batch.Read("A1:DF2000"), runs);
+    size_t tech = std::find(table[0].begin(), table[0].end(), cells::Value("Technology Type")) -
+                  table[0].begin();
+    int with_battery = 0;
+    for (size_t r = 1; r < table.size(); ++r)
+      with_battery += tech < table[r].size() && table[r][tech] == cells::Value("Solar PV + Storage");
+    battery_share = static_cast<double>(with_battery) / runs;
     batch.Fill("A2:DF2000", corvatel::cells::Value());
     batch.Write(cells::RangeAddress::FromCorners(1, 1, runs + 1, 110), table);
     model.SaveAs((folder / kModelWorkbookName).string());
@@ -307,10 +328,23 @@ int main(int argc, char** argv) {
   try {
     // The program's own engine: a 20-year PV run and the mixed batch, in-process and by
     // corvatel-run, projected to 1,999 runs. Returns the seconds a run in-process.
+    const std::string single_label = "20-year " +
+                                     (BatchTech() == "Solar PV" ? "PV" : BatchTech()) +
+                                     " runs on the program's own engine";
     auto native = [&](const char* what) {
       const Method method = {what, true, corvatel::Recalc::kChanged, true};
+      // The floor is measured beside each batch, so that both meet the same machine.
+      const double floor_pv = corvatel::RunFloorSecondsARun(false);
+      const double floor_battery = corvatel::RunFloorSecondsARun(true);
       double engine_per_run = RunBatchOnce(folder, runs, method);
       double own = last_total_per_run;
+      std::printf("the hand-written floor of a 20-year run's arithmetic: %.2f ms, %.2f ms with "
+                  "the battery\n",
+                  1000 * floor_pv, 1000 * floor_battery);
+      double floor = battery_share * floor_battery + (1 - battery_share) * floor_pv;
+      std::printf("a run in-process: %.1f ms, %.0fx the hand-written floor of its arithmetic "
+                  "(%.2f ms; %.0f %% of the runs with the battery)\n",
+                  1000 * own, own / floor, 1000 * floor, 100 * battery_share);
       double one = Launch(folder, 1, true), two = Launch(folder, 2, true);
       double fixed = std::max(0.0, one - runs * own);
       double per_one = (one - fixed) / runs, per_two = (two - fixed) / runs;
@@ -329,7 +363,7 @@ int main(int argc, char** argv) {
     };
     Prepare(folder, runs);
     if (std::getenv("BATCH_BENCH_NATIVE_ONLY") != nullptr) {
-      native("20-year PV runs on the program's own engine");
+      native(single_label.c_str());
       FreshModel();
       Prepare(folder, runs, true);
       native("the mixed batch on the program's own engine");
@@ -373,7 +407,7 @@ int main(int argc, char** argv) {
                 "(goal under 1 h)\n",
                 (fixed + 1999 * per_run_one) / 3600, (fixed + 1999 * per_run_two) / 3600);
 
-    double engine_per_run = native("20-year PV runs on the program's own engine");
+    double engine_per_run = native(single_label.c_str());
     std::printf("the engine's time a 20-year PV run: %.3f s, %.0fx less than the office's "
                 "changed-cells recalculation (goal at least 20x)\n",
                 engine_per_run, office[2] / engine_per_run);

@@ -42,25 +42,48 @@ void MarkYear(RunContext& context, Pass load, int Year) {
       std::string("the ") + PassName(load) + " pass, year " + std::to_string(Year);
 }
 
+// What the years of a storage run reuse, so that a year allocates no rows of its own: the
+// calendar keyed for its periods (made in the first year; the calendar does not change within a
+// run) and the rows each year fills.
+struct StorageBuffers {
+  bool keyed = false;
+  TOUCalendarKeys keys;
+  std::vector<const std::optional<std::string>*> periods;  // per calendar hour
+  DispatchFrame df;
+  host::Block storage;  // column I: the header and one value per calendar hour
+};
+
 // The storage year step: the periods of the year's rate, the net load, the battery dispatch
 // from its starting state, the delivered energy and its value, the battery flow into the
 // profile's column I, then Calc.
 void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
                  const GenerationTable& generation, const PassYear& year, size_t column,
-                 double factor) {
+                 double factor, StorageBuffers& buffers) {
   const Technology& t = context.technology;
-  std::vector<std::optional<std::string>> periods =
-      TOUHrs(context.BackBone, context.TOUHours, year.rate);
-  DispatchFrame df;
-  std::vector<std::optional<double>> NEM_kWh(frame.size());
-  for (size_t r = 0; r < frame.size(); ++r) {
-    if (frame.kWh_sim[r]) NEM_kWh[r] = *frame.kWh_sim[r] * factor;
-    df.Period.push_back(periods[frame.hour[r]]);
-    df.NEM_kWh.push_back(NEM_kWh[r]);
-    std::optional<double> net;
-    if (frame.Consumption_kWh[r] && NEM_kWh[r]) net = *frame.Consumption_kWh[r] - *NEM_kWh[r];
-    df.NetLoad.push_back(net);
-    df.Grp_Sequence.push_back(frame.Grp_Sequence[r]);
+  if (!buffers.keyed) {
+    buffers.keys = KeyTOUCalendar(context.BackBone);
+    buffers.keyed = true;
+  }
+  TOUHrs(buffers.keys, context.TOUHours, year.rate, buffers.periods);
+  DispatchFrame& df = buffers.df;
+  const size_t n = frame.size();
+  df.Period.resize(n);
+  df.NEM_kWh.resize(n);
+  df.NetLoad.resize(n);
+  df.Grp_Sequence.resize(n);
+  for (size_t r = 0; r < n; ++r) {
+    std::optional<double>& NEM_kWh = df.NEM_kWh[r];
+    NEM_kWh.reset();
+    if (frame.kWh_sim[r]) NEM_kWh = *frame.kWh_sim[r] * factor;
+    const std::optional<std::string>* period = buffers.periods[frame.hour[r]];
+    if (period != nullptr)
+      df.Period[r] = *period;
+    else
+      df.Period[r].reset();
+    std::optional<double>& net = df.NetLoad[r];
+    net.reset();
+    if (frame.Consumption_kWh[r] && NEM_kWh) net = *frame.Consumption_kWh[r] - *NEM_kWh;
+    df.Grp_Sequence[r] = frame.Grp_Sequence[r];
   }
   const double capacity = t.AESCapacitykWh.value();
   StartingState(df, capacity);
@@ -76,10 +99,11 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
     mode == "TOU Arbitrage" ? AESTOUArbit(df, storage) : AESSelfCons(df, storage);
   }
   double energy = 0, avoided = 0;
-  for (size_t r = 0; r < frame.size(); ++r) {
+  for (size_t r = 0; r < n; ++r) {
     frame.Storage_kWh[r] = df.AESDischarge[r] + df.AESCharge[r];
-    if (!NEM_kWh[r]) continue;
-    double produced = *NEM_kWh[r] - frame.Storage_kWh[r];  // "Energy Prod kWh"
+    const std::optional<double>& NEM_kWh = df.NEM_kWh[r];
+    if (!NEM_kWh) continue;
+    double produced = *NEM_kWh - frame.Storage_kWh[r];  // "Energy Prod kWh"
     energy += produced;
     if (frame.generation_row[r])
       if (const auto& price = generation.prices[column][*frame.generation_row[r]])
@@ -89,9 +113,15 @@ void StorageYear(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
   impacts.AvoidedCosts[year.Y - 1] = avoided;
 
   // Column I: the header and one value per calendar hour, 0 for an hour the frame lacks.
-  host::Block storage(static_cast<size_t>(context.nRow) + 1, std::vector<cells::Value>(1, 0.0));
-  storage[0][0] = "Storage_kWh";
-  for (size_t r = 0; r < frame.size(); ++r)
+  host::Block& storage = buffers.storage;
+  const size_t rows = static_cast<size_t>(context.nRow) + 1;
+  if (storage.size() != rows) {
+    storage.assign(rows, std::vector<cells::Value>(1, 0.0));
+    storage[0][0] = "Storage_kWh";
+  } else {
+    for (size_t k = 1; k < rows; ++k) storage[k][0] = 0.0;
+  }
+  for (size_t r = 0; r < n; ++r)
     if (frame.hour[r] + 1 < storage.size()) storage[frame.hour[r] + 1][0] = frame.Storage_kWh[r];
   InputStorage(*context.wksLoad, context.nRow, storage);
   Calc(context, impacts, Pass::kPost, year.rate, year.Y);
@@ -231,6 +261,7 @@ void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
               const GenerationTable& generation, const std::vector<PassYear>& years,
               const YearHooks& hooks) {
   const Technology& t = context.technology;
+  StorageBuffers storage;
   for (const PassYear& year : years) {
     MarkYear(context, Pass::kPost, year.Y);
     if (hooks.before) hooks.before(year);
@@ -257,7 +288,7 @@ void PostPass(RunContext& context, ImpactsTables& impacts, PostFrame& frame,
       Calc(context, impacts, Pass::kPost, year.rate, year.Y);
       if (hooks.after) hooks.after(year);
     } else if (t.Tech == "Solar PV + Storage") {
-      StorageYear(context, impacts, frame, generation, year, column, factor);
+      StorageYear(context, impacts, frame, generation, year, column, factor, storage);
       if (hooks.after) hooks.after(year);
     }
   }

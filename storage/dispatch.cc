@@ -23,6 +23,7 @@ void Dispatch(DispatchFrame& df, const StorageParameters& s, Mode mode) {
         "the interval length byMonthBills!D5 must be a positive number of minutes; the "
         "battery's power limit per hour row is its inverter size × 60 / interval length");
   const double P = s.AESCapacitykW * (60.0 / s.IntvlLength);
+  const bool export_no = s.AESExport == "No", export_yes = s.AESExport == "Yes";
   for (size_t i = 1; i < df.size(); ++i) {
     const double E = df.AESEnergyAvailable[i - 1];
     const bool on = IsOn(df.Period[i]);
@@ -33,9 +34,9 @@ void Dispatch(DispatchFrame& df, const StorageParameters& s, Mode mode) {
     df.AESChargeFlag[i] = charge ? 1 : 0;
     df.AESCharge[i] = charge ? std::min({P, *df.NEM_kWh[i], std::abs(s.AESCapacitykWh - E)}) : 0.0;
     double delivered = 0.0;
-    if (discharge && s.AESExport == "No")
+    if (discharge && export_no)
       delivered = df.NetLoad[i] ? std::min({P, E, std::abs(*df.NetLoad[i])}) : std::min(P, E);
-    else if (discharge && s.AESExport == "Yes")
+    else if (discharge && export_yes)
       delivered = std::min(P, E);
     df.AESDischarge[i] = -delivered;
     df.AESEnergyAvailable[i] = E + df.AESCharge[i] * s.AESRte + df.AESDischarge[i];

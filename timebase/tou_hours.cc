@@ -107,20 +107,51 @@ TOUHours BuildTOUHours(const host::Block& grid) {
   return table;
 }
 
-std::vector<std::optional<std::string>> TOUHrs(const Calendar& df, const TOUHours& tou,
-                                               const std::string& Rate) {
+TOUCalendarKeys KeyTOUCalendar(const Calendar& df) {
   if (df.Season.size() != df.size())
     throw std::logic_error("the calendar needs its seasons before the TOU periods are attached");
-  std::map<std::tuple<std::string, std::string, int>, const std::optional<std::string>*> of;
-  for (size_t i = 0; i < tou.size(); ++i)
-    if (tou.RateName[i] == Rate)
-      of.emplace(std::make_tuple(tou.Season[i], tou.WeekEndHoliday[i], tou.Hour_num[i]), &tou.Period[i]);
-  std::vector<std::optional<std::string>> period(df.size());
-  if (of.empty()) return period;
+  TOUCalendarKeys keys;
+  keys.slot.resize(df.size());
+  int kind = -1;
   for (size_t k = 0; k < df.size(); ++k) {
-    auto at = of.find(std::make_tuple(df.Season[k], df.WeekEndHoliday[k], df.Hour_num[k]));
-    if (at != of.end()) period[k] = *at->second;
+    // Rows run in days: a row mostly has the kind of the row before it.
+    if (kind < 0 || keys.kinds[kind].first != df.Season[k] ||
+        keys.kinds[kind].second != df.WeekEndHoliday[k]) {
+      auto known = std::find(keys.kinds.begin(), keys.kinds.end(),
+                             std::make_pair(df.Season[k], df.WeekEndHoliday[k]));
+      kind = static_cast<int>(known - keys.kinds.begin());
+      if (known == keys.kinds.end()) keys.kinds.emplace_back(df.Season[k], df.WeekEndHoliday[k]);
+    }
+    int hour = df.Hour_num[k];
+    keys.slot[k] = hour >= 0 && hour < 24 ? kind * 24 + hour : -1;
   }
+  return keys;
+}
+
+void TOUHrs(const TOUCalendarKeys& keys, const TOUHours& tou, const std::string& Rate,
+            std::vector<const std::optional<std::string>*>& period) {
+  // The rate's period of every kind and hour; the first row of a key wins, as a lookup finds it.
+  std::vector<const std::optional<std::string>*> of(keys.kinds.size() * 24, nullptr);
+  for (size_t i = 0; i < tou.size(); ++i) {
+    if (tou.RateName[i] != Rate || tou.Hour_num[i] < 0 || tou.Hour_num[i] >= 24) continue;
+    for (size_t kind = 0; kind < keys.kinds.size(); ++kind)
+      if (keys.kinds[kind].first == tou.Season[i] && keys.kinds[kind].second == tou.WeekEndHoliday[i]) {
+        const std::optional<std::string>*& at = of[kind * 24 + tou.Hour_num[i]];
+        if (at == nullptr) at = &tou.Period[i];
+      }
+  }
+  period.resize(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k)
+    period[k] = keys.slot[k] < 0 ? nullptr : of[keys.slot[k]];
+}
+
+std::vector<std::optional<std::string>> TOUHrs(const Calendar& df, const TOUHours& tou,
+                                               const std::string& Rate) {
+  std::vector<const std::optional<std::string>*> of_hour;
+  TOUHrs(KeyTOUCalendar(df), tou, Rate, of_hour);
+  std::vector<std::optional<std::string>> period(df.size());
+  for (size_t k = 0; k < df.size(); ++k)
+    if (of_hour[k] != nullptr) period[k] = *of_hour[k];
   return period;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/cell_value.h"
@@ -37,6 +38,25 @@ TOUHours BuildTOUHours(const host::Block& grid);
 // one entry per calendar row, in order. REQUIRES: the calendar carries its seasons (checked).
 std::vector<std::optional<std::string>> TOUHrs(const Calendar& df, const TOUHours& tou,
                                                const std::string& Rate);
+
+// The calendar's hours keyed for attaching periods: each row's season and day type as one small
+// integer, with its local hour. Made once for a calendar (it holds no reference to it), so that
+// the periods of year after year are attached without comparing a text hour by hour.
+struct TOUCalendarKeys {
+  std::vector<std::pair<std::string, std::string>> kinds;  // (season, day type), first seen first
+  std::vector<int> slot;  // per calendar row: kind × 24 + local hour; -1 for an hour not 0 to 23
+
+  size_t size() const { return slot.size(); }
+};
+
+// REQUIRES: the calendar carries its seasons (checked, as for TOUHrs).
+TOUCalendarKeys KeyTOUCalendar(const Calendar& df);
+
+// TOUHrs from the calendar's keys, as pointers into `tou.Period` (nullptr where the rate names
+// no period), written into `period`, one per calendar row; the vector's storage is reused. The
+// pointers stay valid while `tou` is unchanged.
+void TOUHrs(const TOUCalendarKeys& keys, const TOUHours& tou, const std::string& Rate,
+            std::vector<const std::optional<std::string>*>& period);
 
 }  // namespace corvatel
 

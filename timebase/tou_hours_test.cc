@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 namespace corvatel {
 namespace {
 
@@ -101,6 +104,81 @@ TEST(TOUHrsTest, AttachesOneRatesPeriodsToTheCalendar) {
   for (const auto& p : TOUHrs(calendar, table, "E-TOU-C ")) EXPECT_FALSE(p.has_value());
   Calendar no_seasons = BuildCalendar(2020);
   EXPECT_THROW(TOUHrs(no_seasons, table, "E-TOU-C"), std::logic_error);
+}
+
+// The periods a plain lookup by season, day type and local hour gives, the first row of a key
+// winning.
+std::vector<std::optional<std::string>> LookedUp(const Calendar& calendar, const TOUHours& tou,
+                                                 const std::string& rate) {
+  std::map<std::tuple<std::string, std::string, int>, std::optional<std::string>> of;
+  for (size_t i = 0; i < tou.size(); ++i)
+    if (tou.RateName[i] == rate)
+      of.emplace(std::make_tuple(tou.Season[i], tou.WeekEndHoliday[i], tou.Hour_num[i]), tou.Period[i]);
+  std::vector<std::optional<std::string>> period(calendar.size());
+  for (size_t k = 0; k < calendar.size(); ++k) {
+    auto at = of.find(std::make_tuple(calendar.Season[k], calendar.WeekEndHoliday[k], calendar.Hour_num[k]));
+    if (at != of.end()) period[k] = at->second;
+  }
+  return period;
+}
+
+TEST(TOUHrsTest, GivesTheLookupsPeriodsInEveryCase) {
+  auto across_midnight = [](int hour) { return cells::Value(hour >= 22 || hour < 2 ? "On" : "Off"); };
+  auto partly_empty = [](int hour) { return hour % 5 == 0 ? cells::Value() : cells::Value(hour); };
+  Block grid = Grid({
+      Row("NIGHT", "Summer", "Weekday", across_midnight),
+      Row("NIGHT", "Winter", "Weekday", across_midnight),
+      Row("NIGHT", "Summer", "Weekend", OnFrom16To21),  // no Winter weekend, no Holiday row
+      Row("GAPS", "Winter", "Holiday", partly_empty),    // numbers and empty cells
+      Row("GAPS", "MarchApril", "Weekday", OnFrom16To21),
+      Row("EMPTY", "Summer", "Weekday", [](int) { return cells::Value(); }),
+      Row("CASE", "summer", "Weekday", OnFrom16To21),    // a season the calendar never names
+  });
+  TOUHours table = BuildTOUHours(grid);
+  struct Case {
+    const char* utility;
+    const char* rate;
+    int periods;  // calendar hours with a period
+  };
+  const Case cases[] = {
+      {"PG&E", "NIGHT", 7152},  // weekdays and summer weekends; holidays have no row
+      {"SDG&E", "NIGHT", 6096},  // March and April weekdays are MarchApril, without a row
+      {"SDG&E", "GAPS", 1151},   // 44 March-April weekdays × 24 + 5 winter holidays × 19
+      {"PG&E", "GAPS", 95},      // the 5 winter holidays × 19 filled hours
+      {"PG&E", "EMPTY", 0}, {"PG&E", "CASE", 0}, {"PG&E", "NONE", 0}, {"PG&E", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.utility) + " " + c.rate);
+    Calendar calendar = BuildCalendar(2020);
+    AssignSeasons(calendar, c.utility);
+    std::vector<std::optional<std::string>> expected = LookedUp(calendar, table, c.rate);
+    EXPECT_EQ(TOUHrs(calendar, table, c.rate), expected);
+    TOUCalendarKeys keys = KeyTOUCalendar(calendar);
+    std::vector<const std::optional<std::string>*> of_hour(3, nullptr);  // storage reused
+    TOUHrs(keys, table, c.rate, of_hour);
+    ASSERT_EQ(of_hour.size(), calendar.size());
+    int with_period = 0;
+    for (size_t k = 0; k < calendar.size(); ++k) {
+      ASSERT_EQ(of_hour[k] == nullptr ? std::optional<std::string>() : *of_hour[k], expected[k]) << k;
+      with_period += expected[k].has_value();
+    }
+    EXPECT_EQ(with_period, c.periods);
+  }
+}
+
+TEST(TOUHrsTest, KeysTheCalendarsKindsOfDay) {
+  Calendar calendar = BuildCalendar(2020);
+  AssignSeasons(calendar, "SDG&E");
+  TOUCalendarKeys keys = KeyTOUCalendar(calendar);
+  EXPECT_EQ(keys.kinds.size(), 8u);  // three seasons' weekdays and weekends; no holiday in MarchApril
+  ASSERT_EQ(keys.size(), calendar.size());
+  for (size_t k = 0; k < calendar.size(); ++k) {
+    const auto& kind = keys.kinds[keys.slot[k] / 24];
+    ASSERT_EQ(kind.first, calendar.Season[k]) << k;
+    ASSERT_EQ(kind.second, calendar.WeekEndHoliday[k]) << k;
+    ASSERT_EQ(keys.slot[k] % 24, calendar.Hour_num[k]) << k;
+  }
+  EXPECT_THROW(KeyTOUCalendar(BuildCalendar(2020)), std::logic_error);
 }
 
 }  // namespace
