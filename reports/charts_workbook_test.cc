@@ -120,6 +120,9 @@ TEST_F(ChartsWorkbookTest, NoValueAtAllWritesNoFile) {
 }
 
 TEST_F(ChartsWorkbookTest, EachColumnIsShownInItsFormatAndTextsAsTexts) {
+#ifdef _WIN32
+  GTEST_SKIP() << "reads the workbook back with Python's openpyxl, which Windows lacks";
+#endif
   ChartSheet life{"Over the life", {"Year", "Run", "Bills ($)", "Savings ($)", "Energy (kWh)",
                                     "Ratio", "Share", "Price ($/kWh)"}};
   life.rows = {{1, std::nullopt, 1234.5678, 98765.4321, 37230.123, 1.23456, 0.1234, 0.054321}};
@@ -156,6 +159,9 @@ TEST_F(ChartsWorkbookTest, EachColumnIsShownInItsFormatAndTextsAsTexts) {
 }
 
 TEST_F(ChartsWorkbookTest, ReferenceLinesAreDashedSeriesOfTheirLevel) {
+#ifdef _WIN32
+  GTEST_SKIP() << "reads the workbook back with Python's openpyxl, which Windows lacks";
+#endif
   ChartSheet runs{"Solar PV", {"Run", "RunID", "PCT", "RIM", "Break-even"}};
   runs.rows = {{std::nullopt, 10, 0.4, 0.2, 1}, {std::nullopt, 1, 2.0, 0.1, 1}};
   runs.texts = {{"RunID 10"}, {"RunID 1"}};
