@@ -8,6 +8,7 @@
 
 #include "generation/pv_sim.h"
 #include "generation/weather.h"
+#include "io/earlier_outputs.h"
 #include "io/replace_file.h"
 #include "io/sha256.h"
 #include "run/data_folder.h"
@@ -60,13 +61,7 @@ std::pair<std::string, std::optional<std::uintmax_t>> HashOf(const fs::path& pat
 }  // namespace
 
 std::string LocalIso(std::chrono::system_clock::time_point when) {
-  std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
+  std::tm local = LocalTime(when);
   char text[40];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
   std::string iso = text;
